@@ -1,0 +1,10 @@
+#pragma once
+
+#include <platform/Error.hpp>
+
+namespace tessaline {
+
+using Error = platform::Error;
+using ErrorPtr = platform::ErrorPtr;
+
+} // namespace tessaline
