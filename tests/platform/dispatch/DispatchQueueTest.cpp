@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <platform/dispatch/DispatchQueue.hpp>
+#include <platform/dispatch/MainLoop.hpp>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using platform::DispatchQueue;
+
+class DispatchQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::MainLoop::main().resetForTesting(); }
+    void TearDown() override { platform::MainLoop::main().resetForTesting(); }
+};
+
+TEST_F(DispatchQueueTest, RunsTasksOneAtATimeInOrderOffTheMainThread) {
+    DispatchQueue queue("test.serial");
+    std::vector<int> order;
+    std::atomic<int> running = 0;
+    bool overlapped = false;
+    bool onMainThread = false;
+    for (int i = 0; i < 200; ++i)
+        queue.async([&, i] {
+            overlapped |= ++running > 1;
+            onMainThread |= platform::isMainThread();
+            order.push_back(i);
+            --running;
+        });
+
+    std::vector<int> seen;
+    queue.sync([&] { seen = order; });
+    ASSERT_EQ(seen.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(seen[i], i);
+    EXPECT_FALSE(overlapped);
+    EXPECT_FALSE(onMainThread);
+}
+
+TEST_F(DispatchQueueTest, DestructionRunsTheTasksStillQueued) {
+    std::atomic<int> ran = 0;
+    {
+        DispatchQueue queue("test.drain");
+        for (int i = 0; i < 50; ++i)
+            queue.async([&] {
+                ++ran;
+                if (ran == 1)
+                    queue.async([&] { ++ran; }); // posted while draining
+            });
+    }
+    EXPECT_EQ(ran, 51);
+}
+
+TEST_F(DispatchQueueTest, QueueReleasedByItsOwnTaskShutsDownCleanly) {
+    auto &loop = platform::MainLoop::main();
+    auto queue = std::make_shared<DispatchQueue>("test.self");
+    // Holds the worker until this thread has handed over its reference.
+    std::promise<void> handedOver;
+    queue->async([handedOver = handedOver.get_future().share()] { handedOver.wait(); });
+    bool releasedFirst = false;
+    bool drained = false;
+    auto *raw = queue.get();
+    raw->async([&, self = std::move(queue)]() mutable {
+        self->async([&] { loop.async([&] { drained = true; }); });
+        self.reset(); // the last owner: the queue is destroyed on its own worker
+        loop.async([&] { releasedFirst = !drained; });
+    });
+    handedOver.set_value();
+    EXPECT_TRUE(loop.runUntil([&] { return drained; }, 10));
+    EXPECT_TRUE(releasedFirst);
+}
+
+TEST_F(DispatchQueueTest, SyncFromTheQueuesOwnTaskIsFatal) {
+    EXPECT_DEATH(
+        {
+            DispatchQueue queue("test.reentrant");
+            queue.sync([&] { queue.sync([] {}); });
+        },
+        "same queue");
+}
+
+} // namespace
