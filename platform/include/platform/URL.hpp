@@ -1,0 +1,92 @@
+#pragma once
+
+#include <bitset>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// A set of ASCII characters that percent-encoding leaves as they are.
+class CharacterSet {
+public:
+    constexpr CharacterSet() = default;
+    /// The given ASCII characters; non-ASCII bytes in the text are ignored.
+    explicit CharacterSet(std::string_view characters);
+
+    bool contains(unsigned char byte) const { return byte < 128 && bits_.test(byte); }
+
+    /// RFC 3986 unreserved: A-Z a-z 0-9 - . _ ~
+    static const CharacterSet &unreserved();
+    /// What a URL path may hold unescaped (pchar and "/").
+    static const CharacterSet &urlPathAllowed();
+    /// What a URL host may hold unescaped.
+    static const CharacterSet &urlHostAllowed();
+    /// What a URL query may hold unescaped.
+    static const CharacterSet &urlQueryAllowed();
+    /// What a URL fragment may hold unescaped.
+    static const CharacterSet &urlFragmentAllowed();
+    /// What a query item's name or value may hold unescaped: the query set without "&" and "=".
+    static const CharacterSet &urlQueryItemAllowed();
+
+private:
+    std::bitset<128> bits_;
+};
+
+/// Escapes every byte outside `allowed` as "%XX" (upper-case hex); UTF-8 text is escaped byte by
+/// byte.
+std::string percentEncode(std::string_view text, const CharacterSet &allowed);
+/// Replaces every "%XX" escape by its byte. None when an escape is malformed ("%", "%4", "%zz").
+/// A "+" stays a "+".
+std::optional<std::string> percentDecode(std::string_view text);
+
+namespace detail {
+/// The components of a URI reference as they stand in its text (still percent-encoded).
+struct URIParts {
+    std::optional<std::string> scheme;
+    std::optional<std::string> userInfo;
+    std::optional<std::string> host; ///< present when the text has an authority; "[...]" kept
+    std::optional<std::string> port; ///< the digits after ":", possibly empty
+    std::string path;
+    std::optional<std::string> query;
+    std::optional<std::string> fragment;
+};
+} // namespace detail
+
+/// An RFC 3986 URI reference: an absolute URL or a relative reference. Immutable; equal when
+/// their texts are equal.
+class URL {
+public:
+    /// None for text that is not a valid URI reference (empty text, spaces, non-ASCII, bad
+    /// escapes, ...).
+    static std::optional<URL> parse(std::string_view text);
+
+    /// The text the URL was made from.
+    const std::string &absoluteString() const { return text_; }
+    std::optional<std::string> scheme() const { return parts_.scheme; }
+    /// The decoded host without IPv6 brackets; none without an authority or with an empty host.
+    std::optional<std::string> host() const;
+    /// None when absent, empty or out of range.
+    std::optional<int> port() const;
+    /// The percent-decoded path; a trailing "/" is dropped unless the path is "/" itself.
+    std::string path() const;
+    /// The raw (still encoded) query, without "?"; none when the text has no "?".
+    std::optional<std::string> query() const { return parts_.query; }
+    /// The raw fragment, without "#"; none when the text has no "#".
+    std::optional<std::string> fragment() const { return parts_.fragment; }
+
+    /// This URL with the component added to its path, a "/" between them as needed; the
+    /// component is percent-encoded for a path ("/" stays). The query and fragment are kept.
+    URL appendingPathComponent(std::string_view component) const;
+
+    friend bool operator==(const URL &a, const URL &b) { return a.text_ == b.text_; }
+
+private:
+    URL(std::string text, detail::URIParts parts)
+        : text_(std::move(text)), parts_(std::move(parts)) {}
+
+    std::string text_;
+    detail::URIParts parts_;
+};
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/Date.hpp"
+
+#include "platform/Clock.hpp"
+
+namespace platform {
+
+Date Date::now() {
+    return Date(clock().now());
+}
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/URL.hpp"
+
+namespace platform::detail {
+
+/// Validates the text as an RFC 3986 URI reference and splits it into its raw components.
+std::optional<URIParts> splitURI(std::string_view text);
+
+/// Writes the components back as text (RFC 3986 §5.3), without validating them.
+std::string composeURI(const URIParts &parts);
+
+} // namespace platform::detail

@@ -1,0 +1,154 @@
+#include "platform/URLComponents.hpp"
+
+#include <charconv>
+
+#include "URIParts.hpp"
+
+namespace platform {
+
+namespace {
+bool isValidScheme(std::string_view scheme) {
+    auto isAlpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (scheme.empty() || !isAlpha(scheme.front()))
+        return false;
+    for (char c : scheme)
+        if (!isAlpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
+std::string decodedOrRaw(std::string_view text) {
+    auto decoded = percentDecode(text);
+    return decoded ? std::move(*decoded) : std::string(text);
+}
+} // namespace
+
+URLComponents::URLComponents(const URL &url) {
+    if (auto parts = detail::splitURI(url.absoluteString()))
+        parts_ = std::move(*parts);
+}
+
+std::optional<URLComponents> URLComponents::parse(std::string_view text) {
+    auto parts = detail::splitURI(text);
+    if (!parts)
+        return std::nullopt;
+    URLComponents components;
+    components.parts_ = std::move(*parts);
+    return components;
+}
+
+std::optional<std::string> URLComponents::host() const {
+    if (!parts_.host)
+        return std::nullopt;
+    return decodedOrRaw(*parts_.host);
+}
+
+void URLComponents::setHost(std::optional<std::string> host) {
+    parts_.host =
+        host ? std::optional(percentEncode(*host, CharacterSet::urlHostAllowed())) : std::nullopt;
+}
+
+std::optional<int> URLComponents::port() const {
+    if (!parts_.port || parts_.port->empty())
+        return std::nullopt;
+    int value = 0;
+    const char *first = parts_.port->data();
+    const char *last = first + parts_.port->size();
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last)
+        return std::nullopt;
+    return value;
+}
+
+void URLComponents::setPort(std::optional<int> port) {
+    parts_.port = port ? std::optional(std::to_string(*port)) : std::nullopt;
+}
+
+std::string URLComponents::path() const {
+    return decodedOrRaw(parts_.path);
+}
+
+void URLComponents::setPath(std::string_view path) {
+    parts_.path = percentEncode(path, CharacterSet::urlPathAllowed());
+}
+
+std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
+    if (!parts_.query)
+        return std::nullopt;
+    std::vector<URLQueryItem> items;
+    std::string_view query = *parts_.query;
+    if (query.empty())
+        return items;
+    while (true) {
+        auto end = std::min(query.find('&'), query.size());
+        std::string_view item = query.substr(0, end);
+        if (auto equals = item.find('='); equals == std::string_view::npos) {
+            items.push_back({decodedOrRaw(item), std::nullopt});
+        } else {
+            items.push_back(
+                {decodedOrRaw(item.substr(0, equals)), decodedOrRaw(item.substr(equals + 1))});
+        }
+        if (end == query.size())
+            break;
+        query.remove_prefix(end + 1);
+    }
+    return items;
+}
+
+void URLComponents::setQueryItems(std::optional<std::vector<URLQueryItem>> items) {
+    if (!items) {
+        parts_.query.reset();
+        return;
+    }
+    const auto &allowed = CharacterSet::urlQueryItemAllowed();
+    std::string query;
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const auto &item = (*items)[i];
+        if (i > 0)
+            query.push_back('&');
+        query += percentEncode(item.name, allowed);
+        if (item.value)
+            query += "=" + percentEncode(*item.value, allowed);
+    }
+    parts_.query = std::move(query);
+}
+
+std::optional<std::string> URLComponents::fragment() const {
+    if (!parts_.fragment)
+        return std::nullopt;
+    return decodedOrRaw(*parts_.fragment);
+}
+
+void URLComponents::setFragment(std::optional<std::string> fragment) {
+    parts_.fragment =
+        fragment ? std::optional(percentEncode(*fragment, CharacterSet::urlFragmentAllowed()))
+                 : std::nullopt;
+}
+
+std::optional<URL> URLComponents::url() const {
+    if (parts_.scheme && !isValidScheme(*parts_.scheme))
+        return std::nullopt;
+    bool hasAuthority = parts_.host || parts_.userInfo || parts_.port;
+    const std::string &path = parts_.path;
+    if (hasAuthority && !path.empty() && !path.starts_with('/'))
+        return std::nullopt;
+    if (!hasAuthority && path.starts_with("//"))
+        return std::nullopt;
+    // Without a scheme, a ":" in the first segment would read back as one.
+    if (!parts_.scheme && !hasAuthority &&
+        path.substr(0, path.find('/')).find(':') != std::string::npos)
+        return std::nullopt;
+    auto text = detail::composeURI(parts_);
+    if (text.empty())
+        return std::nullopt;
+    return URL::parse(text);
+}
+
+std::optional<std::string> URLComponents::string() const {
+    auto url = this->url();
+    if (!url)
+        return std::nullopt;
+    return url->absoluteString();
+}
+
+} // namespace platform

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <platform/URL.hpp>
+#include <platform/URLComponents.hpp>
+
+namespace {
+
+using platform::CharacterSet;
+using platform::URL;
+using platform::URLComponents;
+using platform::URLQueryItem;
+
+TEST(PercentEncodingTest, QueryItemSetKeepsOnlyTheAllowedCharacters) {
+    const std::string allowed =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!$'()*+,;:@/?";
+    EXPECT_EQ(platform::percentEncode(allowed, CharacterSet::urlQueryItemAllowed()), allowed);
+
+    struct Case {
+        std::string text;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {"&", "%26"},   {"=", "%3D"},
+        {"#", "%23"},   {"%", "%25"},
+        {" ", "%20"},   {"é", "%C3%A9"},
+        {"a+b", "a+b"}, {"[]", "%5B%5D"},
+        {"\"", "%22"},  {"{\"k\":1}", "%7B%22k%22:1%7D"},
+        {"\n", "%0A"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(platform::percentEncode(c.text, CharacterSet::urlQueryItemAllowed()), c.encoded)
+            << c.text;
+        EXPECT_EQ(platform::percentDecode(c.encoded), c.text) << c.encoded;
+    }
+}
+
+TEST(PercentEncodingTest, DecodingIsExact) {
+    EXPECT_EQ(platform::percentDecode("a+b%2Bc%2bd"), "a+b+c+d");
+    EXPECT_EQ(platform::percentDecode(""), "");
+    for (const char *malformed : {"%", "%4", "%zz", "a%g1"})
+        EXPECT_EQ(platform::percentDecode(malformed), std::nullopt) << malformed;
+}
+
+TEST(URLTest, ReadsTheComponentsOfValidText) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> scheme, host;
+        std::optional<int> port;
+        std::string path;
+        std::optional<std::string> query, fragment;
+    };
+    const Case cases[] = {
+        {"https://api.example.com:8443/api/v1/?a=1&b=%20#top", "https", "api.example.com", 8443,
+         "/api/v1", "a=1&b=%20", "top"},
+        {"zembriopague://card/list?a=1", "zembriopague", "card", {}, "/list", "a=1", {}},
+        {"zembriopague://validation", "zembriopague", "validation", {}, "", {}, {}},
+        {"http://h/a%20b/%2F", "http", "h", {}, "/a b//", {}, {}},
+        {"http://h/", "http", "h", {}, "/", {}, {}},
+        {"http://h/?", "http", "h", {}, "/", "", {}},
+        {"http://[::1]:8080/x", "http", "::1", 8080, "/x", {}, {}},
+        {"mailto:ana@example.com", "mailto", {}, {}, "ana@example.com", {}, {}},
+        {"foo/bar?q", {}, {}, {}, "foo/bar", "q", {}},
+        {"zembriopague:///x", "zembriopague", {}, {}, "/x", {}, {}},
+    };
+    for (const auto &c : cases) {
+        auto url = URL::parse(c.text);
+        ASSERT_TRUE(url) << c.text;
+        EXPECT_EQ(url->absoluteString(), c.text);
+        EXPECT_EQ(url->scheme(), c.scheme) << c.text;
+        EXPECT_EQ(url->host(), c.host) << c.text;
+        EXPECT_EQ(url->port(), c.port) << c.text;
+        EXPECT_EQ(url->path(), c.path) << c.text;
+        EXPECT_EQ(url->query(), c.query) << c.text;
+        EXPECT_EQ(url->fragment(), c.fragment) << c.text;
+    }
+}
+
+TEST(URLTest, RejectsTextThatIsNoURIReference) {
+    for (const char *text : {"", "a b", "http://h/%zz", "http://h/é", "http://h/a\"b",
+                             "http://[::1/x", "ht tp://h", ":nohost"})
+        EXPECT_FALSE(URL::parse(text)) << text;
+}
+
+TEST(URLTest, AppendingPathComponentAddsOneSlashAndKeepsTheQuery) {
+    struct Case {
+        std::string base, component, expected;
+    };
+    const Case cases[] = {
+        {"https://h/api/v1/", "checkout/oneclick/widgets",
+         "https://h/api/v1/checkout/oneclick/widgets"},
+        {"https://h/api/v1", "users", "https://h/api/v1/users"},
+        {"https://h", "users", "https://h/users"},
+        {"https://h/a?x=1#f", "b", "https://h/a/b?x=1#f"},
+        {"https://h/a/", "/b", "https://h/a/b"},
+        {"https://h/a", "b c?d", "https://h/a/b%20c%3Fd"},
+        {"foo", "bar", "foo/bar"},
+    };
+    for (const auto &c : cases) {
+        auto url = URL::parse(c.base);
+        ASSERT_TRUE(url) << c.base;
+        EXPECT_EQ(url->appendingPathComponent(c.component).absoluteString(), c.expected);
+    }
+}
+
+TEST(URLTest, EqualityComparesTheText) {
+    EXPECT_EQ(URL::parse("https://h/a"), URL::parse("https://h/a"));
+    EXPECT_NE(URL::parse("https://h/a"), URL::parse("https://h/a/"));
+}
+
+TEST(URLComponentsTest, QueryItemsReadDecodedAndKeepTheirOrder) {
+    auto components = URLComponents::parse("https://h/p?b=2&flag&a=&a=x%2By+z%26%3D&e=%C3%A9");
+    ASSERT_TRUE(components);
+    std::vector<URLQueryItem> expected = {
+        {"b", "2"}, {"flag", std::nullopt}, {"a", ""}, {"a", "x+y+z&="}, {"e", "é"}};
+    EXPECT_EQ(components->queryItems(), expected);
+
+    EXPECT_EQ(URLComponents::parse("https://h/p")->queryItems(), std::nullopt);
+    EXPECT_EQ(URLComponents::parse("https://h/p?")->queryItems(), std::vector<URLQueryItem>{});
+}
+
+TEST(URLComponentsTest, SettingQueryItemsEncodesWhatTheQueryCannotHold) {
+    auto components = URLComponents::parse("https://h/p?old=1#frag");
+    ASSERT_TRUE(components);
+    auto items = *components->queryItems();
+    items.push_back({"ctx", R"({"a":"b c"})"});
+    items.push_back({"q&x", "1+1=2 #é"});
+    items.push_back({"flag", std::nullopt});
+    items.push_back({"empty", ""});
+    components->setQueryItems(items);
+
+    EXPECT_EQ(components->percentEncodedQuery(),
+              "old=1&ctx=%7B%22a%22:%22b%20c%22%7D&q%26x=1+1%3D2%20%23%C3%A9&flag&empty=");
+    EXPECT_EQ(components->string(), "https://h/p?" + *components->percentEncodedQuery() + "#frag");
+    // What was written reads back the same.
+    auto reread = URLComponents(*components->url());
+    EXPECT_EQ(reread.queryItems(), items);
+}
+
+TEST(URLComponentsTest, BuildsAURLFromParts) {
+    URLComponents components;
+    components.setScheme("zembriopague");
+    components.setHost("validation");
+    EXPECT_EQ(components.string(), "zembriopague://validation");
+    components.setPath("/phone number");
+    EXPECT_EQ(components.string(), "zembriopague://validation/phone%20number");
+    EXPECT_EQ(components.path(), "/phone number");
+    components.setPort(8080);
+    components.setFragment("a b");
+    EXPECT_EQ(components.string(), "zembriopague://validation:8080/phone%20number#a%20b");
+}
+
+TEST(URLComponentsTest, AnswersNoURLForPartsThatFormNone) {
+    URLComponents badScheme;
+    badScheme.setScheme("1http");
+    badScheme.setHost("h");
+    EXPECT_FALSE(badScheme.url());
+
+    URLComponents relativePathAfterHost;
+    relativePathAfterHost.setScheme("https");
+    relativePathAfterHost.setHost("h");
+    relativePathAfterHost.setPercentEncodedPath("p");
+    EXPECT_FALSE(relativePathAfterHost.url());
+
+    URLComponents doubleSlashWithoutHost;
+    doubleSlashWithoutHost.setPath("//p");
+    EXPECT_FALSE(doubleSlashWithoutHost.url());
+
+    URLComponents badEscape;
+    badEscape.setScheme("https");
+    badEscape.setHost("h");
+    badEscape.setPercentEncodedQuery("a=%zz");
+    EXPECT_FALSE(badEscape.url());
+
+    EXPECT_FALSE(URLComponents::parse("a b"));
+}
+
+} // namespace
