@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include <tessaline/LogLevel.hpp>
+
+namespace tessaline {
+
+/// Receives every formatted line and decides by level whether to emit it.
+class LogDestination {
+public:
+    virtual ~LogDestination() = default;
+    virtual void log(const std::string& message, LogLevel messageLevel, LogLevel currentLevel) = 0;
+};
+
+} // namespace tessaline

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include <platform/Date.hpp>
+#include <tessaline/LogLevel.hpp>
+
+namespace tessaline {
+
+/// Turns one log call into one text line.
+class LogFormatter {
+public:
+    virtual ~LogFormatter() = default;
+    virtual std::string format(LogLevel level, const std::string& message, const std::string& file,
+                               const std::string& function, int line, platform::Date date) = 0;
+};
+
+} // namespace tessaline

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+#include <tessaline/Payment.hpp>
+#include <tessaline/PaymentAuthorizationResult.hpp>
+#include <tessaline/PaymentCompletionResult.hpp>
+
+namespace tessaline {
+
+class PaymentViewController;
+
+/// What the host implements to receive a payment flow's outcomes. The kit holds it weakly.
+class PaymentDelegate {
+public:
+    virtual ~PaymentDelegate() = default;
+
+    /// The flow's final outcome. The host dismisses the controller; the kit never does.
+    virtual void paymentViewControllerDidFinishWith(PaymentViewController& controller,
+                                                    const PaymentCompletionResult& result) = 0;
+
+    /// The flow has a payment token. Call the completion once, on the main thread.
+    virtual void paymentViewControllerDidRequestAuthorizationFor(
+        PaymentViewController& controller, const Payment& payment,
+        std::function<void(PaymentAuthorizationResult)> completion) = 0;
+};
+
+} // namespace tessaline

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <tessaline/Configuration.hpp>
+#include <tessaline/PaymentDelegate.hpp>
+#include <tessaline/PaymentRequest.hpp>
+#include <tessaline/ZembrioPayLogger.hpp>
+
+namespace tessaline {
+
+namespace detail {
+struct FacadeAccess;
+}
+class ZembrioPayCore;
+
+/// The host's way into the kit. Main thread only.
+class ZembrioPay {
+public:
+    /// Starts the kit once; a second call only logs a warning.
+    static void start(const std::string& marketplaceId,
+                      Configuration configuration = Configuration::defaultConfiguration());
+
+    /// Records the purchase and the host's delegate (held weakly). Stops the process when the kit
+    /// was not started.
+    static void setupPayment(std::shared_ptr<PaymentRequest> paymentRequest,
+                             const std::shared_ptr<PaymentDelegate>& delegate);
+
+    /// Always true.
+    static bool hasSetPaymentAccount(const std::optional<std::string>& externalUserIdententifier);
+
+    /// Works at any time, also before start.
+    static void setLogLevel(ZembrioPayLogger::Level level);
+
+private:
+    friend struct detail::FacadeAccess;
+    static ZembrioPay& shared();
+
+    std::shared_ptr<ZembrioPayCore> core_;
+};
+
+} // namespace tessaline

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <concepts>
+#include <memory>
+#include <source_location>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <platform/Date.hpp>
+#include <tessaline/LogDestination.hpp>
+#include <tessaline/LogFormatter.hpp>
+#include <tessaline/LogLevel.hpp>
+
+namespace tessaline {
+
+namespace detail {
+std::string describe(const std::string& value);
+std::string describe(const char* value);
+std::string describe(long long value);
+std::string describe(unsigned long long value);
+std::string describe(double value);
+std::string describe(bool value);
+
+template <class T> std::string describeValue(T&& value) {
+    using Plain = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<Plain, bool>) return describe(static_cast<bool>(value));
+    else if constexpr (std::is_integral_v<Plain> && std::is_signed_v<Plain>)
+        return describe(static_cast<long long>(value));
+    else if constexpr (std::is_integral_v<Plain>)
+        return describe(static_cast<unsigned long long>(value));
+    else if constexpr (std::is_floating_point_v<Plain>) return describe(static_cast<double>(value));
+    else return describe(std::string(std::forward<T>(value)));
+}
+
+/// A message is evaluated by the logger: a callable is called, a value taken as it is.
+template <class M> std::string evaluateMessage(M&& message) {
+    if constexpr (std::invocable<M>) return describeValue(std::forward<M>(message)());
+    else return describeValue(std::forward<M>(message));
+}
+} // namespace detail
+
+/// The kit's one logger. Every call is formatted whatever its level; each destination decides
+/// by level whether to emit the line.
+class ZembrioPayLogger {
+public:
+    using Level = LogLevel;
+
+    static ZembrioPayLogger& shared();
+
+    const std::shared_ptr<LogFormatter>& formatter() const { return formatter_; }
+    void setFormatter(std::shared_ptr<LogFormatter> formatter) { formatter_ = std::move(formatter); }
+    const std::vector<std::shared_ptr<LogDestination>>& destinations() const { return destinations_; }
+    void setDestinations(std::vector<std::shared_ptr<LogDestination>> destinations) {
+        destinations_ = std::move(destinations);
+    }
+    Level currentLevel() const { return currentLevel_; }
+    void setCurrentLevel(Level level) { currentLevel_ = level; }
+
+    template <class M>
+    void debug(M&& message, std::source_location where = std::source_location::current(),
+               platform::Date date = platform::Date::now()) {
+        logAt(Level::debug, std::forward<M>(message), where, date);
+    }
+    template <class M>
+    void info(M&& message, std::source_location where = std::source_location::current(),
+              platform::Date date = platform::Date::now()) {
+        logAt(Level::info, std::forward<M>(message), where, date);
+    }
+    template <class M>
+    void warning(M&& message, std::source_location where = std::source_location::current(),
+                 platform::Date date = platform::Date::now()) {
+        logAt(Level::warning, std::forward<M>(message), where, date);
+    }
+    template <class M>
+    void error(M&& message, std::source_location where = std::source_location::current(),
+               platform::Date date = platform::Date::now()) {
+        logAt(Level::error, std::forward<M>(message), where, date);
+    }
+
+    /// Formats once, then hands the line to every destination in order.
+    void log(const std::string& message, Level level, Level currentLevel, const std::string& file,
+             const std::string& function, int line, platform::Date date);
+
+    std::string formatMessage(const std::string& message, Level level, const std::string& file,
+                              const std::string& function, int line, platform::Date date);
+
+    /// Back to the initial formatter, destinations and level.
+    void resetForTesting();
+
+private:
+    ZembrioPayLogger();
+
+    template <class M>
+    void logAt(Level level, M&& message, const std::source_location& where, platform::Date date) {
+        log(detail::evaluateMessage(std::forward<M>(message)), level, currentLevel_,
+            where.file_name(), where.function_name(), static_cast<int>(where.line()), date);
+    }
+
+    std::shared_ptr<LogFormatter> formatter_;
+    std::vector<std::shared_ptr<LogDestination>> destinations_;
+    Level currentLevel_ = Level::warning;
+};
+
+} // namespace tessaline

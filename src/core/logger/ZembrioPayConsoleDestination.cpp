@@ -1,0 +1,13 @@
+#include <tessaline/ZembrioPayConsoleDestination.hpp>
+
+#include <platform/Console.hpp>
+
+namespace tessaline {
+
+void ZembrioPayConsoleDestination::log(const std::string& message, LogLevel messageLevel,
+                                       LogLevel currentLevel) {
+    if (rawValue(messageLevel) < rawValue(currentLevel)) return;
+    platform::Console::print(message);
+}
+
+} // namespace tessaline

@@ -1,0 +1,41 @@
+#include <tessaline/ZembrioPay.hpp>
+
+#include "core/logger/Log.hpp"
+#include "sdk/ZembrioPayCore.hpp"
+
+namespace tessaline {
+
+ZembrioPay& ZembrioPay::shared() {
+    static ZembrioPay instance;
+    return instance;
+}
+
+void ZembrioPay::start(const std::string& marketplaceId, Configuration configuration) {
+    auto& facade = shared();
+    if (facade.core_) {
+        kitLog().warning("start method already called!");
+        return;
+    }
+    facade.core_ = std::make_shared<ZembrioPayCore>(marketplaceId, std::move(configuration));
+}
+
+void ZembrioPay::setupPayment(std::shared_ptr<PaymentRequest> paymentRequest,
+                              const std::shared_ptr<PaymentDelegate>& delegate) {
+    const auto& core = shared().core_;
+    if (!core) ZembrioPayCore::abort();
+    core->setDelegate(delegate);
+    core->setPaymentContext(PaymentContext{std::move(paymentRequest), core->marketplaceId()});
+}
+
+bool ZembrioPay::hasSetPaymentAccount(const std::optional<std::string>&) { return true; }
+
+void ZembrioPay::setLogLevel(ZembrioPayLogger::Level level) {
+    ZembrioPayLogger::shared().setCurrentLevel(level);
+}
+
+namespace detail {
+std::shared_ptr<ZembrioPayCore> FacadeAccess::core() { return ZembrioPay::shared().core_; }
+void FacadeAccess::resetForTesting() { ZembrioPay::shared().core_.reset(); }
+} // namespace detail
+
+} // namespace tessaline

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <platform/Console.hpp>
+#include <tessaline/ZembrioPay.hpp>
+
+#include "sdk/ZembrioPayCore.hpp"
+
+namespace tessaline {
+namespace {
+
+class NoopDelegate : public PaymentDelegate {
+public:
+    void paymentViewControllerDidFinishWith(PaymentViewController&,
+                                            const PaymentCompletionResult&) override {}
+    void paymentViewControllerDidRequestAuthorizationFor(
+        PaymentViewController&, const Payment&,
+        std::function<void(PaymentAuthorizationResult)>) override {}
+};
+
+class StderrDestination : public LogDestination {
+public:
+    void log(const std::string& message, LogLevel, LogLevel) override {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+};
+
+class ZembrioPayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset();
+        platform::Console::beginCapture();
+    }
+    void TearDown() override {
+        platform::Console::endCapture();
+        reset();
+    }
+    static void reset() {
+        detail::FacadeAccess::resetForTesting();
+        ZembrioPayLogger::shared().resetForTesting();
+    }
+    static std::string console() { return platform::Console::captured(); }
+};
+
+TEST_F(ZembrioPayTest, SecondStartWarnsAndKeepsTheFirstCore) {
+    ZembrioPay::start("first", Configuration(Configuration::Environment::sandbox()));
+    const auto core = detail::FacadeAccess::core();
+    ZembrioPay::start("second", Configuration(Configuration::Environment::production()));
+
+    EXPECT_EQ(detail::FacadeAccess::core(), core);
+    EXPECT_EQ(core->marketplaceId(), "first");
+    EXPECT_EQ(core->configuration().environment.kind(), Configuration::Environment::Kind::sandbox);
+    const std::string out = console();
+    EXPECT_NE(out.find("\u26A0\uFE0F - start method already called!\n"), std::string::npos);
+    EXPECT_EQ(out.find("start method already called!"), out.rfind("start method already called!"));
+}
+
+TEST_F(ZembrioPayTest, StartLineAppearsOnlyWhenInfoIsLogged) {
+    ZembrioPay::start("shop-1");
+    EXPECT_EQ(console(), "") << "info is below the default warning level";
+
+    reset();
+    ZembrioPay::setLogLevel(ZembrioPayLogger::Level::info);
+    const auto url = platform::URL::parse("https://pay.example/api");
+    ASSERT_TRUE(url);
+    ZembrioPay::start("shop-1", Configuration(Configuration::Environment::custom(*url)));
+    EXPECT_NE(console().find(
+                  " - Starting with Marketplace ID: shop-1 - Environment: custom(https://pay.example/api)\n"),
+              std::string::npos)
+        << console();
+}
+
+TEST_F(ZembrioPayTest, DefaultConfigurationIsProduction) {
+    ZembrioPay::setLogLevel(ZembrioPayLogger::Level::debug);
+    ZembrioPay::start("m");
+    EXPECT_EQ(detail::FacadeAccess::core()->configuration().environment.kind(),
+              Configuration::Environment::Kind::production);
+    EXPECT_NE(console().find("Environment: production\n"), std::string::npos);
+}
+
+TEST_F(ZembrioPayTest, SetupPaymentBeforeStartLogsTheErrorAndStops) {
+    EXPECT_DEATH(
+        {
+            ZembrioPayLogger::shared().setDestinations({std::make_shared<StderrDestination>()});
+            ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(100),
+                                     std::make_shared<NoopDelegate>());
+        },
+        "\U0001F534 - Method called before SDK was prepared. Please make sure you call all needed "
+        "methods before accessing this method.");
+    EXPECT_EQ(detail::FacadeAccess::core(), nullptr);
+}
+
+TEST_F(ZembrioPayTest, SetupPaymentReplacesThePurchaseAndHoldsItByReference) {
+    ZembrioPay::start("market-7");
+    auto delegate = std::make_shared<NoopDelegate>();
+    ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(100), delegate);
+    auto purchase = std::make_shared<PaymentRequest>(2500);
+    auto secondDelegate = std::make_shared<NoopDelegate>();
+    ZembrioPay::setupPayment(purchase, secondDelegate);
+
+    const auto core = detail::FacadeAccess::core();
+    ASSERT_TRUE(core->paymentContext());
+    EXPECT_EQ(core->paymentContext()->marketplaceId, "market-7");
+    EXPECT_EQ(core->delegate(), secondDelegate);
+
+    purchase->setCustomData({{"order", "A-17"}});
+    EXPECT_EQ(core->paymentContext()->paymentRequest->amount(), 2500);
+    EXPECT_EQ(core->paymentContext()->paymentRequest->customData().at("order"), "A-17");
+
+    secondDelegate.reset();
+    EXPECT_EQ(core->delegate(), nullptr) << "the host's delegate is held weakly";
+}
+
+TEST_F(ZembrioPayTest, HasSetPaymentAccountIsAlwaysTrue) {
+    EXPECT_TRUE(ZembrioPay::hasSetPaymentAccount(std::nullopt));
+    EXPECT_TRUE(ZembrioPay::hasSetPaymentAccount(""));
+    ZembrioPay::start("m");
+    EXPECT_TRUE(ZembrioPay::hasSetPaymentAccount("user-42"));
+}
+
+} // namespace
+} // namespace tessaline
