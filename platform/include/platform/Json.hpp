@@ -126,6 +126,13 @@ ErrorPtr prefixed(const ErrorPtr &error, const CodingPath &prefix);
 /// Customization point: `static std::expected<T, ErrorPtr> decode(const Json&)`.
 /// Provided for bool, integers, floating point, std::string, Date, Json, std::optional,
 /// std::vector, maps keyed by std::string, and any type with such a static `decode` member.
+/// Other types (enumerations, say) specialize it:
+///
+///     template <> struct platform::json::Decoding<CardBrand> {
+///         static std::expected<CardBrand, ErrorPtr> decode(const Json& value) {
+///             return decodeRawText<CardBrand>(value, cardBrandFromString);
+///         }
+///     };
 template <class T> struct Decoding;
 
 /// Strictly reads one value as T. Null is `valueNotFound` unless T takes null (Json,

@@ -227,6 +227,19 @@ std::expected<platform::Json, ErrorPtr> AnyCodable::encode() const {
     return encodeValue(*this, path);
 }
 
+std::expected<platform::Json, ErrorPtr> AnyCodable::encodeDictionary(const Dictionary &entries) {
+    Json object = Json::object();
+    CodingPath path;
+    for (const auto &[key, value] : entries) {
+        path.assign(1, CodingKey::key(key));
+        auto encoded = encodeValue(value, path);
+        if (!encoded)
+            return encoded;
+        object[key] = std::move(*encoded);
+    }
+    return object;
+}
+
 std::optional<bool> AnyCodable::boolValue() const {
     if (kind_ != Kind::Bool)
         return std::nullopt;

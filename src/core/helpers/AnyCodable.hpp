@@ -123,6 +123,9 @@ public:
     /// The JSON form, or an encoding error "AnyCodable value cannot be encoded" for a value with
     /// none.
     std::expected<platform::Json, ErrorPtr> encode() const;
+    /// A dictionary of records as a JSON object, each value encoding itself (how a record's
+    /// `[String: AnyCodable]` member is written).
+    static std::expected<platform::Json, ErrorPtr> encodeDictionary(const Dictionary &entries);
 
     Kind kind() const { return kind_; }
     bool isAbsent() const { return kind_ == Kind::Absent; }

@@ -146,6 +146,28 @@ TEST(AnyCodableTest, ValuesWithoutAJsonFormFailToEncode) {
         "Unable to encode Double.nan directly in JSON.");
 }
 
+TEST(AnyCodableTest, DictionariesOfRecordsEncodeEachValueItself) {
+    AnyCodable::Dictionary parameters;
+    parameters.emplace("Amount", AnyCodable(1990));
+    parameters.emplace("Tags", AnyCodable::array({"a", "b"}));
+    parameters.emplace("Missing", AnyCodable());
+    auto object = AnyCodable::encodeDictionary(parameters);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(json::dump(*object), R"({"Amount":1990,"Tags":["a","b"],"Missing":null})");
+
+    auto back = json::decode<AnyCodable::Dictionary>(*object);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->at("Amount"), AnyCodable(1990));
+    EXPECT_TRUE(back->at("Missing").isAbsent());
+
+    parameters.emplace("Contact", AnyCodable::opaque("Contact"));
+    auto failed = AnyCodable::encodeDictionary(parameters);
+    ASSERT_FALSE(failed);
+    auto error = std::dynamic_pointer_cast<const EncodingError>(failed.error());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(json::toString(error->codingPath()), "Contact");
+}
+
 TEST(AnyCodableTest, JsonWithoutAValueFailsToDecode) {
     auto result = AnyCodable::decode(Json(Json::value_t::discarded));
     ASSERT_FALSE(result);
