@@ -1,0 +1,368 @@
+#include "platform/Json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+namespace platform {
+
+void to_json(Json &json, const Date &date) {
+    json = date.timeIntervalSinceReferenceDate();
+}
+
+} // namespace platform
+
+namespace platform::json {
+
+namespace {
+
+// 2^63 and 2^64: the first doubles outside the 64-bit integer ranges.
+constexpr double twoTo63 = 9223372036854775808.0;
+constexpr double twoTo64 = 18446744073709551616.0;
+// Whole doubles below this magnitude are exactly representable as integers.
+constexpr double twoTo53 = 9007199254740992.0;
+
+bool isWhole(double value) {
+    return std::isfinite(value) && std::trunc(value) == value;
+}
+
+ErrorPtr doesNotFit(const Json &value, std::string_view typeName) {
+    return DecodingError::make(DecodingError::Kind::dataCorrupted, {},
+                               "Parsed JSON number <" + dump(value) + "> does not fit in " +
+                                   std::string(typeName) + ".");
+}
+
+// Scans brackets outside strings so that hostile input cannot exhaust the stack of the
+// recursive walks that follow parsing (copying, dumping, decoding).
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > maxNestingDepth)
+                return true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+ErrorPtr invalidJSON(std::string detail) {
+    return DecodingError::make(DecodingError::Kind::dataCorrupted, {},
+                               "The given data was not valid JSON. " + std::move(detail));
+}
+
+void appendScalar(std::string &out, const Json &value) {
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void appendDouble(std::string &out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    std::to_chars_result result{};
+    if (isWhole(value) && std::fabs(value) < twoTo53)
+        result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+    else
+        result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void write(std::string &out, const Json &value) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendScalar(out, Json(it.key()));
+            out += ':';
+            write(out, it.value());
+        }
+        out += '}';
+        break;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const auto &element : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            write(out, element);
+        }
+        out += ']';
+        break;
+    }
+    case Json::value_t::number_float:
+        appendDouble(out, value.get<double>());
+        break;
+    default:
+        appendScalar(out, value);
+        break;
+    }
+}
+
+} // namespace
+
+std::string toString(const CodingPath &path) {
+    std::string text;
+    for (const auto &key : path) {
+        if (key.index) {
+            text += '[' + std::to_string(*key.index) + ']';
+        } else {
+            if (!text.empty())
+                text += '.';
+            text += key.name;
+        }
+    }
+    return text;
+}
+
+std::string_view toString(DecodingError::Kind kind) {
+    switch (kind) {
+    case DecodingError::Kind::typeMismatch:
+        return "typeMismatch";
+    case DecodingError::Kind::valueNotFound:
+        return "valueNotFound";
+    case DecodingError::Kind::keyNotFound:
+        return "keyNotFound";
+    case DecodingError::Kind::dataCorrupted:
+        return "dataCorrupted";
+    }
+    return "dataCorrupted";
+}
+
+DecodingError::DecodingError(Kind kind, CodingPath codingPath, std::string debugDescription)
+    : kind_(kind), codingPath_(std::move(codingPath)),
+      debugDescription_(std::move(debugDescription)) {}
+
+ErrorPtr DecodingError::make(Kind kind, CodingPath codingPath, std::string debugDescription) {
+    return std::make_shared<DecodingError>(kind, std::move(codingPath),
+                                           std::move(debugDescription));
+}
+
+std::string DecodingError::description() const {
+    std::string text(toString(kind_));
+    if (!codingPath_.empty())
+        text += " at " + toString(codingPath_);
+    return text + ": " + debugDescription_;
+}
+
+std::string DecodingError::localizedDescription() const {
+    if (kind_ == Kind::keyNotFound || kind_ == Kind::valueNotFound)
+        return "The data couldn\u2019t be read because it is missing.";
+    return "The data couldn\u2019t be read because it isn\u2019t in the correct format.";
+}
+
+EncodingError::EncodingError(Kind kind, CodingPath codingPath, std::string debugDescription)
+    : kind_(kind), codingPath_(std::move(codingPath)),
+      debugDescription_(std::move(debugDescription)) {}
+
+ErrorPtr EncodingError::make(Kind kind, CodingPath codingPath, std::string debugDescription) {
+    return std::make_shared<EncodingError>(kind, std::move(codingPath),
+                                           std::move(debugDescription));
+}
+
+std::string EncodingError::description() const {
+    std::string text = "invalidValue";
+    if (!codingPath_.empty())
+        text += " at " + toString(codingPath_);
+    return text + ": " + debugDescription_;
+}
+
+std::string EncodingError::localizedDescription() const {
+    return "The data couldn\u2019t be written because it isn\u2019t in the correct format.";
+}
+
+ErrorPtr prefixed(const ErrorPtr &error, const CodingPath &prefix) {
+    auto join = [&](const CodingPath &path) {
+        CodingPath result = prefix;
+        result.insert(result.end(), path.begin(), path.end());
+        return result;
+    };
+    if (auto decoding = std::dynamic_pointer_cast<const DecodingError>(error))
+        return DecodingError::make(decoding->kind(), join(decoding->codingPath()),
+                                   decoding->debugDescription());
+    if (auto encoding = std::dynamic_pointer_cast<const EncodingError>(error))
+        return EncodingError::make(encoding->kind(), join(encoding->codingPath()),
+                                   encoding->debugDescription());
+    return error;
+}
+
+std::expected<Json, ErrorPtr> parse(std::string_view text) {
+    if (nestsTooDeep(text))
+        return std::unexpected(invalidJSON("Too many nested arrays or dictionaries."));
+    try {
+        return Json::parse(text);
+    } catch (const std::exception &error) {
+        return std::unexpected(invalidJSON(error.what()));
+    }
+}
+
+std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes) {
+    return parse(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+}
+
+std::string dump(const Json &value) {
+    std::string out;
+    write(out, value);
+    return out;
+}
+
+namespace detail {
+
+std::string_view describeType(const Json &value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "a dictionary";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return "a number";
+    default:
+        return "an unsupported value";
+    }
+}
+
+ErrorPtr typeMismatch(std::string_view expected, const Json &found, CodingPath path) {
+    if (found.is_null())
+        return DecodingError::make(DecodingError::Kind::valueNotFound, std::move(path),
+                                   "Expected " + std::string(expected) +
+                                       " value but found null instead.");
+    return DecodingError::make(DecodingError::Kind::typeMismatch, std::move(path),
+                               "Expected to decode " + std::string(expected) + " but found " +
+                                   std::string(describeType(found)) + " instead.");
+}
+
+ErrorPtr notAnObject(const Json &found) {
+    return typeMismatch("Dictionary<String, Any>", found);
+}
+
+ErrorPtr keyNotFound(std::string_view key) {
+    return DecodingError::make(DecodingError::Kind::keyNotFound, {CodingKey::key(key)},
+                               "No value associated with key \"" + std::string(key) + "\".");
+}
+
+std::expected<bool, ErrorPtr> decodeBool(const Json &value) {
+    if (!value.is_boolean())
+        return std::unexpected(typeMismatch("Bool", value));
+    return value.get<bool>();
+}
+
+std::expected<std::string, ErrorPtr> decodeString(const Json &value) {
+    if (!value.is_string())
+        return std::unexpected(typeMismatch("String", value));
+    return value.get<std::string>();
+}
+
+std::expected<double, ErrorPtr> decodeDouble(const Json &value) {
+    if (!value.is_number())
+        return std::unexpected(typeMismatch("Double", value));
+    return value.get<double>();
+}
+
+std::expected<float, ErrorPtr> decodeFloat(const Json &value) {
+    if (!value.is_number())
+        return std::unexpected(typeMismatch("Float", value));
+    double number = value.get<double>();
+    if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::unexpected(doesNotFit(value, "Float"));
+    return static_cast<float>(number);
+}
+
+std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json &value, std::int64_t min,
+                                                   std::int64_t max, std::string_view typeName) {
+    std::int64_t number = 0;
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+        number = value.get<std::int64_t>();
+        break;
+    case Json::value_t::number_unsigned: {
+        auto unsignedNumber = value.get<std::uint64_t>();
+        if (unsignedNumber > static_cast<std::uint64_t>(max))
+            return std::unexpected(doesNotFit(value, typeName));
+        number = static_cast<std::int64_t>(unsignedNumber);
+        break;
+    }
+    case Json::value_t::number_float: {
+        // A float holding a whole number reads as an integer (3.0 is 3); 2.5 does not.
+        double d = value.get<double>();
+        if (!isWhole(d) || d < -twoTo63 || d >= twoTo63)
+            return std::unexpected(doesNotFit(value, typeName));
+        number = static_cast<std::int64_t>(d);
+        break;
+    }
+    default:
+        return std::unexpected(typeMismatch(typeName, value));
+    }
+    if (number < min || number > max)
+        return std::unexpected(doesNotFit(value, typeName));
+    return number;
+}
+
+std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json &value, std::uint64_t max,
+                                                      std::string_view typeName) {
+    std::uint64_t number = 0;
+    switch (value.type()) {
+    case Json::value_t::number_integer: {
+        auto signedNumber = value.get<std::int64_t>();
+        if (signedNumber < 0)
+            return std::unexpected(doesNotFit(value, typeName));
+        number = static_cast<std::uint64_t>(signedNumber);
+        break;
+    }
+    case Json::value_t::number_unsigned:
+        number = value.get<std::uint64_t>();
+        break;
+    case Json::value_t::number_float: {
+        double d = value.get<double>();
+        if (!isWhole(d) || d < 0 || d >= twoTo64)
+            return std::unexpected(doesNotFit(value, typeName));
+        number = static_cast<std::uint64_t>(d);
+        break;
+    }
+    default:
+        return std::unexpected(typeMismatch(typeName, value));
+    }
+    if (number > max)
+        return std::unexpected(doesNotFit(value, typeName));
+    return number;
+}
+
+} // namespace detail
+
+} // namespace platform::json
