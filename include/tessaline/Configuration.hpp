@@ -14,7 +14,9 @@ struct Configuration {
     public:
         enum class Kind { custom, sandbox, production };
 
-        static Environment custom(platform::URL url) { return Environment(Kind::custom, std::move(url)); }
+        static Environment custom(platform::URL url) {
+            return Environment(Kind::custom, std::move(url));
+        }
         static Environment sandbox() { return Environment(Kind::sandbox, std::nullopt); }
         static Environment production() { return Environment(Kind::production, std::nullopt); }
 
@@ -25,7 +27,8 @@ struct Configuration {
         std::string description() const;
 
     private:
-        Environment(Kind kind, std::optional<platform::URL> url) : kind_(kind), url_(std::move(url)) {}
+        Environment(Kind kind, std::optional<platform::URL> url)
+            : kind_(kind), url_(std::move(url)) {}
         Kind kind_;
         std::optional<platform::URL> url_;
     };

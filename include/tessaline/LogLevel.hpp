@@ -10,6 +10,8 @@ enum class LogLevel : int { debug = 0, info = 1, warning = 2, error = 3 };
 /// The level with this raw value, or none outside 0 to 3.
 std::optional<LogLevel> logLevelFromRawValue(int rawValue);
 
-constexpr int rawValue(LogLevel level) { return static_cast<int>(level); }
+constexpr int rawValue(LogLevel level) {
+    return static_cast<int>(level);
+}
 
 } // namespace tessaline

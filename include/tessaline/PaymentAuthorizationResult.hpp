@@ -11,10 +11,13 @@ class PaymentAuthorizationResult {
 public:
     enum class Kind { failure, success };
 
-    static PaymentAuthorizationResult failure(std::optional<PaymentAuthorizationError> error = std::nullopt) {
+    static PaymentAuthorizationResult
+    failure(std::optional<PaymentAuthorizationError> error = std::nullopt) {
         return PaymentAuthorizationResult(Kind::failure, std::move(error));
     }
-    static PaymentAuthorizationResult success() { return PaymentAuthorizationResult(Kind::success, {}); }
+    static PaymentAuthorizationResult success() {
+        return PaymentAuthorizationResult(Kind::success, {});
+    }
 
     Kind kind() const { return kind_; }
     /// Present only on a failure that carries the host's error.

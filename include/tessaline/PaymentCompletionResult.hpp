@@ -13,8 +13,12 @@ public:
     static PaymentCompletionResult failure(ErrorPtr error = nullptr) {
         return PaymentCompletionResult(Kind::failure, std::move(error));
     }
-    static PaymentCompletionResult canceled() { return PaymentCompletionResult(Kind::canceled, nullptr); }
-    static PaymentCompletionResult success() { return PaymentCompletionResult(Kind::success, nullptr); }
+    static PaymentCompletionResult canceled() {
+        return PaymentCompletionResult(Kind::canceled, nullptr);
+    }
+    static PaymentCompletionResult success() {
+        return PaymentCompletionResult(Kind::success, nullptr);
+    }
 
     Kind kind() const { return kind_; }
     const ErrorPtr& error() const { return error_; }

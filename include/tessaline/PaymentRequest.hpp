@@ -18,7 +18,9 @@ public:
     /// In cents.
     int amount() const { return amount_; }
 
-    virtual std::optional<std::string> externalUserIdentifier() const { return externalUserIdentifier_; }
+    virtual std::optional<std::string> externalUserIdentifier() const {
+        return externalUserIdentifier_;
+    }
     virtual void setExternalUserIdentifier(std::optional<std::string> identifier) {
         externalUserIdentifier_ = std::move(identifier);
     }

@@ -24,19 +24,24 @@ std::string describe(bool value);
 
 template <class T> std::string describeValue(T&& value) {
     using Plain = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<Plain, bool>) return describe(static_cast<bool>(value));
+    if constexpr (std::is_same_v<Plain, bool>)
+        return describe(static_cast<bool>(value));
     else if constexpr (std::is_integral_v<Plain> && std::is_signed_v<Plain>)
         return describe(static_cast<long long>(value));
     else if constexpr (std::is_integral_v<Plain>)
         return describe(static_cast<unsigned long long>(value));
-    else if constexpr (std::is_floating_point_v<Plain>) return describe(static_cast<double>(value));
-    else return describe(std::string(std::forward<T>(value)));
+    else if constexpr (std::is_floating_point_v<Plain>)
+        return describe(static_cast<double>(value));
+    else
+        return describe(std::string(std::forward<T>(value)));
 }
 
 /// A message is evaluated by the logger: a callable is called, a value taken as it is.
 template <class M> std::string evaluateMessage(M&& message) {
-    if constexpr (std::invocable<M>) return describeValue(std::forward<M>(message)());
-    else return describeValue(std::forward<M>(message));
+    if constexpr (std::invocable<M>)
+        return describeValue(std::forward<M>(message)());
+    else
+        return describeValue(std::forward<M>(message));
 }
 } // namespace detail
 
@@ -49,8 +54,12 @@ public:
     static ZembrioPayLogger& shared();
 
     const std::shared_ptr<LogFormatter>& formatter() const { return formatter_; }
-    void setFormatter(std::shared_ptr<LogFormatter> formatter) { formatter_ = std::move(formatter); }
-    const std::vector<std::shared_ptr<LogDestination>>& destinations() const { return destinations_; }
+    void setFormatter(std::shared_ptr<LogFormatter> formatter) {
+        formatter_ = std::move(formatter);
+    }
+    const std::vector<std::shared_ptr<LogDestination>>& destinations() const {
+        return destinations_;
+    }
     void setDestinations(std::vector<std::shared_ptr<LogDestination>> destinations) {
         destinations_ = std::move(destinations);
     }

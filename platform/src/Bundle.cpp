@@ -16,7 +16,7 @@ struct BundleState {
     Bundle::Info main;
     std::optional<fs::path> kitPath;
 };
-BundleState &state() {
+BundleState& state() {
     static BundleState instance;
     return instance;
 }
@@ -30,7 +30,7 @@ fs::path executableFolder() {
 // The folder of the shared library this code is in; the kit's library is built beside it.
 fs::path libraryFolder() {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<void *>(&libraryFolder), &info) == 0 || !info.dli_fname)
+    if (::dladdr(reinterpret_cast<void*>(&libraryFolder), &info) == 0 || !info.dli_fname)
         return executableFolder();
     std::error_code error;
     fs::path library = fs::weakly_canonical(info.dli_fname, error);
@@ -41,7 +41,7 @@ fs::path libraryFolder() {
 } // namespace
 
 void Bundle::setMain(Info info) {
-    auto &s = state();
+    auto& s = state();
     std::lock_guard lock(s.mutex);
     s.main = std::move(info);
 }
@@ -49,7 +49,7 @@ void Bundle::setMain(Info info) {
 Bundle Bundle::main() {
     Info info;
     {
-        auto &s = state();
+        auto& s = state();
         std::lock_guard lock(s.mutex);
         info = s.main;
     }
@@ -58,24 +58,24 @@ Bundle Bundle::main() {
 
 Bundle Bundle::kit() {
     {
-        auto &s = state();
+        auto& s = state();
         std::lock_guard lock(s.mutex);
         if (s.kitPath)
             return Bundle(*s.kitPath);
     }
-    if (const char *dir = std::getenv("TESSALINE_BUNDLE_DIR"); dir && *dir)
+    if (const char* dir = std::getenv("TESSALINE_BUNDLE_DIR"); dir && *dir)
         return Bundle(dir);
     return Bundle(libraryFolder() / "Tessaline.bundle");
 }
 
 void Bundle::setKitPath(std::optional<fs::path> path) {
-    auto &s = state();
+    auto& s = state();
     std::lock_guard lock(s.mutex);
     s.kitPath = std::move(path);
 }
 
 void Bundle::resetForTesting() {
-    auto &s = state();
+    auto& s = state();
     std::lock_guard lock(s.mutex);
     s.main = {};
     s.kitPath.reset();

@@ -23,7 +23,9 @@ ClockSlot& slot() {
 }
 } // namespace
 
-Clock& clock() { return *slot().current.load(std::memory_order_acquire); }
+Clock& clock() {
+    return *slot().current.load(std::memory_order_acquire);
+}
 
 void setClock(std::shared_ptr<Clock> clock) {
     auto& s = slot();
@@ -35,6 +37,8 @@ void setClock(std::shared_ptr<Clock> clock) {
     s.current.store(s.clock.get(), std::memory_order_release);
 }
 
-ManualClock* manualClock() { return dynamic_cast<ManualClock*>(&clock()); }
+ManualClock* manualClock() {
+    return dynamic_cast<ManualClock*>(&clock());
+}
 
 } // namespace platform

@@ -9,7 +9,7 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<icu::TimeZone> makeTimeZone(const std::string &identifier) {
+std::unique_ptr<icu::TimeZone> makeTimeZone(const std::string& identifier) {
     std::unique_ptr<icu::TimeZone> zone(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
     if (!zone || *zone == icu::TimeZone::getUnknown())
@@ -25,7 +25,7 @@ struct DateFormatter::Impl {
     // Built on first use and after every change: ICU formatters are costly to make.
     mutable std::unique_ptr<icu::SimpleDateFormat> format;
 
-    icu::SimpleDateFormat *formatter() const {
+    icu::SimpleDateFormat* formatter() const {
         if (format)
             return format.get();
         UErrorCode status = U_ZERO_ERROR;
@@ -41,10 +41,10 @@ struct DateFormatter::Impl {
 
 DateFormatter::DateFormatter() : impl_(std::make_unique<Impl>()) {}
 DateFormatter::~DateFormatter() = default;
-DateFormatter::DateFormatter(DateFormatter &&) noexcept = default;
-DateFormatter &DateFormatter::operator=(DateFormatter &&) noexcept = default;
+DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
+DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
 
-void DateFormatter::setDateFormat(const std::string &pattern) {
+void DateFormatter::setDateFormat(const std::string& pattern) {
     if (!impl_)
         impl_ = std::make_unique<Impl>();
     if (pattern == impl_->pattern)
@@ -53,19 +53,19 @@ void DateFormatter::setDateFormat(const std::string &pattern) {
     impl_->format.reset();
 }
 
-const std::string &DateFormatter::dateFormat() const {
+const std::string& DateFormatter::dateFormat() const {
     static const std::string empty;
     return impl_ ? impl_->pattern : empty;
 }
 
-void DateFormatter::setTimeZone(const std::string &identifier) {
+void DateFormatter::setTimeZone(const std::string& identifier) {
     if (!impl_)
         impl_ = std::make_unique<Impl>();
     impl_->timeZone = identifier;
     impl_->format.reset();
 }
 
-void DateFormatter::setLocale(const std::string &identifier) {
+void DateFormatter::setLocale(const std::string& identifier) {
     if (!impl_)
         impl_ = std::make_unique<Impl>();
     impl_->locale = identifier;
@@ -75,7 +75,7 @@ void DateFormatter::setLocale(const std::string &identifier) {
 std::string DateFormatter::string(Date date) const {
     if (!impl_ || impl_->pattern.empty())
         return {};
-    auto *format = impl_->formatter();
+    auto* format = impl_->formatter();
     if (!format)
         return {};
     icu::UnicodeString text;

@@ -22,22 +22,22 @@ struct FileManagerState {
     std::optional<fs::path> documents;
     std::atomic<bool> failWrites{false};
 };
-FileManagerState &state() {
+FileManagerState& state() {
     static FileManagerState instance;
     return instance;
 }
 
-std::unexpected<ErrorPtr> failure(std::string operation, const fs::path &path, int code) {
+std::unexpected<ErrorPtr> failure(std::string operation, const fs::path& path, int code) {
     return std::unexpected<ErrorPtr>(std::make_shared<FileError>(std::move(operation), path, code));
 }
 
 fs::path homeDirectory() {
-    if (const char *home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && *home)
         return home;
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
-    passwd *result = nullptr;
+    passwd* result = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
         result->pw_dir)
         return result->pw_dir;
@@ -63,32 +63,32 @@ std::string FileError::description() const {
 }
 
 void FileManager::setDocumentsDirectory(fs::path path) {
-    auto &s = state();
+    auto& s = state();
     std::lock_guard lock(s.mutex);
     s.documents = std::move(path);
 }
 
 fs::path FileManager::documentsDirectory() {
     {
-        auto &s = state();
+        auto& s = state();
         std::lock_guard lock(s.mutex);
         if (s.documents)
             return *s.documents;
     }
     // A relative XDG_DATA_HOME is invalid by the XDG rules and ignored.
     fs::path base;
-    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/')
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && xdg[0] == '/')
         base = xdg;
     else
         base = homeDirectory() / ".local" / "share";
     return base / "tessaline" / "Documents";
 }
 
-std::expected<void, ErrorPtr> FileManager::createDirectories(const fs::path &path, mode_t mode) {
+std::expected<void, ErrorPtr> FileManager::createDirectories(const fs::path& path, mode_t mode) {
     if (path.empty())
         return failure("Create directory", path, ENOENT);
     fs::path current;
-    for (const auto &part : path) {
+    for (const auto& part : path) {
         current /= part;
         if (part.empty() || part == "/")
             continue;
@@ -107,12 +107,12 @@ std::expected<void, ErrorPtr> FileManager::createDirectories(const fs::path &pat
     return {};
 }
 
-bool FileManager::fileExists(const fs::path &path) {
+bool FileManager::fileExists(const fs::path& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
 
-std::expected<void, ErrorPtr> FileManager::removeItem(const fs::path &path) {
+std::expected<void, ErrorPtr> FileManager::removeItem(const fs::path& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
         return failure("Remove", path, errno);
@@ -123,7 +123,7 @@ std::expected<void, ErrorPtr> FileManager::removeItem(const fs::path &path) {
     return {};
 }
 
-std::expected<void, ErrorPtr> FileManager::moveItem(const fs::path &from, const fs::path &to) {
+std::expected<void, ErrorPtr> FileManager::moveItem(const fs::path& from, const fs::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return {};
     int code = errno;
@@ -139,7 +139,7 @@ std::expected<void, ErrorPtr> FileManager::moveItem(const fs::path &from, const 
     return failure("Move " + from.string() + " to", to, code);
 }
 
-std::optional<std::vector<std::uint8_t>> FileManager::contents(const fs::path &path) {
+std::optional<std::vector<std::uint8_t>> FileManager::contents(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -161,7 +161,7 @@ std::optional<std::vector<std::uint8_t>> FileManager::contents(const fs::path &p
     return bytes;
 }
 
-std::expected<void, ErrorPtr> FileManager::writeAtomically(const fs::path &path,
+std::expected<void, ErrorPtr> FileManager::writeAtomically(const fs::path& path,
                                                            std::span<const std::uint8_t> bytes,
                                                            mode_t mode) {
     if (path.filename().empty())
@@ -207,7 +207,7 @@ void FileManager::failWritesForTesting(bool fail) {
 }
 
 void FileManager::resetForTesting() {
-    auto &s = state();
+    auto& s = state();
     std::lock_guard lock(s.mutex);
     s.documents.reset();
     s.failWrites.store(false);

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void to_json(Json &json, const Date &date) {
+void to_json(Json& json, const Date& date) {
     json = date.timeIntervalSinceReferenceDate();
 }
 
@@ -26,7 +26,7 @@ bool isWhole(double value) {
     return std::isfinite(value) && std::trunc(value) == value;
 }
 
-ErrorPtr doesNotFit(const Json &value, std::string_view typeName) {
+ErrorPtr doesNotFit(const Json& value, std::string_view typeName) {
     return DecodingError::make(DecodingError::Kind::dataCorrupted, {},
                                "Parsed JSON number <" + dump(value) + "> does not fit in " +
                                    std::string(typeName) + ".");
@@ -73,11 +73,11 @@ ErrorPtr invalidJSON(std::string detail) {
                                "The given data was not valid JSON. " + std::move(detail));
 }
 
-void appendScalar(std::string &out, const Json &value) {
+void appendScalar(std::string& out, const Json& value) {
     out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void appendDouble(std::string &out, double value) {
+void appendDouble(std::string& out, double value) {
     if (!std::isfinite(value)) {
         out += "null";
         return;
@@ -91,7 +91,7 @@ void appendDouble(std::string &out, double value) {
     out.append(buffer, result.ptr);
 }
 
-void write(std::string &out, const Json &value) {
+void write(std::string& out, const Json& value) {
     switch (value.type()) {
     case Json::value_t::object: {
         out += '{';
@@ -110,7 +110,7 @@ void write(std::string &out, const Json &value) {
     case Json::value_t::array: {
         out += '[';
         bool first = true;
-        for (const auto &element : value) {
+        for (const auto& element : value) {
             if (!first)
                 out += ',';
             first = false;
@@ -130,9 +130,9 @@ void write(std::string &out, const Json &value) {
 
 } // namespace
 
-std::string toString(const CodingPath &path) {
+std::string toString(const CodingPath& path) {
     std::string text;
-    for (const auto &key : path) {
+    for (const auto& key : path) {
         if (key.index) {
             text += '[' + std::to_string(*key.index) + ']';
         } else {
@@ -200,8 +200,8 @@ std::string EncodingError::localizedDescription() const {
     return "The data couldn\u2019t be written because it isn\u2019t in the correct format.";
 }
 
-ErrorPtr prefixed(const ErrorPtr &error, const CodingPath &prefix) {
-    auto join = [&](const CodingPath &path) {
+ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix) {
+    auto join = [&](const CodingPath& path) {
         CodingPath result = prefix;
         result.insert(result.end(), path.begin(), path.end());
         return result;
@@ -220,16 +220,16 @@ std::expected<Json, ErrorPtr> parse(std::string_view text) {
         return std::unexpected(invalidJSON("Too many nested arrays or dictionaries."));
     try {
         return Json::parse(text);
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         return std::unexpected(invalidJSON(error.what()));
     }
 }
 
 std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes) {
-    return parse(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::string dump(const Json &value) {
+std::string dump(const Json& value) {
     std::string out;
     write(out, value);
     return out;
@@ -237,7 +237,7 @@ std::string dump(const Json &value) {
 
 namespace detail {
 
-std::string_view describeType(const Json &value) {
+std::string_view describeType(const Json& value) {
     switch (value.type()) {
     case Json::value_t::null:
         return "null";
@@ -258,7 +258,7 @@ std::string_view describeType(const Json &value) {
     }
 }
 
-ErrorPtr typeMismatch(std::string_view expected, const Json &found, CodingPath path) {
+ErrorPtr typeMismatch(std::string_view expected, const Json& found, CodingPath path) {
     if (found.is_null())
         return DecodingError::make(DecodingError::Kind::valueNotFound, std::move(path),
                                    "Expected " + std::string(expected) +
@@ -268,7 +268,7 @@ ErrorPtr typeMismatch(std::string_view expected, const Json &found, CodingPath p
                                    std::string(describeType(found)) + " instead.");
 }
 
-ErrorPtr notAnObject(const Json &found) {
+ErrorPtr notAnObject(const Json& found) {
     return typeMismatch("Dictionary<String, Any>", found);
 }
 
@@ -277,25 +277,25 @@ ErrorPtr keyNotFound(std::string_view key) {
                                "No value associated with key \"" + std::string(key) + "\".");
 }
 
-std::expected<bool, ErrorPtr> decodeBool(const Json &value) {
+std::expected<bool, ErrorPtr> decodeBool(const Json& value) {
     if (!value.is_boolean())
         return std::unexpected(typeMismatch("Bool", value));
     return value.get<bool>();
 }
 
-std::expected<std::string, ErrorPtr> decodeString(const Json &value) {
+std::expected<std::string, ErrorPtr> decodeString(const Json& value) {
     if (!value.is_string())
         return std::unexpected(typeMismatch("String", value));
     return value.get<std::string>();
 }
 
-std::expected<double, ErrorPtr> decodeDouble(const Json &value) {
+std::expected<double, ErrorPtr> decodeDouble(const Json& value) {
     if (!value.is_number())
         return std::unexpected(typeMismatch("Double", value));
     return value.get<double>();
 }
 
-std::expected<float, ErrorPtr> decodeFloat(const Json &value) {
+std::expected<float, ErrorPtr> decodeFloat(const Json& value) {
     if (!value.is_number())
         return std::unexpected(typeMismatch("Float", value));
     double number = value.get<double>();
@@ -304,7 +304,7 @@ std::expected<float, ErrorPtr> decodeFloat(const Json &value) {
     return static_cast<float>(number);
 }
 
-std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json &value, std::int64_t min,
+std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json& value, std::int64_t min,
                                                    std::int64_t max, std::string_view typeName) {
     std::int64_t number = 0;
     switch (value.type()) {
@@ -334,7 +334,7 @@ std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json &value, std::int64
     return number;
 }
 
-std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json &value, std::uint64_t max,
+std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::uint64_t max,
                                                       std::string_view typeName) {
     std::uint64_t number = 0;
     switch (value.type()) {

@@ -8,8 +8,8 @@
 namespace platform {
 
 Locale Locale::current() {
-    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char *value = std::getenv(variable);
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
         if (!value || !*value)
             continue;
         std::string_view name = value;

@@ -12,7 +12,7 @@ namespace {
 struct Entry {
     std::uint64_t id;
     std::string name;
-    std::function<void(const Notification &)> callback;
+    std::function<void(const Notification&)> callback;
     std::atomic<bool> active{true};
 };
 } // namespace
@@ -27,7 +27,7 @@ struct NotificationCenter::State {
         {
             std::lock_guard lock(mutex);
             auto it = std::find_if(entries.begin(), entries.end(),
-                                   [id](const auto &entry) { return entry->id == id; });
+                                   [id](const auto& entry) { return entry->id == id; });
             if (it == entries.end())
                 return;
             removed = std::move(*it);
@@ -39,11 +39,11 @@ struct NotificationCenter::State {
     }
 };
 
-NotificationCenter::Observation::Observation(Observation &&other) noexcept
+NotificationCenter::Observation::Observation(Observation&& other) noexcept
     : center_(std::move(other.center_)), id_(std::exchange(other.id_, 0)) {}
 
-NotificationCenter::Observation &
-NotificationCenter::Observation::operator=(Observation &&other) noexcept {
+NotificationCenter::Observation&
+NotificationCenter::Observation::operator=(Observation&& other) noexcept {
     if (this != &other) {
         cancel();
         center_ = std::move(other.center_);
@@ -69,20 +69,20 @@ bool NotificationCenter::Observation::isActive() const {
         return false;
     std::lock_guard lock(center->mutex);
     return std::any_of(center->entries.begin(), center->entries.end(),
-                       [this](const auto &entry) { return entry->id == id_; });
+                       [this](const auto& entry) { return entry->id == id_; });
 }
 
 NotificationCenter::NotificationCenter() : state_(std::make_shared<State>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
-NotificationCenter &NotificationCenter::defaultCenter() {
+NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter center;
     return center;
 }
 
 NotificationCenter::Observation
 NotificationCenter::addObserver(std::string name,
-                                std::function<void(const Notification &)> callback) {
+                                std::function<void(const Notification&)> callback) {
     std::lock_guard lock(state_->mutex);
     auto entry = std::make_shared<Entry>();
     entry->id = state_->nextId++;
@@ -92,20 +92,20 @@ NotificationCenter::addObserver(std::string name,
     return Observation(state_, entry->id);
 }
 
-void NotificationCenter::post(const std::string &name, std::map<std::string, std::any> userInfo) {
+void NotificationCenter::post(const std::string& name, std::map<std::string, std::any> userInfo) {
     post(Notification{name, std::move(userInfo)});
 }
 
-void NotificationCenter::post(const Notification &notification) {
+void NotificationCenter::post(const Notification& notification) {
     // Observers run without the lock, so they may add, remove and post themselves.
     std::vector<std::shared_ptr<Entry>> targets;
     {
         std::lock_guard lock(state_->mutex);
-        for (const auto &entry : state_->entries)
+        for (const auto& entry : state_->entries)
             if (entry->name == notification.name)
                 targets.push_back(entry);
     }
-    for (const auto &entry : targets)
+    for (const auto& entry : targets)
         if (entry->active.load() && entry->callback)
             entry->callback(notification);
 }
@@ -116,7 +116,7 @@ void NotificationCenter::resetForTesting() {
         std::lock_guard lock(state_->mutex);
         removed.swap(state_->entries);
     }
-    for (const auto &entry : removed)
+    for (const auto& entry : removed)
         entry->active.store(false);
 }
 

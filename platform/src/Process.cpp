@@ -26,7 +26,8 @@ void exitProcess(int code) {
         std::lock_guard lock(exitMutex);
         handler = exitHandler();
     }
-    if (handler) handler(code);
+    if (handler)
+        handler(code);
     std::fflush(nullptr);
     std::exit(code);
 }

@@ -11,7 +11,7 @@ bool isDigit(char c) {
 }
 
 // Reads a run of digits, capped so that an absurd width cannot exhaust memory.
-std::size_t readNumber(std::string_view pattern, std::size_t &i) {
+std::size_t readNumber(std::string_view pattern, std::size_t& i) {
     constexpr std::size_t kMax = 4096;
     std::size_t value = 0;
     while (i < pattern.size() && isDigit(pattern[i])) {
@@ -21,7 +21,7 @@ std::size_t readNumber(std::string_view pattern, std::size_t &i) {
     return value;
 }
 
-void pad(std::string &out, std::string_view text, std::size_t width, bool left, bool zeros) {
+void pad(std::string& out, std::string_view text, std::size_t width, bool left, bool zeros) {
     if (text.size() >= width) {
         out += text;
         return;
@@ -45,7 +45,7 @@ void pad(std::string &out, std::string_view text, std::size_t width, bool left, 
 }
 } // namespace
 
-std::string format(std::string_view pattern, const std::vector<FormatArg> &args) {
+std::string format(std::string_view pattern, const std::vector<FormatArg>& args) {
     std::string out;
     out.reserve(pattern.size());
     std::size_t nextArg = 0;
@@ -100,9 +100,9 @@ std::string format(std::string_view pattern, const std::vector<FormatArg> &args)
         std::size_t index = position ? *position : nextArg++;
         if (index >= args.size())
             continue;
-        const auto &value = args[index].value();
+        const auto& value = args[index].value();
         std::string text;
-        if (const auto *number = std::get_if<std::int64_t>(&value)) {
+        if (const auto* number = std::get_if<std::int64_t>(&value)) {
             text = std::to_string(*number);
         } else {
             text = std::get<std::string>(value);

@@ -12,6 +12,6 @@ namespace platform::detail {
 std::optional<URIParts> splitURI(std::string_view text);
 
 /// Writes the components back as text (RFC 3986 §5.3), without validating them.
-std::string composeURI(const URIParts &parts);
+std::string composeURI(const URIParts& parts);
 
 } // namespace platform::detail

@@ -29,36 +29,36 @@ CharacterSet::CharacterSet(std::string_view characters) {
             bits_.set(c);
 }
 
-const CharacterSet &CharacterSet::unreserved() {
+const CharacterSet& CharacterSet::unreserved() {
     static const CharacterSet set(std::string(kAlphaNumerics) + "-._~");
     return set;
 }
 
-const CharacterSet &CharacterSet::urlPathAllowed() {
+const CharacterSet& CharacterSet::urlPathAllowed() {
     static const CharacterSet set(std::string(kAlphaNumerics) + "-._~" + "!$&'()*+,;=" + ":@/");
     return set;
 }
 
-const CharacterSet &CharacterSet::urlHostAllowed() {
+const CharacterSet& CharacterSet::urlHostAllowed() {
     static const CharacterSet set(std::string(kAlphaNumerics) + "-._~" + "!$&'()*+,;=" + ":[]");
     return set;
 }
 
-const CharacterSet &CharacterSet::urlQueryAllowed() {
+const CharacterSet& CharacterSet::urlQueryAllowed() {
     static const CharacterSet set(std::string(kAlphaNumerics) + "-._~" + "!$&'()*+,;=" + ":@/?");
     return set;
 }
 
-const CharacterSet &CharacterSet::urlFragmentAllowed() {
+const CharacterSet& CharacterSet::urlFragmentAllowed() {
     return urlQueryAllowed();
 }
 
-const CharacterSet &CharacterSet::urlQueryItemAllowed() {
+const CharacterSet& CharacterSet::urlQueryItemAllowed() {
     static const CharacterSet set(std::string(kAlphaNumerics) + "-._~" + "!$'()*+,;" + ":@/?");
     return set;
 }
 
-std::string percentEncode(std::string_view text, const CharacterSet &allowed) {
+std::string percentEncode(std::string_view text, const CharacterSet& allowed) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
@@ -102,7 +102,7 @@ std::optional<URIParts> splitURI(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     UriUriA uri;
-    const char *errorPos = nullptr;
+    const char* errorPos = nullptr;
     if (uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos) !=
         URI_SUCCESS)
         return std::nullopt;
@@ -147,7 +147,7 @@ std::optional<URIParts> splitURI(std::string_view text) {
     return parts;
 }
 
-std::string composeURI(const URIParts &parts) {
+std::string composeURI(const URIParts& parts) {
     std::string text;
     if (parts.scheme)
         text += *parts.scheme + ":";
@@ -192,8 +192,8 @@ std::optional<int> URL::port() const {
     if (!parts_.port || parts_.port->empty())
         return std::nullopt;
     int value = 0;
-    const char *first = parts_.port->data();
-    const char *last = first + parts_.port->size();
+    const char* first = parts_.port->data();
+    const char* last = first + parts_.port->size();
     auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last || value > 65535)
         return std::nullopt;

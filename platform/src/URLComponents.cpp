@@ -23,7 +23,7 @@ std::string decodedOrRaw(std::string_view text) {
 }
 } // namespace
 
-URLComponents::URLComponents(const URL &url) {
+URLComponents::URLComponents(const URL& url) {
     if (auto parts = detail::splitURI(url.absoluteString()))
         parts_ = std::move(*parts);
 }
@@ -52,8 +52,8 @@ std::optional<int> URLComponents::port() const {
     if (!parts_.port || parts_.port->empty())
         return std::nullopt;
     int value = 0;
-    const char *first = parts_.port->data();
-    const char *last = first + parts_.port->size();
+    const char* first = parts_.port->data();
+    const char* last = first + parts_.port->size();
     auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last)
         return std::nullopt;
@@ -100,10 +100,10 @@ void URLComponents::setQueryItems(std::optional<std::vector<URLQueryItem>> items
         parts_.query.reset();
         return;
     }
-    const auto &allowed = CharacterSet::urlQueryItemAllowed();
+    const auto& allowed = CharacterSet::urlQueryItemAllowed();
     std::string query;
     for (std::size_t i = 0; i < items->size(); ++i) {
-        const auto &item = (*items)[i];
+        const auto& item = (*items)[i];
         if (i > 0)
             query.push_back('&');
         query += percentEncode(item.name, allowed);
@@ -129,7 +129,7 @@ std::optional<URL> URLComponents::url() const {
     if (parts_.scheme && !isValidScheme(*parts_.scheme))
         return std::nullopt;
     bool hasAuthority = parts_.host || parts_.userInfo || parts_.port;
-    const std::string &path = parts_.path;
+    const std::string& path = parts_.path;
     if (hasAuthority && !path.empty() && !path.starts_with('/'))
         return std::nullopt;
     if (!hasAuthority && path.starts_with("//"))

@@ -15,7 +15,7 @@ UUID::UUID() {
             for (std::size_t j = 0; j < 4; ++j)
                 bytes_[i + j] = static_cast<std::uint8_t>(word >> (8 * j));
         }
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         fatal(std::string("No random source for a UUID: ") + error.what());
     }
     bytes_[6] = static_cast<std::uint8_t>((bytes_[6] & 0x0F) | 0x40);

@@ -3,10 +3,12 @@
 namespace tessaline {
 
 std::optional<platform::Json> Contact::encode() const {
-    if (!name && !email && !cpf && !phoneNumber) return std::nullopt;
+    if (!name && !email && !cpf && !phoneNumber)
+        return std::nullopt;
     auto object = platform::Json::object();
     const auto put = [&](const char* key, const std::optional<std::string>& value) {
-        if (value) object[key] = *value;
+        if (value)
+            object[key] = *value;
     };
     put("name", name);
     put("email", email);

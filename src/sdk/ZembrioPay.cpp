@@ -22,20 +22,27 @@ void ZembrioPay::start(const std::string& marketplaceId, Configuration configura
 void ZembrioPay::setupPayment(std::shared_ptr<PaymentRequest> paymentRequest,
                               const std::shared_ptr<PaymentDelegate>& delegate) {
     const auto& core = shared().core_;
-    if (!core) ZembrioPayCore::abort();
+    if (!core)
+        ZembrioPayCore::abort();
     core->setDelegate(delegate);
     core->setPaymentContext(PaymentContext{std::move(paymentRequest), core->marketplaceId()});
 }
 
-bool ZembrioPay::hasSetPaymentAccount(const std::optional<std::string>&) { return true; }
+bool ZembrioPay::hasSetPaymentAccount(const std::optional<std::string>&) {
+    return true;
+}
 
 void ZembrioPay::setLogLevel(ZembrioPayLogger::Level level) {
     ZembrioPayLogger::shared().setCurrentLevel(level);
 }
 
 namespace detail {
-std::shared_ptr<ZembrioPayCore> FacadeAccess::core() { return ZembrioPay::shared().core_; }
-void FacadeAccess::resetForTesting() { ZembrioPay::shared().core_.reset(); }
+std::shared_ptr<ZembrioPayCore> FacadeAccess::core() {
+    return ZembrioPay::shared().core_;
+}
+void FacadeAccess::resetForTesting() {
+    ZembrioPay::shared().core_.reset();
+}
 } // namespace detail
 
 } // namespace tessaline

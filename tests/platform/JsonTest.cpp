@@ -14,19 +14,19 @@ using platform::json::DecodingError;
 using Kind = DecodingError::Kind;
 namespace json = platform::json;
 
-const DecodingError &decodingError(const platform::ErrorPtr &error) {
+const DecodingError& decodingError(const platform::ErrorPtr& error) {
     auto decoding = std::dynamic_pointer_cast<const DecodingError>(error);
     if (!decoding)
         throw std::runtime_error("not a decoding error: " + (error ? error->description() : ""));
     return *decoding;
 }
 
-template <class T> Json toJson(const T &value) {
+template <class T> Json toJson(const T& value) {
     if constexpr (requires { value.has_value(); })
         return value ? toJson(*value) : Json();
     else if constexpr (requires { value.begin(); } && !std::is_convertible_v<T, Json>) {
         Json array = Json::array();
-        for (const auto &element : value)
+        for (const auto& element : value)
             array.push_back(toJson(element));
         return array;
     } else
@@ -34,22 +34,22 @@ template <class T> Json toJson(const T &value) {
 }
 
 // "ok <compact value>" or the failure's kind, so one table covers every type.
-template <class T> std::string outcome(const std::expected<T, platform::ErrorPtr> &result) {
+template <class T> std::string outcome(const std::expected<T, platform::ErrorPtr>& result) {
     if (!result)
         return std::string(json::toString(decodingError(result.error()).kind()));
     return "ok " + json::dump(toJson(*result));
 }
 
-using Reader = std::function<std::string(const Json &)>;
+using Reader = std::function<std::string(const Json&)>;
 template <class T> Reader as() {
-    return [](const Json &value) { return outcome(json::decode<T>(value)); };
+    return [](const Json& value) { return outcome(json::decode<T>(value)); };
 }
 
 struct StrictCase {
-    const char *type;
+    const char* type;
     Reader read;
-    const char *input;
-    const char *expected;
+    const char* input;
+    const char* expected;
 };
 
 TEST(JsonTest, ScalarReadsAreStrict) {
@@ -102,7 +102,7 @@ TEST(JsonTest, ScalarReadsAreStrict) {
         {"map", as<std::map<std::string, std::string>>(), "{\"a\":1}", "typeMismatch"},
         {"map", as<std::map<std::string, std::string>>(), "[]", "typeMismatch"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto value = json::parse(c.input);
         ASSERT_TRUE(value) << c.input;
         EXPECT_EQ(c.read(*value), c.expected) << c.type << " from " << c.input;
@@ -130,9 +130,9 @@ TEST(JsonTest, DatesAreSecondsSinceTwoThousandOne) {
 
 // A missing key and a null differ for required members; both are none for optional ones.
 struct KeyedCase {
-    const char *read;
-    std::string (*run)(const Json &);
-    const char *expected;
+    const char* read;
+    std::string (*run)(const Json&);
+    const char* expected;
 };
 
 TEST(JsonTest, MissingKeyDiffersFromNull) {
@@ -140,45 +140,45 @@ TEST(JsonTest, MissingKeyDiffersFromNull) {
     ASSERT_TRUE(object);
     const KeyedCase cases[] = {
         {"require name",
-         [](const Json &o) { return outcome(json::require<std::string>(o, "name")); },
+         [](const Json& o) { return outcome(json::require<std::string>(o, "name")); },
          "ok \"Ana\""},
         {"require missing",
-         [](const Json &o) { return outcome(json::require<std::string>(o, "missing")); },
+         [](const Json& o) { return outcome(json::require<std::string>(o, "missing")); },
          "keyNotFound"},
         {"require null",
-         [](const Json &o) { return outcome(json::require<std::string>(o, "nothing")); },
+         [](const Json& o) { return outcome(json::require<std::string>(o, "nothing")); },
          "valueNotFound"},
         {"require wrong type",
-         [](const Json &o) { return outcome(json::require<std::int64_t>(o, "count")); },
+         [](const Json& o) { return outcome(json::require<std::int64_t>(o, "count")); },
          "dataCorrupted"},
-        {"require any null", [](const Json &o) { return outcome(json::require<Json>(o, "any")); },
+        {"require any null", [](const Json& o) { return outcome(json::require<Json>(o, "any")); },
          "ok null"},
         {"require nullable null",
-         [](const Json &o) { return outcome(json::require<std::optional<int>>(o, "nothing")); },
+         [](const Json& o) { return outcome(json::require<std::optional<int>>(o, "nothing")); },
          "ok null"},
         {"require nullable missing",
-         [](const Json &o) { return outcome(json::require<std::optional<int>>(o, "missing")); },
+         [](const Json& o) { return outcome(json::require<std::optional<int>>(o, "missing")); },
          "keyNotFound"},
         {"optional missing",
-         [](const Json &o) {
+         [](const Json& o) {
              auto r = json::optional<std::string>(o, "missing");
              return std::string(r ? (*r ? "some" : "none") : "error");
          },
          "none"},
         {"optional null",
-         [](const Json &o) {
+         [](const Json& o) {
              auto r = json::optional<std::string>(o, "nothing");
              return std::string(r ? (*r ? "some" : "none") : "error");
          },
          "none"},
         {"optional wrong type",
-         [](const Json &o) {
+         [](const Json& o) {
              auto r = json::optional<std::string>(o, "count");
              return r ? "value" : std::string(json::toString(decodingError(r.error()).kind()));
          },
          "typeMismatch"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(c.run(*object), c.expected) << c.read;
 
     auto notObject = json::require<std::string>(Json::array(), "name");
@@ -191,7 +191,7 @@ struct Item {
     std::int64_t price = 0;
     std::optional<std::string> note;
 
-    static std::expected<Item, platform::ErrorPtr> decode(const Json &value) {
+    static std::expected<Item, platform::ErrorPtr> decode(const Json& value) {
         json::KeyedReader in(value);
         Item item;
         in.read("name", item.name);
@@ -207,7 +207,7 @@ struct Order {
     std::vector<Item> items;
     std::optional<Item> gift;
 
-    static std::expected<Order, platform::ErrorPtr> decode(const Json &value) {
+    static std::expected<Order, platform::ErrorPtr> decode(const Json& value) {
         json::KeyedReader in(value);
         Order order;
         in.read("items", order.items);
@@ -228,9 +228,9 @@ TEST(JsonTest, RecordsReadThroughTheKeyedReader) {
 }
 
 struct FailureCase {
-    const char *input;
+    const char* input;
     Kind kind;
-    const char *path;
+    const char* path;
 };
 
 TEST(JsonTest, RecordFailuresNameThePathOfTheFirstFault) {
@@ -242,10 +242,10 @@ TEST(JsonTest, RecordFailuresNameThePathOfTheFirstFault) {
         {R"({"items":[null]})", Kind::valueNotFound, "items[0]"},
         {R"([])", Kind::typeMismatch, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto order = json::decodeFrom<Order>(c.input);
         ASSERT_FALSE(order) << c.input;
-        const auto &error = decodingError(order.error());
+        const auto& error = decodingError(order.error());
         EXPECT_EQ(error.kind(), c.kind) << c.input;
         EXPECT_EQ(json::toString(error.codingPath()), c.path) << c.input;
     }
@@ -280,7 +280,7 @@ TEST(JsonTest, InvalidTextIsDataCorruptedWithoutThrowing) {
         "{'a':1}",
         std::string(json::maxNestingDepth + 1, '[') + std::string(json::maxNestingDepth + 1, ']'),
     };
-    for (const auto &text : invalid) {
+    for (const auto& text : invalid) {
         auto value = json::parse(text);
         ASSERT_FALSE(value) << text;
         EXPECT_EQ(decodingError(value.error()).kind(), Kind::dataCorrupted) << text;
@@ -303,7 +303,7 @@ TEST(JsonTest, DumpIsCompactAndKeepsWholeNumbersWhole) {
     object["c"] = 3.0;
     struct Case {
         Json value;
-        const char *expected;
+        const char* expected;
     };
     const Case cases[] = {
         {object, R"({"b":1,"a":[true,null,"x"],"c":3})"},
@@ -319,7 +319,7 @@ TEST(JsonTest, DumpIsCompactAndKeepsWholeNumbersWhole) {
         {Json(std::string("a\xff")), "\"a\xef\xbf\xbd\""},
         {Json::object(), "{}"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(json::dump(c.value), c.expected);
 
     auto roundTrip = json::parse(json::dump(object));
@@ -337,7 +337,7 @@ std::optional<Brand> brandFromString(std::string_view text) {
 }
 
 TEST(JsonTest, RawTextsAndAbsentOptionals) {
-    auto read = [](const char *text) {
+    auto read = [](const char* text) {
         return json::decodeRawText<Brand>(*json::parse(text), brandFromString);
     };
     ASSERT_TRUE(read("\"ELO\""));

@@ -20,7 +20,9 @@ TEST(ContactTest, EncodesExactlyThePresentFields) {
     for (const auto& [contact, expected] : cases) {
         const auto encoded = contact.encode();
         ASSERT_EQ(encoded.has_value(), expected.has_value());
-        if (encoded) EXPECT_EQ(encoded->dump(), *expected);
+        if (encoded) {
+            EXPECT_EQ(encoded->dump(), *expected);
+        }
     }
 }
 

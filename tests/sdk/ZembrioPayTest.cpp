@@ -65,8 +65,8 @@ TEST_F(ZembrioPayTest, StartLineAppearsOnlyWhenInfoIsLogged) {
     const auto url = platform::URL::parse("https://pay.example/api");
     ASSERT_TRUE(url);
     ZembrioPay::start("shop-1", Configuration(Configuration::Environment::custom(*url)));
-    EXPECT_NE(console().find(
-                  " - Starting with Marketplace ID: shop-1 - Environment: custom(https://pay.example/api)\n"),
+    EXPECT_NE(console().find(" - Starting with Marketplace ID: shop-1 - Environment: "
+                             "custom(https://pay.example/api)\n"),
               std::string::npos)
         << console();
 }

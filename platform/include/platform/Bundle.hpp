@@ -33,9 +33,9 @@ public:
     /// Forgets the main bundle's identity and the kit path.
     static void resetForTesting();
 
-    const std::filesystem::path &path() const { return path_; }
-    const std::optional<std::string> &bundleIdentifier() const { return info_.identifier; }
-    const std::optional<std::string> &shortVersion() const { return info_.shortVersion; }
+    const std::filesystem::path& path() const { return path_; }
+    const std::optional<std::string>& bundleIdentifier() const { return info_.identifier; }
+    const std::optional<std::string>& shortVersion() const { return info_.shortVersion; }
 
     /// The file "<name>.<ext>" ("<name>" when ext is empty) in the bundle; none when it is not
     /// a regular file there. The name may hold a subfolder ("images/icoClose").

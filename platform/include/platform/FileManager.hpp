@@ -20,8 +20,8 @@ public:
     FileError(std::string operation, std::filesystem::path path, int code)
         : operation_(std::move(operation)), path_(std::move(path)), code_(code) {}
 
-    const std::string &operation() const { return operation_; }
-    const std::filesystem::path &path() const { return path_; }
+    const std::string& operation() const { return operation_; }
+    const std::filesystem::path& path() const { return path_; }
     /// The errno value (ENOENT, EEXIST, ...).
     int code() const { return code_; }
     /// "<operation> <path>: <system message>".
@@ -44,20 +44,20 @@ public:
 
     /// Creates the folder and any missing parents with the mode; existing folders stay as they
     /// are.
-    static std::expected<void, ErrorPtr> createDirectories(const std::filesystem::path &path,
+    static std::expected<void, ErrorPtr> createDirectories(const std::filesystem::path& path,
                                                            mode_t mode = 0700);
-    static bool fileExists(const std::filesystem::path &path);
+    static bool fileExists(const std::filesystem::path& path);
     /// Removes a file, or a folder with everything in it. Fails when nothing is there.
-    static std::expected<void, ErrorPtr> removeItem(const std::filesystem::path &path);
+    static std::expected<void, ErrorPtr> removeItem(const std::filesystem::path& path);
     /// Moves an item; fails when something is already at the destination.
-    static std::expected<void, ErrorPtr> moveItem(const std::filesystem::path &from,
-                                                  const std::filesystem::path &to);
+    static std::expected<void, ErrorPtr> moveItem(const std::filesystem::path& from,
+                                                  const std::filesystem::path& to);
     /// The whole file; none when it cannot be read.
-    static std::optional<std::vector<std::uint8_t>> contents(const std::filesystem::path &path);
+    static std::optional<std::vector<std::uint8_t>> contents(const std::filesystem::path& path);
     /// Replaces the file whole: writes a temporary file with the mode beside it, flushes it to
     /// disk and renames it over the old one. On failure the old file is untouched and no
     /// temporary file stays behind.
-    static std::expected<void, ErrorPtr> writeAtomically(const std::filesystem::path &path,
+    static std::expected<void, ErrorPtr> writeAtomically(const std::filesystem::path& path,
                                                          std::span<const std::uint8_t> bytes,
                                                          mode_t mode = 0600);
 

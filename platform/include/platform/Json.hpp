@@ -40,7 +40,7 @@ namespace platform {
 using Json = nlohmann::ordered_json;
 
 /// A date is written as seconds since 2001-01-01 00:00:00 UTC, as the platform coders do.
-void to_json(Json &json, const Date &date);
+void to_json(Json& json, const Date& date);
 
 } // namespace platform
 
@@ -53,13 +53,13 @@ struct CodingKey {
 
     static CodingKey key(std::string_view name) { return {std::string(name), std::nullopt}; }
     static CodingKey at(std::size_t index) { return {{}, index}; }
-    bool operator==(const CodingKey &) const = default;
+    bool operator==(const CodingKey&) const = default;
 };
 
 using CodingPath = std::vector<CodingKey>;
 
 /// "payload.items[2].name"; the empty text for the top level.
-std::string toString(const CodingPath &path);
+std::string toString(const CodingPath& path);
 
 class DecodingError final : public Error {
 public:
@@ -71,8 +71,8 @@ public:
     static ErrorPtr make(Kind kind, CodingPath codingPath, std::string debugDescription);
 
     Kind kind() const { return kind_; }
-    const CodingPath &codingPath() const { return codingPath_; }
-    const std::string &debugDescription() const { return debugDescription_; }
+    const CodingPath& codingPath() const { return codingPath_; }
+    const std::string& debugDescription() const { return debugDescription_; }
 
     /// "keyNotFound at payload.name: No value associated with key "name"."
     std::string description() const override;
@@ -96,8 +96,8 @@ public:
     static ErrorPtr make(Kind kind, CodingPath codingPath, std::string debugDescription);
 
     Kind kind() const { return kind_; }
-    const CodingPath &codingPath() const { return codingPath_; }
-    const std::string &debugDescription() const { return debugDescription_; }
+    const CodingPath& codingPath() const { return codingPath_; }
+    const std::string& debugDescription() const { return debugDescription_; }
 
     std::string description() const override;
     std::string localizedDescription() const;
@@ -118,10 +118,10 @@ inline constexpr int maxNestingDepth = 512;
 /// Compact text. Integers stay integers; a double holding a whole number is written without a
 /// fraction, other doubles in their shortest round-trip form; non-finite numbers as null; invalid
 /// UTF-8 in texts is replaced.
-std::string dump(const Json &value);
+std::string dump(const Json& value);
 
 /// A record of an error's coding path, rebuilt under `prefix` (other errors pass unchanged).
-ErrorPtr prefixed(const ErrorPtr &error, const CodingPath &prefix);
+ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix);
 
 /// Customization point: `static std::expected<T, ErrorPtr> decode(const Json&)`.
 /// Provided for bool, integers, floating point, std::string, Date, Json, std::optional,
@@ -137,7 +137,7 @@ template <class T> struct Decoding;
 
 /// Strictly reads one value as T. Null is `valueNotFound` unless T takes null (Json,
 /// std::optional), another JSON type `typeMismatch`, a number out of T's range `dataCorrupted`.
-template <class T> std::expected<T, ErrorPtr> decode(const Json &value) {
+template <class T> std::expected<T, ErrorPtr> decode(const Json& value) {
     return Decoding<T>::decode(value);
 }
 
@@ -160,19 +160,19 @@ namespace detail {
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
-std::string_view describeType(const Json &value);
+std::string_view describeType(const Json& value);
 /// `typeMismatch`, or `valueNotFound` when `found` is null.
-ErrorPtr typeMismatch(std::string_view expected, const Json &found, CodingPath path = {});
-ErrorPtr notAnObject(const Json &found);
+ErrorPtr typeMismatch(std::string_view expected, const Json& found, CodingPath path = {});
+ErrorPtr notAnObject(const Json& found);
 ErrorPtr keyNotFound(std::string_view key);
 
-std::expected<bool, ErrorPtr> decodeBool(const Json &value);
-std::expected<std::string, ErrorPtr> decodeString(const Json &value);
-std::expected<double, ErrorPtr> decodeDouble(const Json &value);
-std::expected<float, ErrorPtr> decodeFloat(const Json &value);
-std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json &value, std::int64_t min,
+std::expected<bool, ErrorPtr> decodeBool(const Json& value);
+std::expected<std::string, ErrorPtr> decodeString(const Json& value);
+std::expected<double, ErrorPtr> decodeDouble(const Json& value);
+std::expected<float, ErrorPtr> decodeFloat(const Json& value);
+std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json& value, std::int64_t min,
                                                    std::int64_t max, std::string_view typeName);
-std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json &value, std::uint64_t max,
+std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::uint64_t max,
                                                       std::string_view typeName);
 
 template <class T> constexpr std::string_view integerName() {
@@ -202,7 +202,7 @@ template <class T> constexpr std::string_view integerName() {
 }
 
 /// One member or element, found at `key`: a failure gets `key` in front of its path.
-template <class T> std::expected<T, ErrorPtr> decodeMember(const Json &value, CodingKey key) {
+template <class T> std::expected<T, ErrorPtr> decodeMember(const Json& value, CodingKey key) {
     auto result = decode<T>(value);
     if (!result)
         return std::unexpected(prefixed(result.error(), {std::move(key)}));
@@ -211,7 +211,7 @@ template <class T> std::expected<T, ErrorPtr> decodeMember(const Json &value, Co
 
 /// The value under `key` of `object` (an object), read as T; missing is `keyNotFound`.
 template <class T>
-std::expected<T, ErrorPtr> readRequired(const Json &object, std::string_view key) {
+std::expected<T, ErrorPtr> readRequired(const Json& object, std::string_view key) {
     auto it = object.find(key);
     if (it == object.end())
         return std::unexpected(keyNotFound(key));
@@ -220,7 +220,7 @@ std::expected<T, ErrorPtr> readRequired(const Json &object, std::string_view key
 
 /// Missing or null is none; any other value must read as T.
 template <class T>
-std::expected<std::optional<T>, ErrorPtr> readOptional(const Json &object, std::string_view key) {
+std::expected<std::optional<T>, ErrorPtr> readOptional(const Json& object, std::string_view key) {
     auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return std::optional<T>();
@@ -234,7 +234,7 @@ std::expected<std::optional<T>, ErrorPtr> readOptional(const Json &object, std::
 
 /// The value under `key` of the object `object`: missing is `keyNotFound`, null `valueNotFound`
 /// (unless T takes null: Json, std::optional).
-template <class T> std::expected<T, ErrorPtr> require(const Json &object, std::string_view key) {
+template <class T> std::expected<T, ErrorPtr> require(const Json& object, std::string_view key) {
     if (!object.is_object())
         return std::unexpected(detail::notAnObject(object));
     return detail::readRequired<T>(object, key);
@@ -242,7 +242,7 @@ template <class T> std::expected<T, ErrorPtr> require(const Json &object, std::s
 
 /// The value under `key` of the object `object`, none when missing or null.
 template <class T>
-std::expected<std::optional<T>, ErrorPtr> optional(const Json &object, std::string_view key) {
+std::expected<std::optional<T>, ErrorPtr> optional(const Json& object, std::string_view key) {
     if (!object.is_object())
         return std::unexpected(detail::notAnObject(object));
     return detail::readOptional<T>(object, key);
@@ -253,13 +253,13 @@ std::expected<std::optional<T>, ErrorPtr> optional(const Json &object, std::stri
 class KeyedReader {
 public:
     /// A value that is not an object fails at once (`typeMismatch`; `valueNotFound` for null).
-    explicit KeyedReader(const Json &value)
+    explicit KeyedReader(const Json& value)
         : object_(value.is_object() ? &value : nullptr),
           error_(value.is_object() ? nullptr : detail::notAnObject(value)) {}
 
     /// Reads `key` into `out`. Into a std::optional: missing or null gives none. Otherwise the key
     /// is required. `out` is left alone on failure. Answers whether the read succeeded.
-    template <class T> bool read(std::string_view key, T &out) {
+    template <class T> bool read(std::string_view key, T& out) {
         if (error_)
             return false;
         if constexpr (detail::IsOptional<T>::value) {
@@ -282,17 +282,17 @@ public:
     }
 
     bool ok() const { return !error_; }
-    const ErrorPtr &error() const { return error_; }
+    const ErrorPtr& error() const { return error_; }
 
     /// `value` when every read succeeded, else the first failure.
-    template <class T> std::expected<std::remove_cvref_t<T>, ErrorPtr> finish(T &&value) const {
+    template <class T> std::expected<std::remove_cvref_t<T>, ErrorPtr> finish(T&& value) const {
         if (error_)
             return std::unexpected(error_);
         return std::forward<T>(value);
     }
 
 private:
-    template <class R, class T> bool store(std::expected<R, ErrorPtr> &&result, T &out) {
+    template <class R, class T> bool store(std::expected<R, ErrorPtr>&& result, T& out) {
         if (!result) {
             error_ = std::move(result.error());
             return false;
@@ -301,14 +301,14 @@ private:
         return true;
     }
 
-    const Json *object_;
+    const Json* object_;
     ErrorPtr error_;
 };
 
 /// Reads a JSON text and maps it through `fromString` (text -> std::optional<E>), for enumerations
 /// with raw texts: another JSON type is `typeMismatch`, an unknown text `dataCorrupted`.
 template <class E, class FromString>
-std::expected<E, ErrorPtr> decodeRawText(const Json &value, FromString &&fromString) {
+std::expected<E, ErrorPtr> decodeRawText(const Json& value, FromString&& fromString) {
     auto text = detail::decodeString(value);
     if (!text)
         return std::unexpected(text.error());
@@ -322,7 +322,7 @@ std::expected<E, ErrorPtr> decodeRawText(const Json &value, FromString &&fromStr
 
 /// Writes `value` under `key` when present; an absent value leaves the key out (never null).
 template <class T>
-void setIfPresent(Json &object, std::string_view key, const std::optional<T> &value) {
+void setIfPresent(Json& object, std::string_view key, const std::optional<T>& value) {
     if (value)
         object[std::string(key)] = *value;
 }
@@ -330,41 +330,41 @@ void setIfPresent(Json &object, std::string_view key, const std::optional<T> &va
 // ---- Decoding specializations -------------------------------------------------------------
 
 template <class T>
-concept HasStaticDecode = requires(const Json &json) {
+concept HasStaticDecode = requires(const Json& json) {
     { T::decode(json) } -> std::same_as<std::expected<T, ErrorPtr>>;
 };
 
 template <HasStaticDecode T> struct Decoding<T> {
-    static std::expected<T, ErrorPtr> decode(const Json &value) { return T::decode(value); }
+    static std::expected<T, ErrorPtr> decode(const Json& value) { return T::decode(value); }
 };
 
 template <> struct Decoding<bool> {
-    static std::expected<bool, ErrorPtr> decode(const Json &value) {
+    static std::expected<bool, ErrorPtr> decode(const Json& value) {
         return detail::decodeBool(value);
     }
 };
 
 template <> struct Decoding<std::string> {
-    static std::expected<std::string, ErrorPtr> decode(const Json &value) {
+    static std::expected<std::string, ErrorPtr> decode(const Json& value) {
         return detail::decodeString(value);
     }
 };
 
 template <> struct Decoding<double> {
-    static std::expected<double, ErrorPtr> decode(const Json &value) {
+    static std::expected<double, ErrorPtr> decode(const Json& value) {
         return detail::decodeDouble(value);
     }
 };
 
 template <> struct Decoding<float> {
-    static std::expected<float, ErrorPtr> decode(const Json &value) {
+    static std::expected<float, ErrorPtr> decode(const Json& value) {
         return detail::decodeFloat(value);
     }
 };
 
 template <std::integral T>
 requires(!std::same_as<T, bool>) struct Decoding<T> {
-    static std::expected<T, ErrorPtr> decode(const Json &value) {
+    static std::expected<T, ErrorPtr> decode(const Json& value) {
         constexpr auto name = detail::integerName<T>();
         if constexpr (std::is_signed_v<T>) {
             auto number = detail::decodeSigned(value, std::numeric_limits<T>::min(),
@@ -383,7 +383,7 @@ requires(!std::same_as<T, bool>) struct Decoding<T> {
 
 /// A date is a number of seconds since 2001-01-01 00:00:00 UTC.
 template <> struct Decoding<Date> {
-    static std::expected<Date, ErrorPtr> decode(const Json &value) {
+    static std::expected<Date, ErrorPtr> decode(const Json& value) {
         auto seconds = detail::decodeDouble(value);
         if (!seconds)
             return std::unexpected(seconds.error());
@@ -393,11 +393,11 @@ template <> struct Decoding<Date> {
 
 /// Any JSON value, null included.
 template <> struct Decoding<Json> {
-    static std::expected<Json, ErrorPtr> decode(const Json &value) { return value; }
+    static std::expected<Json, ErrorPtr> decode(const Json& value) { return value; }
 };
 
 template <class T> struct Decoding<std::optional<T>> {
-    static std::expected<std::optional<T>, ErrorPtr> decode(const Json &value) {
+    static std::expected<std::optional<T>, ErrorPtr> decode(const Json& value) {
         if (value.is_null())
             return std::optional<T>();
         auto decoded = json::decode<T>(value);
@@ -408,7 +408,7 @@ template <class T> struct Decoding<std::optional<T>> {
 };
 
 template <class T> struct Decoding<std::vector<T>> {
-    static std::expected<std::vector<T>, ErrorPtr> decode(const Json &value) {
+    static std::expected<std::vector<T>, ErrorPtr> decode(const Json& value) {
         if (!value.is_array())
             return std::unexpected(detail::typeMismatch("Array<Any>", value));
         std::vector<T> result;
@@ -431,7 +431,7 @@ requires std::same_as<typename M::key_type, std::string> && requires(M map) {
 }
 struct Decoding<M> {
     using T = typename M::mapped_type;
-    static std::expected<M, ErrorPtr> decode(const Json &value) {
+    static std::expected<M, ErrorPtr> decode(const Json& value) {
         if (!value.is_object())
             return std::unexpected(detail::notAnObject(value));
         M result;

@@ -14,7 +14,7 @@ public:
     /// and "POSIX" as "en_US_POSIX"), else ICU's default. Read anew on every call.
     static Locale current();
 
-    const std::string &identifier() const { return identifier_; }
+    const std::string& identifier() const { return identifier_; }
     /// The language part ("pt"); none when the identifier has none.
     std::optional<std::string> languageCode() const;
 

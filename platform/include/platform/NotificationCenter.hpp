@@ -25,10 +25,10 @@ public:
     class Observation {
     public:
         Observation() = default;
-        Observation(Observation &&other) noexcept;
-        Observation &operator=(Observation &&other) noexcept;
-        Observation(const Observation &) = delete;
-        Observation &operator=(const Observation &) = delete;
+        Observation(Observation&& other) noexcept;
+        Observation& operator=(Observation&& other) noexcept;
+        Observation(const Observation&) = delete;
+        Observation& operator=(const Observation&) = delete;
         ~Observation();
 
         /// Removes the observer; it is not called again, even later in a post under way.
@@ -46,15 +46,15 @@ public:
 
     NotificationCenter();
     ~NotificationCenter();
-    NotificationCenter(const NotificationCenter &) = delete;
-    NotificationCenter &operator=(const NotificationCenter &) = delete;
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
 
-    static NotificationCenter &defaultCenter();
+    static NotificationCenter& defaultCenter();
 
     [[nodiscard]] Observation addObserver(std::string name,
-                                          std::function<void(const Notification &)> callback);
-    void post(const std::string &name, std::map<std::string, std::any> userInfo = {});
-    void post(const Notification &notification);
+                                          std::function<void(const Notification&)> callback);
+    void post(const std::string& name, std::map<std::string, std::any> userInfo = {});
+    void post(const Notification& notification);
 
     /// Removes every observer; their Observations become inert.
     void resetForTesting();

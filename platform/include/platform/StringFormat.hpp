@@ -14,10 +14,10 @@ class FormatArg {
 public:
     FormatArg(std::string text) : value_(std::move(text)) {}
     FormatArg(std::string_view text) : value_(std::string(text)) {}
-    FormatArg(const char *text) : value_(std::string(text ? text : "")) {}
+    FormatArg(const char* text) : value_(std::string(text ? text : "")) {}
     template <std::integral T> FormatArg(T number) : value_(static_cast<std::int64_t>(number)) {}
 
-    const std::variant<std::string, std::int64_t> &value() const { return value_; }
+    const std::variant<std::string, std::int64_t>& value() const { return value_; }
 
 private:
     std::variant<std::string, std::int64_t> value_;
@@ -28,6 +28,6 @@ private:
 /// ("%1$@") may be given, length modifiers (l, ll, h, q, z, j, t) are accepted and ignored.
 /// A missing argument writes nothing, a text given to "%d" is written as it stands, and so is an
 /// unknown conversion. Never fails.
-std::string format(std::string_view pattern, const std::vector<FormatArg> &args = {});
+std::string format(std::string_view pattern, const std::vector<FormatArg>& args = {});
 
 } // namespace platform

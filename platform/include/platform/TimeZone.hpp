@@ -11,7 +11,7 @@ public:
     /// "UTC" when neither names a known zone. Read anew on every call.
     static TimeZone current();
 
-    const std::string &identifier() const { return identifier_; }
+    const std::string& identifier() const { return identifier_; }
 
 private:
     explicit TimeZone(std::string identifier) : identifier_(std::move(identifier)) {}

@@ -17,17 +17,17 @@ public:
     bool contains(unsigned char byte) const { return byte < 128 && bits_.test(byte); }
 
     /// RFC 3986 unreserved: A-Z a-z 0-9 - . _ ~
-    static const CharacterSet &unreserved();
+    static const CharacterSet& unreserved();
     /// What a URL path may hold unescaped (pchar and "/").
-    static const CharacterSet &urlPathAllowed();
+    static const CharacterSet& urlPathAllowed();
     /// What a URL host may hold unescaped.
-    static const CharacterSet &urlHostAllowed();
+    static const CharacterSet& urlHostAllowed();
     /// What a URL query may hold unescaped.
-    static const CharacterSet &urlQueryAllowed();
+    static const CharacterSet& urlQueryAllowed();
     /// What a URL fragment may hold unescaped.
-    static const CharacterSet &urlFragmentAllowed();
+    static const CharacterSet& urlFragmentAllowed();
     /// What a query item's name or value may hold unescaped: the query set without "&" and "=".
-    static const CharacterSet &urlQueryItemAllowed();
+    static const CharacterSet& urlQueryItemAllowed();
 
 private:
     std::bitset<128> bits_;
@@ -35,7 +35,7 @@ private:
 
 /// Escapes every byte outside `allowed` as "%XX" (upper-case hex); UTF-8 text is escaped byte by
 /// byte.
-std::string percentEncode(std::string_view text, const CharacterSet &allowed);
+std::string percentEncode(std::string_view text, const CharacterSet& allowed);
 /// Replaces every "%XX" escape by its byte. None when an escape is malformed ("%", "%4", "%zz").
 /// A "+" stays a "+".
 std::optional<std::string> percentDecode(std::string_view text);
@@ -62,7 +62,7 @@ public:
     static std::optional<URL> parse(std::string_view text);
 
     /// The text the URL was made from.
-    const std::string &absoluteString() const { return text_; }
+    const std::string& absoluteString() const { return text_; }
     std::optional<std::string> scheme() const { return parts_.scheme; }
     /// The decoded host without IPv6 brackets; none without an authority or with an empty host.
     std::optional<std::string> host() const;
@@ -79,7 +79,7 @@ public:
     /// component is percent-encoded for a path ("/" stays). The query and fragment are kept.
     URL appendingPathComponent(std::string_view component) const;
 
-    friend bool operator==(const URL &a, const URL &b) { return a.text_ == b.text_; }
+    friend bool operator==(const URL& a, const URL& b) { return a.text_ == b.text_; }
 
 private:
     URL(std::string text, detail::URIParts parts)

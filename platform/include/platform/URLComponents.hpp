@@ -14,7 +14,7 @@ struct URLQueryItem {
     std::string name;
     std::optional<std::string> value;
 
-    bool operator==(const URLQueryItem &) const = default;
+    bool operator==(const URLQueryItem&) const = default;
 };
 
 /// A URL taken apart into editable components. Each component is kept percent-encoded; the
@@ -22,11 +22,11 @@ struct URLQueryItem {
 class URLComponents {
 public:
     URLComponents() = default;
-    explicit URLComponents(const URL &url);
+    explicit URLComponents(const URL& url);
     /// None for text that is not a valid URI reference.
     static std::optional<URLComponents> parse(std::string_view text);
 
-    const std::optional<std::string> &scheme() const { return parts_.scheme; }
+    const std::optional<std::string>& scheme() const { return parts_.scheme; }
     void setScheme(std::optional<std::string> scheme) { parts_.scheme = std::move(scheme); }
 
     /// The decoded host (IPv6 brackets kept); present, possibly empty, when there is an
@@ -41,7 +41,7 @@ public:
     std::string path() const;
     /// Sets the path, escaping what a path cannot hold ("/" stays).
     void setPath(std::string_view path);
-    const std::string &percentEncodedPath() const { return parts_.path; }
+    const std::string& percentEncodedPath() const { return parts_.path; }
     void setPercentEncodedPath(std::string path) { parts_.path = std::move(path); }
 
     /// The query's items in their order, decoded; none when there is no query.
@@ -49,7 +49,7 @@ public:
     /// Sets the query from items, escaping names and values (see urlQueryItemAllowed); none
     /// removes the query, an empty list leaves an empty one.
     void setQueryItems(std::optional<std::vector<URLQueryItem>> items);
-    const std::optional<std::string> &percentEncodedQuery() const { return parts_.query; }
+    const std::optional<std::string>& percentEncodedQuery() const { return parts_.query; }
     void setPercentEncodedQuery(std::optional<std::string> query) {
         parts_.query = std::move(query);
     }

@@ -12,11 +12,11 @@ public:
     /// A new random UUID, from the system's random source. Safe from any thread.
     UUID();
 
-    const std::array<std::uint8_t, 16> &bytes() const { return bytes_; }
+    const std::array<std::uint8_t, 16>& bytes() const { return bytes_; }
     /// 36 characters: upper-case hex digits in groups 8-4-4-4-12 joined by "-".
     std::string uuidString() const;
 
-    bool operator==(const UUID &) const = default;
+    bool operator==(const UUID&) const = default;
 
 private:
     std::array<std::uint8_t, 16> bytes_{};

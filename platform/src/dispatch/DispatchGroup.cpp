@@ -37,7 +37,7 @@ void DispatchGroup::leave() {
         due.swap(state->notifications);
         state->emptied.notify_all();
     }
-    for (auto &task : due)
+    for (auto& task : due)
         MainLoop::main().async(std::move(task));
 }
 

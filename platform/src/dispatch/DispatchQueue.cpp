@@ -18,7 +18,7 @@ struct DispatchQueue::State {
 
     // The worker owns a reference, so it can finish draining even when the queue is destroyed by
     // one of its own tasks.
-    static void work(const std::shared_ptr<State> &state) {
+    static void work(const std::shared_ptr<State>& state) {
         std::unique_lock lock(state->mutex);
         for (;;) {
             state->wake.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
@@ -65,7 +65,7 @@ void DispatchQueue::async(Task task) {
     state_->wake.notify_all();
 }
 
-void DispatchQueue::sync(const Task &task) {
+void DispatchQueue::sync(const Task& task) {
     if (worker_.get_id() == std::this_thread::get_id())
         fatal("DispatchQueue::sync called from a task of the same queue '" + label_ + "'");
     if (!task)

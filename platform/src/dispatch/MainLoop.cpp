@@ -65,7 +65,7 @@ struct MainLoop::State {
 
     // Sleeps until another thread posts, the next delayed job is due (on a clock that moves by
     // itself; a manual clock moves only through advance()), or the deadline passes.
-    void waitForWork(std::unique_lock<std::mutex> &lock,
+    void waitForWork(std::unique_lock<std::mutex>& lock,
                      std::optional<SteadyClock::time_point> deadline) {
         if (!delayed.empty() && manualClock() == nullptr) {
             const auto due =
@@ -79,9 +79,9 @@ struct MainLoop::State {
     }
 };
 
-MainLoop &MainLoop::main() {
+MainLoop& MainLoop::main() {
     // Never destroyed: worker threads may still post while the process exits.
-    static MainLoop *const loop = new MainLoop();
+    static MainLoop* const loop = new MainLoop();
     return *loop;
 }
 
@@ -113,7 +113,7 @@ void MainLoop::asyncAfter(double seconds, Task task) {
 
 void MainLoop::run() {
     requireMainThread("MainLoop::run");
-    auto &s = *state_;
+    auto& s = *state_;
     std::unique_lock lock(s.mutex);
     s.running = true;
     s.stopRequested = false;
@@ -148,7 +148,7 @@ void MainLoop::runUntilIdle() {
 
 void MainLoop::advance(double seconds) {
     requireMainThread("MainLoop::advance");
-    ManualClock *manual = manualClock();
+    ManualClock* manual = manualClock();
     if (manual == nullptr)
         fatal("MainLoop::advance needs a ManualClock as the process clock");
     if (!std::isfinite(seconds) || seconds < 0)
@@ -173,7 +173,7 @@ void MainLoop::advance(double seconds) {
     runUntilIdle();
 }
 
-bool MainLoop::runUntil(const std::function<bool()> &predicate, double realTimeoutSeconds) {
+bool MainLoop::runUntil(const std::function<bool()>& predicate, double realTimeoutSeconds) {
     requireMainThread("MainLoop::runUntil");
     const auto deadline = SteadyClock::now() + realDuration(realTimeoutSeconds);
     for (;;) {
@@ -205,21 +205,21 @@ void MainLoop::resetForTesting() {
         delayed.swap(state_->delayed);
         ++state_->generation;
         state_->mainThread.store(std::this_thread::get_id(), std::memory_order_release);
-        auto retire = [&](Job &job) {
+        auto retire = [&](Job& job) {
             if (!job.timer)
                 return;
             job.timer->valid_.store(false, std::memory_order_release);
             job.timer->key_.reset();
             blocks.push_back(std::move(job.timer->block_));
         };
-        for (auto &job : ready)
+        for (auto& job : ready)
             retire(job);
-        for (auto &[key, job] : delayed)
+        for (auto& [key, job] : delayed)
             retire(job);
     }
 }
 
-void MainLoop::requireMainThread(const char *operation) const {
+void MainLoop::requireMainThread(const char* operation) const {
     if (!isMainThread())
         fatal(std::string(operation) + " must be called on the main thread");
 }
@@ -242,7 +242,7 @@ bool MainLoop::runNext() {
 }
 
 void MainLoop::fire(std::shared_ptr<Timer> timer, double due) {
-    auto &s = *state_;
+    auto& s = *state_;
     Timer::Block block;
     std::uint64_t generation = 0;
     {
@@ -273,7 +273,7 @@ void MainLoop::fire(std::shared_ptr<Timer> timer, double due) {
     s.delayed.emplace(key, Job{nullptr, std::move(timer), next});
 }
 
-void MainLoop::schedule(const std::shared_ptr<Timer> &timer) {
+void MainLoop::schedule(const std::shared_ptr<Timer>& timer) {
     const double due = clock().now() + timer->interval_;
     {
         std::lock_guard lock(state_->mutex);
@@ -283,7 +283,7 @@ void MainLoop::schedule(const std::shared_ptr<Timer> &timer) {
     state_->wake.notify_all();
 }
 
-void MainLoop::invalidate(Timer &timer) {
+void MainLoop::invalidate(Timer& timer) {
     // The pending firing holds a reference to the timer: release it after the lock.
     std::map<Key, Job>::node_type pending;
     Timer::Block block;

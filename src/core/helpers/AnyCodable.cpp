@@ -15,14 +15,14 @@ using platform::json::CodingPath;
 using platform::json::DecodingError;
 using platform::json::EncodingError;
 
-ErrorPtr cannotEncode(const CodingPath &path) {
+ErrorPtr cannotEncode(const CodingPath& path) {
     return EncodingError::make(EncodingError::Kind::invalidValue, path,
                                "AnyCodable value cannot be encoded");
 }
 
 // JSON has no form for NaN or the infinities.
 std::expected<Json, ErrorPtr> finiteNumber(double value, std::string_view type,
-                                           const CodingPath &path) {
+                                           const CodingPath& path) {
     if (std::isfinite(value))
         return Json(value);
     std::string name = std::isnan(value) ? "nan" : "infinity";
@@ -41,7 +41,7 @@ double widened(float value) {
     return result;
 }
 
-std::expected<Json, ErrorPtr> encodeValue(const AnyCodable &value, CodingPath &path) {
+std::expected<Json, ErrorPtr> encodeValue(const AnyCodable& value, CodingPath& path) {
     using Kind = AnyCodable::Kind;
     switch (value.kind()) {
     case Kind::Absent:
@@ -74,7 +74,7 @@ std::expected<Json, ErrorPtr> encodeValue(const AnyCodable &value, CodingPath &p
         return finiteNumber(value.dateValue()->timeIntervalSinceReferenceDate(), "Double", path);
     case Kind::Array: {
         Json array = Json::array();
-        const auto &elements = *value.elements();
+        const auto& elements = *value.elements();
         for (std::size_t i = 0; i < elements.size(); ++i) {
             path.push_back(CodingKey::at(i));
             auto element = encodeValue(elements[i], path);
@@ -87,7 +87,7 @@ std::expected<Json, ErrorPtr> encodeValue(const AnyCodable &value, CodingPath &p
     }
     case Kind::Dictionary: {
         Json object = Json::object();
-        for (const auto &[key, entry] : *value.entries()) {
+        for (const auto& [key, entry] : *value.entries()) {
             path.push_back(CodingKey::key(key));
             auto encoded = encodeValue(entry, path);
             path.pop_back();
@@ -115,7 +115,7 @@ std::expected<Json, ErrorPtr> encodeValue(const AnyCodable &value, CodingPath &p
     return std::unexpected(cannotEncode(path));
 }
 
-std::expected<AnyCodable, ErrorPtr> decodeValue(const Json &json, CodingPath &path) {
+std::expected<AnyCodable, ErrorPtr> decodeValue(const Json& json, CodingPath& path) {
     namespace detail = platform::json::detail;
     switch (json.type()) {
     case Json::value_t::null:
@@ -170,15 +170,15 @@ std::expected<AnyCodable, ErrorPtr> decodeValue(const Json &json, CodingPath &pa
 
 // The entries of a value seen as a collection of AnyCodable records: a codable collection's own
 // entries, or a plain one's when every entry is a record held as a value. Plain values are none.
-std::optional<std::vector<const AnyCodable *>> codableElements(const AnyCodable &value) {
-    const auto *elements = value.elements();
+std::optional<std::vector<const AnyCodable*>> codableElements(const AnyCodable& value) {
+    const auto* elements = value.elements();
     if (!elements)
         return std::nullopt;
-    std::vector<const AnyCodable *> result;
-    for (const auto &element : *elements) {
+    std::vector<const AnyCodable*> result;
+    for (const auto& element : *elements) {
         if (value.kind() == AnyCodable::Kind::CodableArray)
             result.push_back(&element);
-        else if (const auto *inner = element.nestedValue())
+        else if (const auto* inner = element.nestedValue())
             result.push_back(inner);
         else
             return std::nullopt;
@@ -188,16 +188,16 @@ std::optional<std::vector<const AnyCodable *>> codableElements(const AnyCodable 
     return result;
 }
 
-std::optional<std::vector<std::pair<std::string_view, const AnyCodable *>>>
-codableEntries(const AnyCodable &value) {
-    const auto *entries = value.entries();
+std::optional<std::vector<std::pair<std::string_view, const AnyCodable*>>>
+codableEntries(const AnyCodable& value) {
+    const auto* entries = value.entries();
     if (!entries)
         return std::nullopt;
-    std::vector<std::pair<std::string_view, const AnyCodable *>> result;
-    for (const auto &[key, entry] : *entries) {
+    std::vector<std::pair<std::string_view, const AnyCodable*>> result;
+    for (const auto& [key, entry] : *entries) {
         if (value.kind() == AnyCodable::Kind::CodableDictionary)
             result.emplace_back(key, &entry);
-        else if (const auto *inner = entry.nestedValue())
+        else if (const auto* inner = entry.nestedValue())
             result.emplace_back(key, inner);
         else
             return std::nullopt;
@@ -212,12 +212,12 @@ codableEntries(const AnyCodable &value) {
 AnyCodable
 AnyCodable::dictionary(std::initializer_list<std::pair<std::string, AnyCodable>> entries) {
     Dictionary result;
-    for (const auto &[key, value] : entries)
+    for (const auto& [key, value] : entries)
         result.emplace(key, AnyCodable(value)); // keeps the first value of a repeated key
     return dictionary(std::move(result));
 }
 
-std::expected<AnyCodable, ErrorPtr> AnyCodable::decode(const platform::Json &json) {
+std::expected<AnyCodable, ErrorPtr> AnyCodable::decode(const platform::Json& json) {
     CodingPath path;
     return decodeValue(json, path);
 }
@@ -227,10 +227,10 @@ std::expected<platform::Json, ErrorPtr> AnyCodable::encode() const {
     return encodeValue(*this, path);
 }
 
-std::expected<platform::Json, ErrorPtr> AnyCodable::encodeDictionary(const Dictionary &entries) {
+std::expected<platform::Json, ErrorPtr> AnyCodable::encodeDictionary(const Dictionary& entries) {
     Json object = Json::object();
     CodingPath path;
-    for (const auto &[key, value] : entries) {
+    for (const auto& [key, value] : entries) {
         path.assign(1, CodingKey::key(key));
         auto encoded = encodeValue(value, path);
         if (!encoded)
@@ -247,51 +247,51 @@ std::optional<bool> AnyCodable::boolValue() const {
 }
 
 std::optional<std::int64_t> AnyCodable::intValue() const {
-    if (const auto *number = std::get_if<std::int64_t>(&value_))
+    if (const auto* number = std::get_if<std::int64_t>(&value_))
         return *number;
     return std::nullopt;
 }
 
 std::optional<std::uint64_t> AnyCodable::uintValue() const {
-    if (const auto *number = std::get_if<std::uint64_t>(&value_))
+    if (const auto* number = std::get_if<std::uint64_t>(&value_))
         return *number;
     return std::nullopt;
 }
 
 std::optional<double> AnyCodable::doubleValue() const {
-    if (const auto *number = std::get_if<double>(&value_))
+    if (const auto* number = std::get_if<double>(&value_))
         return *number;
-    if (const auto *number = std::get_if<float>(&value_))
+    if (const auto* number = std::get_if<float>(&value_))
         return *number;
     return std::nullopt;
 }
 
-const std::string *AnyCodable::stringValue() const {
+const std::string* AnyCodable::stringValue() const {
     if (kind_ != Kind::String && kind_ != Kind::URL)
         return nullptr;
     return std::get_if<std::string>(&value_);
 }
 
 std::optional<platform::Date> AnyCodable::dateValue() const {
-    if (const auto *date = std::get_if<platform::Date>(&value_))
+    if (const auto* date = std::get_if<platform::Date>(&value_))
         return *date;
     return std::nullopt;
 }
 
-const AnyCodable::Array *AnyCodable::elements() const {
+const AnyCodable::Array* AnyCodable::elements() const {
     return std::get_if<Array>(&value_);
 }
 
-const AnyCodable::Dictionary *AnyCodable::entries() const {
+const AnyCodable::Dictionary* AnyCodable::entries() const {
     return std::get_if<Dictionary>(&value_);
 }
 
-const AnyCodable *AnyCodable::nestedValue() const {
-    const auto *nested = std::get_if<std::shared_ptr<const AnyCodable>>(&value_);
+const AnyCodable* AnyCodable::nestedValue() const {
+    const auto* nested = std::get_if<std::shared_ptr<const AnyCodable>>(&value_);
     return nested ? nested->get() : nullptr;
 }
 
-bool operator==(const AnyCodable &lhs, const AnyCodable &rhs) {
+bool operator==(const AnyCodable& lhs, const AnyCodable& rhs) {
     using Kind = AnyCodable::Kind;
     if (lhs.isAbsent() || rhs.isAbsent())
         return false;
@@ -320,9 +320,9 @@ bool operator==(const AnyCodable &lhs, const AnyCodable &rhs) {
         auto right = codableEntries(rhs);
         if (!right || right->size() != left->size())
             return false;
-        for (const auto &[key, value] : *left) {
+        for (const auto& [key, value] : *left) {
             auto match = std::find_if(right->begin(), right->end(),
-                                      [&](const auto &entry) { return entry.first == key; });
+                                      [&](const auto& entry) { return entry.first == key; });
             if (match == right->end() || !(*value == *match->second))
                 return false;
         }

@@ -73,14 +73,14 @@ public:
         : kind_(Kind::UInt), value_(static_cast<std::uint64_t>(value)) {}
     AnyCodable(float value) : kind_(Kind::Float), value_(value) {}
     AnyCodable(double value) : kind_(Kind::Double), value_(value) {}
-    AnyCodable(const char *value) : kind_(Kind::String), value_(std::string(value)) {}
+    AnyCodable(const char* value) : kind_(Kind::String), value_(std::string(value)) {}
     AnyCodable(std::string_view value) : kind_(Kind::String), value_(std::string(value)) {}
     AnyCodable(std::string value) : kind_(Kind::String), value_(std::move(value)) {}
     AnyCodable(platform::Date value) : kind_(Kind::Date), value_(value) {}
     /// An absent optional is the absent value.
     template <class T>
-    requires std::constructible_from<AnyCodable, const T &>
-    AnyCodable(const std::optional<T> &value) : AnyCodable() {
+    requires std::constructible_from<AnyCodable, const T&> AnyCodable(const std::optional<T>& value)
+        : AnyCodable() {
         if (value)
             *this = AnyCodable(*value);
     }
@@ -119,13 +119,13 @@ public:
 
     /// Reads one JSON value, trying in turn null, Bool, Int, UInt, Double, String, an array and a
     /// dictionary; collections hold plain values.
-    static std::expected<AnyCodable, ErrorPtr> decode(const platform::Json &json);
+    static std::expected<AnyCodable, ErrorPtr> decode(const platform::Json& json);
     /// The JSON form, or an encoding error "AnyCodable value cannot be encoded" for a value with
     /// none.
     std::expected<platform::Json, ErrorPtr> encode() const;
     /// A dictionary of records as a JSON object, each value encoding itself (how a record's
     /// `[String: AnyCodable]` member is written).
-    static std::expected<platform::Json, ErrorPtr> encodeDictionary(const Dictionary &entries);
+    static std::expected<platform::Json, ErrorPtr> encodeDictionary(const Dictionary& entries);
 
     Kind kind() const { return kind_; }
     bool isAbsent() const { return kind_ == Kind::Absent; }
@@ -137,17 +137,17 @@ public:
     /// A `Float` or a `Double`.
     std::optional<double> doubleValue() const;
     /// A `String`, or the text of a `URL`.
-    const std::string *stringValue() const;
+    const std::string* stringValue() const;
     std::optional<platform::Date> dateValue() const;
     /// An `Array` or a `CodableArray`.
-    const Array *elements() const;
+    const Array* elements() const;
     /// A `Dictionary` or a `CodableDictionary`.
-    const Dictionary *entries() const;
-    const AnyCodable *nestedValue() const;
+    const Dictionary* entries() const;
+    const AnyCodable* nestedValue() const;
 
     /// Absent values are never equal, not even to each other; values of different kinds are not
     /// equal; plain collections never are.
-    friend bool operator==(const AnyCodable &lhs, const AnyCodable &rhs);
+    friend bool operator==(const AnyCodable& lhs, const AnyCodable& rhs);
 
 private:
     using Storage =

@@ -28,7 +28,7 @@ public:
     /// The value stored under T; none when nothing is.
     template <class T> std::optional<T> resolve() const {
         std::any stored = resolveAny(std::type_index(typeid(T)));
-        if (const T *value = std::any_cast<T>(&stored))
+        if (const T* value = std::any_cast<T>(&stored))
             return *value;
         return std::nullopt;
     }
@@ -60,7 +60,7 @@ public:
     std::string description() const override;
 
     /// All values are equal and hash alike.
-    friend bool operator==(const InjectionError &, const InjectionError &) { return true; }
+    friend bool operator==(const InjectionError&, const InjectionError&) { return true; }
 
 private:
     Kind kind_;
@@ -69,5 +69,5 @@ private:
 } // namespace tessaline
 
 template <> struct std::hash<tessaline::InjectionError> {
-    std::size_t operator()(const tessaline::InjectionError &) const noexcept { return 0; }
+    std::size_t operator()(const tessaline::InjectionError&) const noexcept { return 0; }
 };

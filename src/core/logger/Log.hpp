@@ -5,6 +5,8 @@
 namespace tessaline {
 
 /// The kit's own way to its shared logger.
-inline ZembrioPayLogger& kitLog() { return ZembrioPayLogger::shared(); }
+inline ZembrioPayLogger& kitLog() {
+    return ZembrioPayLogger::shared();
+}
 
 } // namespace tessaline

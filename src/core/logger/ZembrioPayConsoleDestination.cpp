@@ -6,7 +6,8 @@ namespace tessaline {
 
 void ZembrioPayConsoleDestination::log(const std::string& message, LogLevel messageLevel,
                                        LogLevel currentLevel) {
-    if (rawValue(messageLevel) < rawValue(currentLevel)) return;
+    if (rawValue(messageLevel) < rawValue(currentLevel))
+        return;
     platform::Console::print(message);
 }
 

@@ -9,30 +9,46 @@
 namespace tessaline {
 
 std::optional<LogLevel> logLevelFromRawValue(int rawValue) {
-    if (rawValue < 0 || rawValue > 3) return std::nullopt;
+    if (rawValue < 0 || rawValue > 3)
+        return std::nullopt;
     return static_cast<LogLevel>(rawValue);
 }
 
 namespace detail {
-std::string describe(const std::string& value) { return value; }
-std::string describe(const char* value) { return value ? value : ""; }
-std::string describe(long long value) { return std::to_string(value); }
-std::string describe(unsigned long long value) { return std::to_string(value); }
-std::string describe(bool value) { return value ? "true" : "false"; }
+std::string describe(const std::string& value) {
+    return value;
+}
+std::string describe(const char* value) {
+    return value ? value : "";
+}
+std::string describe(long long value) {
+    return std::to_string(value);
+}
+std::string describe(unsigned long long value) {
+    return std::to_string(value);
+}
+std::string describe(bool value) {
+    return value ? "true" : "false";
+}
 
 std::string describe(double value) {
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, end);
     // A whole double still reads as a floating-point number ("2.0", not "2").
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    if (text.find_first_of(".e") == std::string::npos)
+        text += ".0";
     return text;
 }
 } // namespace detail
 
-ZembrioPayLogger::ZembrioPayLogger() { resetForTesting(); }
+ZembrioPayLogger::ZembrioPayLogger() {
+    resetForTesting();
+}
 
 ZembrioPayLogger& ZembrioPayLogger::shared() {
     static ZembrioPayLogger instance;
@@ -58,7 +74,8 @@ void ZembrioPayLogger::log(const std::string& message, Level level, Level curren
     // A copy: a destination may replace the list while being called.
     const auto destinations = destinations_;
     for (const auto& destination : destinations) {
-        if (destination) destination->log(formatted, level, currentLevel);
+        if (destination)
+            destination->log(formatted, level, currentLevel);
     }
 }
 

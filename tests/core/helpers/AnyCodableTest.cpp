@@ -24,7 +24,7 @@ AnyCodable decoded(std::string_view text) {
     return *result;
 }
 
-std::string encoded(const AnyCodable &value) {
+std::string encoded(const AnyCodable& value) {
     auto json = value.encode();
     if (!json)
         return "error: " + json.error()->description();
@@ -32,9 +32,9 @@ std::string encoded(const AnyCodable &value) {
 }
 
 struct DecodeCase {
-    const char *input;
+    const char* input;
     Kind kind;
-    const char *reencoded;
+    const char* reencoded;
 };
 
 TEST(AnyCodableTest, DecodesInTheOrderOfAttemptsAndReencodesTheSameJson) {
@@ -53,7 +53,7 @@ TEST(AnyCodableTest, DecodesInTheOrderOfAttemptsAndReencodesTheSameJson) {
         {R"({"a":{"b":[true,{"c":null}]},"d":1.5})", Kind::Dictionary,
          R"({"a":{"b":[true,{"c":null}]},"d":1.5})"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto value = decoded(c.input);
         EXPECT_EQ(value.kind(), c.kind) << c.input;
         EXPECT_EQ(encoded(value), c.reencoded) << c.input;
@@ -69,17 +69,17 @@ TEST(AnyCodableTest, DecodedCollectionsHoldPlainValues) {
     EXPECT_EQ(*(*array.elements())[2].stringValue(), "a");
 
     auto object = decoded(R"({"outer":{"inner":[2.5]}})");
-    const auto &outer = object.entries()->at("outer");
+    const auto& outer = object.entries()->at("outer");
     EXPECT_EQ(outer.kind(), Kind::Dictionary);
-    const auto &inner = outer.entries()->at("inner");
+    const auto& inner = outer.entries()->at("inner");
     EXPECT_EQ(inner.kind(), Kind::Array);
     EXPECT_EQ((*inner.elements())[0].doubleValue(), 2.5);
 }
 
 struct EncodeCase {
-    const char *name;
+    const char* name;
     AnyCodable value;
-    const char *expected;
+    const char* expected;
 };
 
 TEST(AnyCodableTest, EncodesEveryKindWithAJsonForm) {
@@ -108,14 +108,14 @@ TEST(AnyCodableTest, EncodesEveryKindWithAJsonForm) {
          R"({"k":"first"})"},
         {"empty codable array", AnyCodable::codableArray({}), "[]"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(encoded(c.value), c.expected) << c.name;
 }
 
 struct FailureCase {
-    const char *name;
+    const char* name;
     AnyCodable value;
-    const char *path;
+    const char* path;
 };
 
 TEST(AnyCodableTest, ValuesWithoutAJsonFormFailToEncode) {
@@ -129,7 +129,7 @@ TEST(AnyCodableTest, ValuesWithoutAJsonFormFailToEncode) {
          AnyCodable::dictionary({{"list", AnyCodable::array({1, AnyCodable::nested("x")})}}),
          "list[1]"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto result = c.value.encode();
         ASSERT_FALSE(result) << c.name;
         auto error = std::dynamic_pointer_cast<const EncodingError>(result.error());
@@ -197,12 +197,12 @@ TEST(AnyCodableTest, LiteralsStoreTheirNaturalKinds) {
         {AnyCodable::int32(1), Kind::Int32},
         {AnyCodable::uint16(1), Kind::UInt16},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(c.value.kind(), c.kind) << encoded(c.value);
 }
 
 struct EqualityCase {
-    const char *name;
+    const char* name;
     AnyCodable lhs;
     AnyCodable rhs;
     bool equal;
@@ -250,7 +250,7 @@ TEST(AnyCodableTest, EqualityFollowsKinds) {
          AnyCodable::codableDictionary({{"b", 1}}), false},
         {"nested records", AnyCodable::nested(1), AnyCodable::nested(1), false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.lhs == c.rhs, c.equal) << c.name;
         EXPECT_EQ(c.rhs == c.lhs, c.equal) << c.name << " (swapped)";
     }

@@ -12,7 +12,7 @@ using tessaline::operator+;
 using Context = std::map<std::string, std::string>;
 
 struct MergeCase {
-    const char *name;
+    const char* name;
     Context lhs;
     Context rhs;
     Context expected;
@@ -26,7 +26,7 @@ TEST(DictionaryMergeTest, RightOperandWinsAndOperandsStay) {
         {"disjoint", {{"a", "1"}}, {{"c", "3"}}, {{"a", "1"}, {"c", "3"}}},
         {"empty right value", {{"a", "1"}}, {{"a", ""}}, {{"a", ""}}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const Context lhs = c.lhs;
         const Context rhs = c.rhs;
         EXPECT_EQ(lhs + rhs, c.expected) << c.name;

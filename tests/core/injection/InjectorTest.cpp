@@ -21,7 +21,7 @@ struct SessionClient : Client {};
 class InjectorTest : public ::testing::Test {
 protected:
     DependencyInjector concrete;
-    Injector &injector = concrete;
+    Injector& injector = concrete;
 };
 
 TEST_F(InjectorTest, ResolvesWhatWasRegisteredAndNothingElse) {

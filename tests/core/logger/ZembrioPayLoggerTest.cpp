@@ -31,21 +31,17 @@ TEST_P(LogFormatterPatternTest, FormatsEachPieceByItsToken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, LogFormatterPatternTest,
-    ::testing::Values(FormatCase{"$M", Level::warning, "msg"},
-                      FormatCase{"$M$d!", Level::warning, "msg!"},
-                      FormatCase{"Log: $M", Level::info, "\U0001F4B3 \U0001F535og: msg"},
-                      FormatCase{"x$M", Level::info, "msg"},
-                      FormatCase{"$Qabc$M", Level::info, "msg"},
-                      FormatCase{"$N", Level::info, "core.txt"},
-                      FormatCase{"$F()", Level::info, "run(with:)()"},
-                      FormatCase{"$I:", Level::info, "42:"},
-                      FormatCase{"$D$M", Level::info, "msg"},
-                      FormatCase{"$Dss.SSS$d|", Level::info, "20.125|"},
-                      FormatCase{"$$M$$", Level::info, "msg"},
-                      FormatCase{"$L", Level::debug, "\U0001F4B3 \u26AA\uFE0F"},
-                      FormatCase{"$L", Level::info, "\U0001F4B3 \U0001F535"},
-                      FormatCase{"$L", Level::warning, "\U0001F4B3 \u26A0\uFE0F"},
-                      FormatCase{"$L", Level::error, "\U0001F4B3 \U0001F534"}));
+    ::testing::Values(
+        FormatCase{"$M", Level::warning, "msg"}, FormatCase{"$M$d!", Level::warning, "msg!"},
+        FormatCase{"Log: $M", Level::info, "\U0001F4B3 \U0001F535og: msg"},
+        FormatCase{"x$M", Level::info, "msg"}, FormatCase{"$Qabc$M", Level::info, "msg"},
+        FormatCase{"$N", Level::info, "core.txt"}, FormatCase{"$F()", Level::info, "run(with:)()"},
+        FormatCase{"$I:", Level::info, "42:"}, FormatCase{"$D$M", Level::info, "msg"},
+        FormatCase{"$Dss.SSS$d|", Level::info, "20.125|"}, FormatCase{"$$M$$", Level::info, "msg"},
+        FormatCase{"$L", Level::debug, "\U0001F4B3 \u26AA\uFE0F"},
+        FormatCase{"$L", Level::info, "\U0001F4B3 \U0001F535"},
+        FormatCase{"$L", Level::warning, "\U0001F4B3 \u26A0\uFE0F"},
+        FormatCase{"$L", Level::error, "\U0001F4B3 \U0001F534"}));
 
 TEST(LogFormatterTest, FileWithoutSlashIsNamedWhole) {
     ZembrioPayLogFormatter formatter;
@@ -91,7 +87,8 @@ protected:
 TEST_F(LoggerTest, StartsAtWarningWithOneConsoleDestination) {
     EXPECT_EQ(logger().currentLevel(), Level::warning);
     ASSERT_EQ(logger().destinations().size(), 1u);
-    EXPECT_NE(dynamic_cast<ZembrioPayConsoleDestination*>(logger().destinations()[0].get()), nullptr);
+    EXPECT_NE(dynamic_cast<ZembrioPayConsoleDestination*>(logger().destinations()[0].get()),
+              nullptr);
     auto formatter = dynamic_cast<ZembrioPayLogFormatter*>(logger().formatter().get());
     ASSERT_NE(formatter, nullptr);
     EXPECT_EQ(formatter->formatPattern(), ZembrioPayLogFormatter::defaultFormat);

@@ -16,7 +16,7 @@ using platform::MainLoop;
 
 class DispatchGroupTest : public ::testing::Test {
 protected:
-    MainLoop &loop = MainLoop::main();
+    MainLoop& loop = MainLoop::main();
     tessaline::testing::VirtualTime time;
 };
 
@@ -44,7 +44,7 @@ TEST_F(DispatchGroupTest, NotifyRunsOnTheMainLoopAfterTheLastLeave) {
     });
 
     EXPECT_TRUE(loop.runUntil([&] { return finishedAtNotify != -1; }, 10));
-    for (auto &worker : workers)
+    for (auto& worker : workers)
         worker.join();
     EXPECT_EQ(finishedAtNotify, 4);
     EXPECT_TRUE(notifiedOnMain);

@@ -56,14 +56,14 @@ TEST_F(DispatchQueueTest, DestructionRunsTheTasksStillQueued) {
 }
 
 TEST_F(DispatchQueueTest, QueueReleasedByItsOwnTaskShutsDownCleanly) {
-    auto &loop = platform::MainLoop::main();
+    auto& loop = platform::MainLoop::main();
     auto queue = std::make_shared<DispatchQueue>("test.self");
     // Holds the worker until this thread has handed over its reference.
     std::promise<void> handedOver;
     queue->async([handedOver = handedOver.get_future().share()] { handedOver.wait(); });
     bool releasedFirst = false;
     bool drained = false;
-    auto *raw = queue.get();
+    auto* raw = queue.get();
     raw->async([&, self = std::move(queue)]() mutable {
         self->async([&] { loop.async([&] { drained = true; }); });
         self.reset(); // the last owner: the queue is destroyed on its own worker

@@ -20,7 +20,7 @@ using tessaline::testing::VirtualTime;
 
 class MainLoopTest : public ::testing::Test {
 protected:
-    MainLoop &loop = MainLoop::main();
+    MainLoop& loop = MainLoop::main();
     VirtualTime time;
     const double start = time.now();
 };
@@ -103,7 +103,7 @@ TEST_F(MainLoopTest, TaskScheduledDuringAdvanceRunsInTheSameAdvanceWhenDueWithin
 TEST_F(MainLoopTest, RepeatingTimerFiresEveryIntervalUntilInvalidated) {
     std::vector<double> fires;
     auto timer = Timer::scheduledTimer(
-        1, true, [&](Timer &) { fires.push_back(platform::clock().now() - start); });
+        1, true, [&](Timer&) { fires.push_back(platform::clock().now() - start); });
 
     time.advance(3.5);
     EXPECT_EQ(fires, (std::vector<double>{1, 2, 3}));
@@ -119,7 +119,7 @@ TEST_F(MainLoopTest, TimerInvalidatedFromItsOwnBlockStopsAndReleasesTheBlock) {
     int fires = 0;
     auto witness = std::make_shared<int>(0);
     std::weak_ptr<int> watched = witness;
-    Timer::scheduledTimer(1, true, [&fires, witness = std::move(witness)](Timer &timer) {
+    Timer::scheduledTimer(1, true, [&fires, witness = std::move(witness)](Timer& timer) {
         if (++fires == 2)
             timer.invalidate();
     });
@@ -131,7 +131,7 @@ TEST_F(MainLoopTest, TimerInvalidatedFromItsOwnBlockStopsAndReleasesTheBlock) {
 
 TEST_F(MainLoopTest, OneShotTimerFiresOnceAndBecomesInvalid) {
     int fires = 0;
-    auto timer = Timer::scheduledTimer(15, false, [&](Timer &) { ++fires; });
+    auto timer = Timer::scheduledTimer(15, false, [&](Timer&) { ++fires; });
     time.advance(14.9);
     EXPECT_EQ(fires, 0);
     time.advance(60);
@@ -142,7 +142,7 @@ TEST_F(MainLoopTest, OneShotTimerFiresOnceAndBecomesInvalid) {
 TEST_F(MainLoopTest, TimerThatFellBehindSkipsMissedFirings) {
     std::vector<double> fires;
     Timer::scheduledTimer(1, true,
-                          [&](Timer &) { fires.push_back(platform::clock().now() - start); });
+                          [&](Timer&) { fires.push_back(platform::clock().now() - start); });
     time.clock().advance(3.5); // the loop was busy for 3.5 s
     loop.runUntilIdle();
     time.advance(1);
@@ -171,7 +171,7 @@ TEST_F(MainLoopTest, ResetDropsPendingTasksAndInvalidatesTimers) {
     bool ran = false;
     loop.async([&] { ran = true; });
     loop.asyncAfter(1, [&] { ran = true; });
-    auto timer = Timer::scheduledTimer(1, true, [&](Timer &) { ran = true; });
+    auto timer = Timer::scheduledTimer(1, true, [&](Timer&) { ran = true; });
 
     loop.resetForTesting();
     time.advance(5);
@@ -213,7 +213,7 @@ TEST_F(MainLoopDeathTest, MisuseIsFatal) {
 
 // Without virtual time: what a host application does.
 TEST(MainLoopRunTest, RunWakesForPostsFromAnotherThreadAndReturnsOnStop) {
-    auto &loop = MainLoop::main();
+    auto& loop = MainLoop::main();
     loop.resetForTesting();
     std::vector<std::string> order;
     std::thread worker([&] {

@@ -15,7 +15,7 @@ using platform::Bundle;
 class BundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char *old = std::getenv("TESSALINE_BUNDLE_DIR"))
+        if (const char* old = std::getenv("TESSALINE_BUNDLE_DIR"))
             savedEnv_ = old;
         ::unsetenv("TESSALINE_BUNDLE_DIR");
     }

@@ -18,7 +18,7 @@ std::vector<std::uint8_t> bytes(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
-mode_t modeOf(const fs::path &path) {
+mode_t modeOf(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
@@ -35,9 +35,9 @@ protected:
         FileManager::resetForTesting();
         fs::remove_all(root_);
     }
-    std::vector<fs::path> entries(const fs::path &folder) const {
+    std::vector<fs::path> entries(const fs::path& folder) const {
         std::vector<fs::path> found;
-        for (const auto &entry : fs::directory_iterator(folder))
+        for (const auto& entry : fs::directory_iterator(folder))
             found.push_back(entry.path().filename());
         return found;
     }
@@ -103,7 +103,7 @@ TEST_F(FileManagerTest, CreatesFoldersAndMovesAndRemovesItems) {
 }
 
 TEST_F(FileManagerTest, DocumentsDirectoryIsTheHostsChoiceElseUnderXdgDataHome) {
-    const char *old = std::getenv("XDG_DATA_HOME");
+    const char* old = std::getenv("XDG_DATA_HOME");
     std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
     EXPECT_EQ(FileManager::documentsDirectory(), root_ / "tessaline" / "Documents");

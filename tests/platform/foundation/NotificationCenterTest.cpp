@@ -14,16 +14,16 @@ using platform::NotificationCenter;
 class NotificationCenterTest : public ::testing::Test {
 protected:
     void TearDown() override { center.resetForTesting(); }
-    NotificationCenter &center = NotificationCenter::defaultCenter();
+    NotificationCenter& center = NotificationCenter::defaultCenter();
     std::vector<std::string> calls;
 };
 
 TEST_F(NotificationCenterTest, CallsMatchingObserversInRegistrationOrder) {
     auto first = center.addObserver("didEnterBackground",
-                                    [&](const Notification &) { calls.push_back("first"); });
+                                    [&](const Notification&) { calls.push_back("first"); });
     auto other = center.addObserver("willEnterForeground",
-                                    [&](const Notification &) { calls.push_back("other"); });
-    auto second = center.addObserver("didEnterBackground", [&](const Notification &n) {
+                                    [&](const Notification&) { calls.push_back("other"); });
+    auto second = center.addObserver("didEnterBackground", [&](const Notification& n) {
         calls.push_back("second " + std::any_cast<std::string>(n.userInfo.at("why")));
     });
     center.post("didEnterBackground", {{"why", std::string("home")}});
@@ -32,10 +32,10 @@ TEST_F(NotificationCenterTest, CallsMatchingObserversInRegistrationOrder) {
 
 TEST_F(NotificationCenterTest, ReleasedOrCancelledObserversAreNotCalled) {
     std::optional<NotificationCenter::Observation> released =
-        center.addObserver("n", [&](const Notification &) { calls.push_back("released"); });
+        center.addObserver("n", [&](const Notification&) { calls.push_back("released"); });
     auto cancelled =
-        center.addObserver("n", [&](const Notification &) { calls.push_back("cancelled"); });
-    auto kept = center.addObserver("n", [&](const Notification &) { calls.push_back("kept"); });
+        center.addObserver("n", [&](const Notification&) { calls.push_back("cancelled"); });
+    auto kept = center.addObserver("n", [&](const Notification&) { calls.push_back("kept"); });
     released.reset();
     cancelled.cancel();
     EXPECT_FALSE(cancelled.isActive());
@@ -45,20 +45,20 @@ TEST_F(NotificationCenterTest, ReleasedOrCancelledObserversAreNotCalled) {
 
 TEST_F(NotificationCenterTest, ObserverMayRemoveItselfAndOthersDuringAPost) {
     std::optional<NotificationCenter::Observation> self, later;
-    self = center.addObserver("n", [&](const Notification &) {
+    self = center.addObserver("n", [&](const Notification&) {
         calls.push_back("self");
         self.reset();  // destroys the running observer's registration
         later.reset(); // an observer still to come in this post
     });
-    later = center.addObserver("n", [&](const Notification &) { calls.push_back("later"); });
-    auto last = center.addObserver("n", [&](const Notification &) { calls.push_back("last"); });
+    later = center.addObserver("n", [&](const Notification&) { calls.push_back("later"); });
+    auto last = center.addObserver("n", [&](const Notification&) { calls.push_back("last"); });
     center.post("n");
     center.post("n");
     EXPECT_EQ(calls, (std::vector<std::string>{"self", "last", "last"}));
 }
 
 TEST_F(NotificationCenterTest, ResetMakesObservationsInert) {
-    auto observation = center.addObserver("n", [&](const Notification &) { calls.push_back("x"); });
+    auto observation = center.addObserver("n", [&](const Notification&) { calls.push_back("x"); });
     center.resetForTesting();
     center.post("n");
     EXPECT_TRUE(calls.empty());

@@ -34,7 +34,7 @@ TEST(StringFormatTest, FormatsLikeThePlatformFormatter) {
         {"%y %@", {"a"}, "%y a"},
         {"%99999999999999999999d", {1}, std::string(4095, ' ') + "1"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(platform::format(c.pattern, c.args), c.expected) << c.pattern;
 }
 

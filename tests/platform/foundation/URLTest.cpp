@@ -27,7 +27,7 @@ TEST(PercentEncodingTest, QueryItemSetKeepsOnlyTheAllowedCharacters) {
         {"\"", "%22"},  {"{\"k\":1}", "%7B%22k%22:1%7D"},
         {"\n", "%0A"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(platform::percentEncode(c.text, CharacterSet::urlQueryItemAllowed()), c.encoded)
             << c.text;
         EXPECT_EQ(platform::percentDecode(c.encoded), c.text) << c.encoded;
@@ -37,7 +37,7 @@ TEST(PercentEncodingTest, QueryItemSetKeepsOnlyTheAllowedCharacters) {
 TEST(PercentEncodingTest, DecodingIsExact) {
     EXPECT_EQ(platform::percentDecode("a+b%2Bc%2bd"), "a+b+c+d");
     EXPECT_EQ(platform::percentDecode(""), "");
-    for (const char *malformed : {"%", "%4", "%zz", "a%g1"})
+    for (const char* malformed : {"%", "%4", "%zz", "a%g1"})
         EXPECT_EQ(platform::percentDecode(malformed), std::nullopt) << malformed;
 }
 
@@ -62,7 +62,7 @@ TEST(URLTest, ReadsTheComponentsOfValidText) {
         {"foo/bar?q", {}, {}, {}, "foo/bar", "q", {}},
         {"zembriopague:///x", "zembriopague", {}, {}, "/x", {}, {}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto url = URL::parse(c.text);
         ASSERT_TRUE(url) << c.text;
         EXPECT_EQ(url->absoluteString(), c.text);
@@ -76,7 +76,7 @@ TEST(URLTest, ReadsTheComponentsOfValidText) {
 }
 
 TEST(URLTest, RejectsTextThatIsNoURIReference) {
-    for (const char *text : {"", "a b", "http://h/%zz", "http://h/é", "http://h/a\"b",
+    for (const char* text : {"", "a b", "http://h/%zz", "http://h/é", "http://h/a\"b",
                              "http://[::1/x", "ht tp://h", ":nohost"})
         EXPECT_FALSE(URL::parse(text)) << text;
 }
@@ -95,7 +95,7 @@ TEST(URLTest, AppendingPathComponentAddsOneSlashAndKeepsTheQuery) {
         {"https://h/a", "b c?d", "https://h/a/b%20c%3Fd"},
         {"foo", "bar", "foo/bar"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto url = URL::parse(c.base);
         ASSERT_TRUE(url) << c.base;
         EXPECT_EQ(url->appendingPathComponent(c.component).absoluteString(), c.expected);

@@ -40,7 +40,7 @@ TEST(UUIDTest, ValuesAreUniqueAcrossThreads) {
             seen.insert(mine.begin(), mine.end());
         });
     }
-    for (auto &thread : threads)
+    for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(seen.size(), 4000u);
 }

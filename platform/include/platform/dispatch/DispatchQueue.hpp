@@ -16,16 +16,16 @@ public:
     explicit DispatchQueue(std::string label);
     ~DispatchQueue();
 
-    DispatchQueue(const DispatchQueue &) = delete;
-    DispatchQueue &operator=(const DispatchQueue &) = delete;
+    DispatchQueue(const DispatchQueue&) = delete;
+    DispatchQueue& operator=(const DispatchQueue&) = delete;
 
-    const std::string &label() const { return label_; }
+    const std::string& label() const { return label_; }
 
     /// Queues the task; safe from any thread.
     void async(Task task);
     /// Runs the task on the queue and waits for it. Calling it from one of the queue's own tasks
     /// is a fatal error (it would never return).
-    void sync(const Task &task);
+    void sync(const Task& task);
 
 private:
     struct State;

@@ -14,10 +14,10 @@ public:
     using Task = std::function<void()>;
 
     /// The process's one main loop. The first thread to call this becomes the main thread.
-    static MainLoop &main();
+    static MainLoop& main();
 
-    MainLoop(const MainLoop &) = delete;
-    MainLoop &operator=(const MainLoop &) = delete;
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
 
     /// Queues the task behind every task already queued.
     void async(Task task);
@@ -40,7 +40,7 @@ public:
     void advance(double seconds);
     /// Runs ready tasks and waits for tasks posted by other threads until the predicate holds or
     /// `realTimeoutSeconds` of real time pass. Answers whether the predicate held.
-    bool runUntil(const std::function<bool()> &predicate, double realTimeoutSeconds);
+    bool runUntil(const std::function<bool()>& predicate, double realTimeoutSeconds);
 
     /// Whether the calling thread is the main thread.
     bool isMainThread() const;
@@ -57,11 +57,11 @@ private:
     MainLoop();
     ~MainLoop();
 
-    void requireMainThread(const char *operation) const;
+    void requireMainThread(const char* operation) const;
     bool runNext();
     void fire(std::shared_ptr<Timer> timer, double due);
-    void schedule(const std::shared_ptr<Timer> &timer);
-    void invalidate(Timer &timer);
+    void schedule(const std::shared_ptr<Timer>& timer);
+    void invalidate(Timer& timer);
 
     std::unique_ptr<State> state_;
 };

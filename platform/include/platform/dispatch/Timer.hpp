@@ -16,14 +16,14 @@ class MainLoop;
 /// The main loop keeps a scheduled timer alive, so dropping the pointer does not stop it.
 class Timer {
 public:
-    using Block = std::function<void(Timer &)>;
+    using Block = std::function<void(Timer&)>;
 
     /// Schedules a timer on the main loop; its first firing is `interval` seconds from now.
     /// Intervals below 0.1 ms (NaN included) are raised to 0.1 ms.
     static std::shared_ptr<Timer> scheduledTimer(double interval, bool repeats, Block block);
 
-    Timer(const Timer &) = delete;
-    Timer &operator=(const Timer &) = delete;
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
 
     /// Stops the timer for good and releases its block; safe from any thread and from the block.
     void invalidate();
@@ -31,9 +31,9 @@ public:
 
 private:
     friend class MainLoop;
-    Timer(MainLoop &loop, double interval, bool repeats, Block block);
+    Timer(MainLoop& loop, double interval, bool repeats, Block block);
 
-    MainLoop &loop_;
+    MainLoop& loop_;
     const double interval_;
     const bool repeats_;
     std::atomic<bool> valid_{true};

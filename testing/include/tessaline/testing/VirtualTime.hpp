@@ -15,10 +15,10 @@ public:
     explicit VirtualTime(double start = kDefaultStart);
     ~VirtualTime();
 
-    VirtualTime(const VirtualTime &) = delete;
-    VirtualTime &operator=(const VirtualTime &) = delete;
+    VirtualTime(const VirtualTime&) = delete;
+    VirtualTime& operator=(const VirtualTime&) = delete;
 
-    platform::ManualClock &clock() { return *clock_; }
+    platform::ManualClock& clock() { return *clock_; }
     double now() const { return clock_->now(); }
 
     /// MainLoop::advance on the main loop.
