@@ -147,6 +147,18 @@ std::optional<URIParts> splitURI(std::string_view text) {
     return parts;
 }
 
+std::optional<int> portNumber(const URIParts& parts) {
+    if (!parts.port || parts.port->empty())
+        return std::nullopt;
+    int value = 0;
+    const char* first = parts.port->data();
+    const char* last = first + parts.port->size();
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || value > 65535)
+        return std::nullopt;
+    return value;
+}
+
 std::string composeURI(const URIParts& parts) {
     std::string text;
     if (parts.scheme)
@@ -188,17 +200,7 @@ std::optional<std::string> URL::host() const {
     return decoded;
 }
 
-std::optional<int> URL::port() const {
-    if (!parts_.port || parts_.port->empty())
-        return std::nullopt;
-    int value = 0;
-    const char* first = parts_.port->data();
-    const char* last = first + parts_.port->size();
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || value > 65535)
-        return std::nullopt;
-    return value;
-}
+std::optional<int> URL::port() const { return detail::portNumber(parts_); }
 
 std::string URL::path() const {
     std::string_view raw = parts_.path;

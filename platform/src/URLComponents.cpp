@@ -48,17 +48,7 @@ void URLComponents::setHost(std::optional<std::string> host) {
         host ? std::optional(percentEncode(*host, CharacterSet::urlHostAllowed())) : std::nullopt;
 }
 
-std::optional<int> URLComponents::port() const {
-    if (!parts_.port || parts_.port->empty())
-        return std::nullopt;
-    int value = 0;
-    const char* first = parts_.port->data();
-    const char* last = first + parts_.port->size();
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last)
-        return std::nullopt;
-    return value;
-}
+std::optional<int> URLComponents::port() const { return detail::portNumber(parts_); }
 
 void URLComponents::setPort(std::optional<int> port) {
     parts_.port = port ? std::optional(std::to_string(*port)) : std::nullopt;
