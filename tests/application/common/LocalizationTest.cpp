@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <platform/Bundle.hpp>
+#include <platform/ui/Image.hpp>
 
+#include "application/common/generated/Asset.hpp"
 #include "application/common/generated/Localization.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Bundle;
+using tessaline::Asset;
+using tessaline::ImageAsset;
 using tessaline::Localization;
 
 struct StaticText {
@@ -189,6 +194,61 @@ const std::vector<StaticText> staticTexts = {
     {&Localization::addCardPrimaryButtonSuccess, "ADD_CARD_PRIMARY_BUTTON_SUCCESS"},
 };
 
+struct NamedImage {
+    const ImageAsset* asset;
+    const char* name;
+};
+
+// Every image of the catalogue with the name it loads.
+const std::vector<NamedImage> images = {
+    {&Asset::arrow1click, "arrow1click"},
+    {&Asset::bgNavbar, "bgNavbar"},
+    {&Asset::cartaoBandeiraAmericanexpress, "cartaoBandeiraAmericanexpress"},
+    {&Asset::cartaoBandeiraDiners, "cartaoBandeiraDiners"},
+    {&Asset::cartaoBandeiraElo, "cartaoBandeiraElo"},
+    {&Asset::cartaoBandeiraHipercard, "cartaoBandeiraHipercard"},
+    {&Asset::cartaoBandeiraMastercard, "cartaoBandeiraMastercard"},
+    {&Asset::cartaoBandeiraVisa, "cartaoBandeiraVisa"},
+    {&Asset::cartaoSemBandeira, "cartaoSemBandeira"},
+    {&Asset::checkboxActived, "checkboxActived"},
+    {&Asset::checkboxInactive, "checkboxInactive"},
+    {&Asset::errorButton, "errorButton"},
+    {&Asset::icoArrowBack, "icoArrowBack"},
+    {&Asset::icoArrowRight, "icoArrowRight"},
+    {&Asset::icoButtonLoading, "icoButtonLoading"},
+    {&Asset::icoButtonSuccess, "icoButtonSuccess"},
+    {&Asset::icoCheck, "icoCheck"},
+    {&Asset::icoClose, "icoClose"},
+    {&Asset::icoContaNaoVerificada, "icoContaNaoVerificada"},
+    {&Asset::icoDispositivoSeguro, "icoDispositivoSeguro"},
+    {&Asset::icoDispositivoSeguroContectado, "icoDispositivoSeguroContectado"},
+    {&Asset::icoDuvidas, "icoDuvidas"},
+    {&Asset::icoEmptyCard, "icoEmptyCard"},
+    {&Asset::icoError, "icoError"},
+    {&Asset::icoInfo, "icoInfo"},
+    {&Asset::icoInfoActivated, "icoInfoActivated"},
+    {&Asset::icoInfoNavbar, "icoInfoNavbar"},
+    {&Asset::icoKeyboardDone, "ico_keyboard_done"},
+    {&Asset::icoKeyboardDoneDisabled, "ico_keyboard_done_disabled"},
+    {&Asset::icoLoading, "ico_loading"},
+    {&Asset::icoNaoCarregou, "icoNaoCarregou"},
+    {&Asset::icoNaoRecebiCodigo, "icoNaoRecebiCodigo"},
+    {&Asset::iconKeyboardBack, "icon_keyboard_back"},
+    {&Asset::icoReload, "icoReload"},
+    {&Asset::icoSair, "icoSair"},
+    {&Asset::icoSucess, "ico_sucess"},
+    {&Asset::imgOnboarding, "imgOnboarding"},
+    {&Asset::logoZembrio, "logoZembrio"},
+    {&Asset::tagExpirado, "tagExpirado"},
+    {&Asset::whiteCartaoBandeiraAmericanexpress, "whiteCartaoBandeiraAmericanexpress"},
+    {&Asset::whiteCartaoBandeiraDiners, "whiteCartaoBandeiraDiners"},
+    {&Asset::whiteCartaoBandeiraElo, "whiteCartaoBandeiraElo"},
+    {&Asset::whiteCartaoBandeiraHipercard, "whiteCartaoBandeiraHipercard"},
+    {&Asset::whiteCartaoBandeiraMastercard, "whiteCartaoBandeiraMastercard"},
+    {&Asset::whiteCartaoBandeiraVisa, "whiteCartaoBandeiraVisa"},
+    {&Asset::zembrioButton, "zembrioButton"},
+};
+
 // The UTF-16 length of UTF-8 text, as the screens count positions.
 std::size_t utf16Length(std::string_view text) {
     std::size_t units = 0;
@@ -210,11 +270,28 @@ protected:
     void TearDown() override {
         Localization::resetForTesting();
         Bundle::resetForTesting();
+        platform::ui::Image::clearCacheForTesting();
         fs::remove_all(root_);
     }
     void writeTable(const std::string& text) {
         fs::create_directories(root_ / "pt-BR.lproj");
         std::ofstream(root_ / "pt-BR.lproj" / "Localizable.strings") << text;
+    }
+    // Just the PNG signature and header: the platform reads no further.
+    void writeImage(const std::string& name, std::uint32_t width, std::uint32_t height) {
+        fs::create_directories(root_ / "images");
+        std::string png = "\x89PNG\r\n\x1a\n";
+        auto word = [&png](std::uint32_t value) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                png += static_cast<char>((value >> shift) & 0xFF);
+        };
+        word(13);
+        png += "IHDR";
+        word(width);
+        word(height);
+        png += std::string("\x08\x06\x00\x00\x00", 5);
+        word(0);
+        std::ofstream(root_ / "images" / (name + ".png"), std::ios::binary) << png;
     }
 
     fs::path root_;
@@ -299,6 +376,34 @@ TEST_F(LocalizationTest, RacingFirstReadsAgreeOnOneText) {
     EXPECT_EQ(*seen[0], "Certo");
 }
 
+TEST_F(LocalizationTest, FiveImagesLoadUnderNamesOtherThanTheirMembers) {
+    struct Case {
+        const ImageAsset& asset;
+        std::string name;
+    };
+    for (const auto& c :
+         std::vector<Case>{{Asset::icoKeyboardDone, "ico_keyboard_done"},
+                           {Asset::icoKeyboardDoneDisabled, "ico_keyboard_done_disabled"},
+                           {Asset::iconKeyboardBack, "icon_keyboard_back"},
+                           {Asset::icoLoading, "ico_loading"},
+                           {Asset::icoSucess, "ico_sucess"}}) {
+        EXPECT_EQ(c.asset.name, c.name);
+        writeImage(c.name, 48, 40);
+        auto image = c.asset.image();
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->path(), root_ / "images" / (c.name + ".png"));
+        EXPECT_EQ(image->size(), (platform::ui::Size{48, 40}));
+    }
+}
+
+using LocalizationDeathTest = LocalizationTest;
+
+TEST_F(LocalizationDeathTest, AMissingImageStopsTheProcess) {
+    writeImage("icoSucess", 24, 24); // the member's name is not the image's
+    EXPECT_DEATH(Asset::icoSucess.image(), "Unable to load image named ico_sucess\\.");
+    EXPECT_DEATH(Asset::icoClose.image(), "Unable to load image named icoClose\\.");
+}
+
 // The bundle the build puts beside the libraries.
 class KitBundleTest : public ::testing::Test {
 protected:
@@ -312,6 +417,7 @@ protected:
     void TearDown() override {
         Localization::resetForTesting();
         Bundle::resetForTesting();
+        platform::ui::Image::clearCacheForTesting();
         savedEnv_ ? ::setenv("TESSALINE_BUNDLE_DIR", savedEnv_->c_str(), 1)
                   : ::unsetenv("TESSALINE_BUNDLE_DIR");
     }
@@ -366,6 +472,22 @@ TEST_F(KitBundleTest, ParameterisedTextsPlaceTheirArguments) {
     ASSERT_NE(privacyAt, std::string::npos) << footer;
     EXPECT_EQ(utf16Length(footer.substr(0, termsAt)), 81u) << footer;
     EXPECT_EQ(utf16Length(footer.substr(0, privacyAt)), 97u) << footer;
+}
+
+TEST_F(KitBundleTest, HoldsEveryImage) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(Bundle::kit().path() / "images"))
+        files.insert(entry.path().filename().string());
+    std::set<std::string> expected;
+    for (const auto& named : images) {
+        EXPECT_EQ(named.asset->name, named.name);
+        expected.insert(std::string(named.name) + ".png");
+        auto image = named.asset->image();
+        ASSERT_NE(image, nullptr) << named.name;
+        EXPECT_GT(image->size().width, 0) << named.name;
+    }
+    EXPECT_EQ(expected.size(), 46u);
+    EXPECT_EQ(files, expected);
 }
 
 } // namespace
