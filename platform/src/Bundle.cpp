@@ -111,6 +111,9 @@ std::optional<fs::path> Bundle::pathForResource(std::string_view name, std::stri
 }
 
 namespace {
+// The localization tables fall back to when the locale's is missing.
+constexpr std::string_view developmentLocalization = "pt-BR";
+
 // "pt_BR" gives "pt-BR" then "pt"; the development localization comes last.
 std::vector<std::string> preferredLocalizations() {
     std::vector<std::string> names;
@@ -124,7 +127,7 @@ std::vector<std::string> preferredLocalizations() {
     add(identifier);
     if (auto language = locale.languageCode())
         add(*language);
-    add(std::string(Bundle::developmentLocalization));
+    add(std::string(developmentLocalization));
     return names;
 }
 

@@ -49,9 +49,6 @@ public:
     /// and parsed once, then kept for the life of the process. Safe from any thread.
     std::string localizedString(const std::string& key, const std::string& table) const;
 
-    /// The localization tables fall back to when the locale's is missing.
-    static constexpr std::string_view developmentLocalization = "pt-BR";
-
 private:
     std::filesystem::path path_;
     Info info_;
