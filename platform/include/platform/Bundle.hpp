@@ -30,7 +30,7 @@ public:
     /// Points the kit's bundle elsewhere; none goes back to the lookup above.
     static void setKitPath(std::optional<std::filesystem::path> path);
 
-    /// Forgets the main bundle's identity and the kit path.
+    /// Forgets the main bundle's identity, the kit path and every strings table read so far.
     static void resetForTesting();
 
     const std::filesystem::path& path() const { return path_; }
@@ -41,6 +41,13 @@ public:
     /// a regular file there. The name may hold a subfolder ("images/icoClose").
     std::optional<std::filesystem::path> pathForResource(std::string_view name,
                                                          std::string_view ext) const;
+
+    /// The text of the key in the strings table "<table>.strings" of the bundle's best
+    /// localization ("<lang>.lproj": the current locale's, then its language's, then the
+    /// development localization, pt-BR). The key itself when the table or the key is missing, or
+    /// when the table cannot be parsed (reported once on the console). Each table file is read
+    /// and parsed once, then kept for the life of the process. Safe from any thread.
+    std::string localizedString(const std::string& key, const std::string& table) const;
 
 private:
     std::filesystem::path path_;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <platform/ui/Color.hpp>
+#include <platform/ui/Font.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::ui {
+
+/// A range of UTF-16 code units, as the platform counts text.
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    bool operator==(const TextRange&) const = default;
+};
+
+enum class UnderlineStyle { none = 0, single = 1, thick = 2, double_ = 9 };
+
+/// The attributes a run of text may carry; an absent one is not set.
+struct TextAttributes {
+    std::optional<Font> font;
+    std::optional<Color> foregroundColor;
+    std::optional<UnderlineStyle> underlineStyle;
+    std::optional<std::string> link;
+    bool operator==(const TextAttributes&) const = default;
+};
+
+/// Text (UTF-8) with attribute runs over UTF-16 ranges.
+class AttributedString {
+public:
+    struct Run {
+        TextRange range;
+        TextAttributes attributes;
+        bool operator==(const Run&) const = default;
+    };
+
+    AttributedString() = default;
+    explicit AttributedString(std::string text) : text_(std::move(text)) {}
+    /// The whole text with the attributes.
+    AttributedString(std::string text, TextAttributes attributes);
+
+    const std::string& string() const { return text_; }
+    /// The length in UTF-16 code units.
+    std::size_t length() const;
+    const std::vector<Run>& runs() const { return runs_; }
+
+    /// Adds a run; the later run wins where runs overlap.
+    void addAttributes(TextAttributes attributes, TextRange range);
+    /// The attributes in force at a UTF-16 offset, later runs over earlier ones.
+    TextAttributes attributesAt(std::size_t location) const;
+
+    bool operator==(const AttributedString&) const = default;
+
+private:
+    std::string text_;
+    std::vector<Run> runs_;
+};
+
+/// The number of UTF-16 code units of UTF-8 text (invalid bytes count one each).
+std::size_t utf16Length(const std::string& text);
+
+} // namespace platform::ui

@@ -1,0 +1,22 @@
+#include "platform/ui/Device.hpp"
+
+#include <sys/utsname.h>
+
+namespace platform::ui {
+
+Device::Device() {
+    struct utsname info {};
+    if (::uname(&info) == 0) {
+        name_ = info.nodename;
+        model_ = info.machine;
+        systemName_ = info.sysname;
+        systemVersion_ = info.release;
+    }
+}
+
+const Device& Device::current() {
+    static const Device device;
+    return device;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,11 @@
+#include "platform/ui/ImageView.hpp"
+
+namespace platform::ui {
+
+std::vector<std::string> ImageView::debugAttributes() const {
+    if (!image_)
+        return {};
+    return {"image=" + (image_->name().empty() ? std::string("(unnamed)") : image_->name())};
+}
+
+} // namespace platform::ui
