@@ -125,9 +125,10 @@ struct ModalTransition {
             delegate ? delegate->presentationController(presented, contextPtr, sourcePtr) : nullptr;
         if (!controller)
             controller = std::make_shared<PresentationController>(presented, contextPtr);
-        auto animator =
-            delegate ? delegate->animationControllerForPresented(presented, contextPtr, sourcePtr)
-                     : nullptr;
+        // Animators are asked for only for animated transitions.
+        auto animator = delegate && animated ? delegate->animationControllerForPresented(
+                                                   presented, contextPtr, sourcePtr)
+                                             : nullptr;
 
         context->presented_ = presented;
         presented->presenting_ = context;
@@ -252,7 +253,8 @@ struct ModalTransition {
         auto controller = victim->presentationController_;
         const bool custom = victim->presentationStyle_ == ModalPresentationStyle::custom;
         auto delegate = custom ? victim->transitioningDelegate() : nullptr;
-        auto animator = delegate ? delegate->animationControllerForDismissed(victim) : nullptr;
+        auto animator =
+            delegate && animated ? delegate->animationControllerForDismissed(victim) : nullptr;
         ViewPtr container = controller ? controller->containerView_ : nullptr;
         const double duration =
             animator ? animator->transitionDuration(nullptr) : kModalTransitionDuration;
