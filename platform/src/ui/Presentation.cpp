@@ -126,9 +126,10 @@ struct ModalTransition {
         if (!controller)
             controller = std::make_shared<PresentationController>(presented, contextPtr);
         // Animators are asked for only for animated transitions.
-        auto animator = delegate && animated ? delegate->animationControllerForPresented(
-                                                   presented, contextPtr, sourcePtr)
-                                             : nullptr;
+        auto animator =
+            delegate && animated
+                ? delegate->animationControllerForPresented(presented, contextPtr, sourcePtr)
+                : nullptr;
 
         context->presented_ = presented;
         presented->presenting_ = context;

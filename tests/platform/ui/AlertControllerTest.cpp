@@ -25,14 +25,13 @@ protected:
 TEST_F(AlertControllerTest, ActionHandlerRunsOnceAfterTheAlertIsGone) {
     int runs = 0;
     bool alertWasGone = false;
-    alert_->addAction(AlertAction::create("OK", AlertAction::Style::defaultStyle,
-                                          [&](AlertAction& action) {
-                                              ++runs;
-                                              EXPECT_EQ(action.title(), "OK");
-                                              alertWasGone = !driver_.visibleAlert() &&
-                                                             !root_->presentedViewController() &&
-                                                             !alert_->presentingViewController();
-                                          }));
+    alert_->addAction(
+        AlertAction::create("OK", AlertAction::Style::defaultStyle, [&](AlertAction& action) {
+            ++runs;
+            EXPECT_EQ(action.title(), "OK");
+            alertWasGone = !driver_.visibleAlert() && !root_->presentedViewController() &&
+                           !alert_->presentingViewController();
+        }));
     root_->present(alert_, true);
     time_.advance(kModalTransitionDuration);
     ASSERT_EQ(driver_.visibleAlert(), alert_);

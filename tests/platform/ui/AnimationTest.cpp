@@ -18,8 +18,9 @@ struct StopRecorder : AnimationDelegate {
 TEST_F(AnimationTest, ViewAnimationRunsItsBlockAtOnceAndItsCompletionOnTheClock) {
     auto view = View::create();
     std::optional<bool> finished;
-    View::animate(0.3, 0.2, {View::AnimationOptions::Curve::easeOut}, [&] { view->setAlpha(0); },
-                  [&](bool done) { finished = done; });
+    View::animate(
+        0.3, 0.2, {View::AnimationOptions::Curve::easeOut}, [&] { view->setAlpha(0); },
+        [&](bool done) { finished = done; });
     EXPECT_EQ(view->alpha(), 0);
     time_.runUntilIdle();
     time_.advance(0.49);

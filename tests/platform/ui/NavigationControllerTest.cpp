@@ -54,12 +54,12 @@ TEST_F(NavigationControllerTest, CancelledInteractivePopKeepsTheTopController) {
     ASSERT_TRUE(driver_.edgeSwipe(RectEdge::left, UIDriver::SwipeEnd::cancelled));
     EXPECT_EQ(navigation_->topViewController(), second_);
     EXPECT_EQ(second_->parent(), navigation_.get());
-    EXPECT_EQ(take(log_),
-              (Log{"second.willMove(none)", "second.viewWillDisappear(animated)",
-                   "first.viewDidLoad", "first.viewWillAppear(animated)",
-                   "second.viewWillAppear(animated)", "first.viewWillDisappear(animated)",
-                   "second.viewDidAppear(animated)", "first.viewDidDisappear(animated)",
-                   "second.didMove(parent)"}));
+    EXPECT_EQ(
+        take(log_),
+        (Log{"second.willMove(none)", "second.viewWillDisappear(animated)", "first.viewDidLoad",
+             "first.viewWillAppear(animated)", "second.viewWillAppear(animated)",
+             "first.viewWillDisappear(animated)", "second.viewDidAppear(animated)",
+             "first.viewDidDisappear(animated)", "second.didMove(parent)"}));
     EXPECT_FALSE(first_->view()->window());
 }
 

@@ -49,8 +49,13 @@ protected:
         void animateTransition(const std::shared_ptr<TransitionContext>& context) override {
             auto view = context->viewController(TransitionContext::Key::from)->view();
             View::animate(
-                0.4, [view] { view->setFrame({0, 800, view->frame().width(), 460}); },
-                [context](bool) { context->completeTransition(!context->transitionWasCancelled()); });
+                0.4,
+                [view] {
+                    view->setFrame({0, 800, view->frame().width(), 460});
+                },
+                [context](bool) {
+                    context->completeTransition(!context->transitionWasCancelled());
+                });
         }
     };
 

@@ -32,6 +32,27 @@ TEST_F(LifecycleTest, ViewLoadsLazilyOnce) {
     EXPECT_EQ(take(log_), (Log{"A.viewDidLoad"}));
 }
 
+TEST_F(LifecycleTest, LayoutCallbacksRunOnLayoutPasses) {
+    struct Counting : ViewController {
+        void viewWillLayoutSubviews() override { ++will; }
+        void viewDidLayoutSubviews() override { ++did; }
+        int will = 0;
+        int did = 0;
+    };
+    auto controller = std::make_shared<Counting>();
+    Application::shared().setRootViewController(controller);
+    EXPECT_EQ(controller->will, 1);
+    EXPECT_EQ(controller->did, 1);
+
+    // A view on screen that needs layout gets one pass on the next turn of the main loop.
+    controller->view()->setNeedsLayout();
+    controller->view()->setNeedsLayout();
+    EXPECT_EQ(controller->will, 1);
+    time_.runUntilIdle();
+    EXPECT_EQ(controller->will, 2);
+    EXPECT_EQ(controller->did, 2);
+}
+
 TEST_F(LifecycleTest, OrderThroughPresentPushPopSetAndDismiss) {
     auto root = make("root");
     Application::shared().setRootViewController(root);
