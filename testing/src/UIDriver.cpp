@@ -85,7 +85,7 @@ bool UIDriver::tap(const std::string& text) {
     return view && tap(*view);
 }
 
-bool UIDriver::tap(const ui::BarButtonItem& item) {
+bool UIDriver::tap(ui::BarButtonItem& item) {
     for (auto& bar : findAll<ui::NavigationBar>()) {
         if (!bar->isDescendant(*window_->frontLayer()))
             continue;
@@ -94,7 +94,7 @@ bool UIDriver::tap(const ui::BarButtonItem& item) {
             (top->leftBarButtonItem().get() == &item || top->rightBarButtonItem().get() == &item)) {
             if (!item.isEnabled())
                 return false;
-            const_cast<ui::BarButtonItem&>(item).perform();
+            item.perform();
             return true;
         }
     }
@@ -155,7 +155,7 @@ std::shared_ptr<ui::AlertController> UIDriver::visibleAlert() const {
     std::shared_ptr<ui::AlertController> found;
     for (const auto& view : findAll([](const ui::View& v) { return v.viewController(); }))
         if (auto* alert = dynamic_cast<ui::AlertController*>(view->viewController()))
-            found = std::static_pointer_cast<ui::AlertController>(alert->shared_from_this());
+            found = std::static_pointer_cast<ui::AlertController>(alert->weak_from_this().lock());
     return found;
 }
 

@@ -238,7 +238,7 @@ std::shared_ptr<View> View::hitTest(Point point) {
         if (auto hit = (*it)->hitTest(inner))
             return hit;
     }
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 // Layout ---------------------------------------------------------------------------------------

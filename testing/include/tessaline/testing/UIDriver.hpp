@@ -49,7 +49,7 @@ public:
     /// Taps the frontmost visible view that shows the text.
     bool tap(const std::string& text);
     /// Taps a bar button item shown as the left or right item of a visible navigation bar.
-    bool tap(const platform::ui::BarButtonItem& item);
+    bool tap(platform::ui::BarButtonItem& item);
     /// Taps the back control of the frontmost visible navigation bar.
     bool tapBackButton();
     /// Taps the action button of the frontmost visible alert.
