@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/MainLoop.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
 
 #include <cxxabi.h>
@@ -83,6 +84,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
         subviews_.insert(subviews_.begin() + std::ptrdiff_t(index), std::move(view));
         return;
     }
+    Window* before = view->window();
     view->willMoveToSuperview(this);
     if (view->superview_)
         view->detachFromSuperview();
@@ -92,6 +94,8 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     didAddSubview(*view);
     view->didMoveToSuperview();
     setNeedsLayout();
+    if (view->window() != before)
+        ViewController::viewMovedBetweenWindows(*view);
 }
 
 void View::bringSubviewToFront(const View& view) {
@@ -104,9 +108,13 @@ void View::bringSubviewToFront(const View& view) {
 void View::removeFromSuperview() {
     if (!superview_)
         return;
+    auto keep = weak_from_this().lock();
+    Window* before = window();
     willMoveToSuperview(nullptr);
     detachFromSuperview();
     didMoveToSuperview();
+    if (before)
+        ViewController::viewMovedBetweenWindows(*this);
 }
 
 // Leaves the superview, dropping the constraints that tie this subtree to views outside it.
@@ -230,7 +238,7 @@ std::shared_ptr<View> View::hitTest(Point point) {
         if (auto hit = (*it)->hitTest(inner))
             return hit;
     }
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 // Layout ---------------------------------------------------------------------------------------
@@ -260,7 +268,12 @@ void View::scheduleLayoutIfInWindow() {
 void View::layoutIfNeeded() {
     if (needsLayout_) {
         needsLayout_ = false;
+        auto controller = controller_ ? controller_->weak_from_this().lock() : nullptr;
+        if (controller_)
+            controller_->viewWillLayoutSubviews();
         layoutSubviews();
+        if (controller_)
+            controller_->viewDidLayoutSubviews();
     }
     auto subviews = subviews_;
     for (auto& subview : subviews)

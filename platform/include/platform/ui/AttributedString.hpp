@@ -21,10 +21,10 @@ enum class UnderlineStyle { none = 0, single = 1, thick = 2, double_ = 9 };
 
 /// The attributes a run of text may carry; an absent one is not set.
 struct TextAttributes {
-    std::optional<Font> font;
-    std::optional<Color> foregroundColor;
-    std::optional<UnderlineStyle> underlineStyle;
-    std::optional<std::string> link;
+    std::optional<Font> font{};
+    std::optional<Color> foregroundColor{};
+    std::optional<UnderlineStyle> underlineStyle{};
+    std::optional<std::string> link{};
     bool operator==(const TextAttributes&) const = default;
 };
 

@@ -12,6 +12,19 @@ public:
     using View::View;
     static std::shared_ptr<Window> create(Rect frame) { return std::make_shared<Window>(frame); }
 
+    /// The front layer: the last subview (the root controller's view, or the container of the
+    /// topmost presentation). Touches reach only views inside it.
+    View* frontLayer() const;
+
+    /// What a finger lifted over the view does. The touch goes to the deepest view on the way
+    /// up from `view` that takes touches; from there up, the first enabled control sends its
+    /// touch-up-inside actions (a disabled one swallows the touch) or the first view with
+    /// enabled tap recognisers has them recognise. Answers whether `view` itself was touched:
+    /// false when it is hidden, off screen, behind the front layer or takes no touches.
+    bool sendTap(View& view);
+    /// A tap at a point of the window: delivered to the hit-tested view.
+    bool sendTap(Point point);
+
 private:
     friend class View;
     std::weak_ptr<int> pendingLayout_; // alive while a layout pass is queued

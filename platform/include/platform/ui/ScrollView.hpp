@@ -1,0 +1,36 @@
+#pragma once
+
+#include <platform/ui/View.hpp>
+
+namespace platform::ui {
+
+/// A view whose content scrolls: the content offset is the bounds' origin.
+class ScrollView : public View {
+public:
+    using View::View;
+    static std::shared_ptr<ScrollView> create(Rect frame = {}) {
+        return std::make_shared<ScrollView>(frame);
+    }
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size) { contentSize_ = size; }
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset, bool animated = false);
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+    EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
+    void setScrollIndicatorInsets(EdgeInsets insets) { indicatorInsets_ = insets; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+
+private:
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    EdgeInsets indicatorInsets_;
+    bool scrollEnabled_ = true;
+    bool bounces_ = true;
+};
+
+} // namespace platform::ui

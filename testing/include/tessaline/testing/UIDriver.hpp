@@ -1,0 +1,81 @@
+#pragma once
+
+#include <platform/ui/AlertController.hpp>
+#include <platform/ui/Application.hpp>
+#include <platform/ui/BarButtonItem.hpp>
+#include <platform/ui/GestureRecognizer.hpp>
+#include <platform/ui/NavigationBar.hpp>
+#include <platform/ui/View.hpp>
+#include <platform/ui/Window.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessaline::testing {
+
+/// Drives the headless screen as a person would: finds what is visible, taps it, swipes from an
+/// edge and reads the screen back as text. Only visible views count (in the window, not hidden,
+/// not transparent); taps reach only the front layer (what the topmost presentation shows).
+class UIDriver {
+public:
+    /// Drives the application's window.
+    UIDriver();
+    explicit UIDriver(platform::ui::Window& window) : window_(&window) {}
+
+    // Finding: visible views, in screen order (back to front, depth first).
+    std::vector<platform::ui::ViewPtr>
+    findAll(const std::function<bool(const platform::ui::View&)>& predicate) const;
+    template <class T> std::vector<std::shared_ptr<T>> findAll() const {
+        std::vector<std::shared_ptr<T>> found;
+        for (auto& view : findAll(
+                 [](const platform::ui::View& v) { return dynamic_cast<const T*>(&v) != nullptr; }))
+            found.push_back(std::dynamic_pointer_cast<T>(view));
+        return found;
+    }
+    /// The frontmost visible view of the type, or none.
+    template <class T> std::shared_ptr<T> find() const {
+        auto all = findAll<T>();
+        return all.empty() ? nullptr : all.back();
+    }
+    /// Visible views that show exactly this text (a label's text, a button's title).
+    std::vector<platform::ui::ViewPtr> findByText(const std::string& text) const;
+    /// The frontmost of them, or none.
+    platform::ui::ViewPtr findText(const std::string& text) const;
+
+    // Acting. Each answers whether the tap reached its target.
+    bool tap(platform::ui::View& view);
+    /// Taps the frontmost visible view that shows the text.
+    bool tap(const std::string& text);
+    /// Taps a bar button item shown as the left or right item of a visible navigation bar.
+    bool tap(platform::ui::BarButtonItem& item);
+    /// Taps the back control of the frontmost visible navigation bar.
+    bool tapBackButton();
+    /// Taps the action button of the frontmost visible alert.
+    bool tapAlertAction(const std::string& title);
+
+    enum class SwipeEnd { ended, cancelled, stillMoving };
+    /// Swipes in from a screen edge: the frontmost enabled edge recogniser for that edge on a
+    /// visible view goes through began and changed, then ends as asked.
+    bool edgeSwipe(platform::ui::RectEdge edge, SwipeEnd end = SwipeEnd::ended);
+
+    // Reading.
+    /// The topmost controller presented over the application's root, or none.
+    std::shared_ptr<platform::ui::ViewController> presentedController() const;
+    /// The alert whose view is visible in front, or none.
+    std::shared_ptr<platform::ui::AlertController> visibleAlert() const;
+    /// The frontmost visible navigation bar, or none.
+    std::shared_ptr<platform::ui::NavigationBar> navigationBar() const;
+
+    /// The visible screen as indented text, one view a line: its type, its text in quotes, its
+    /// facts in brackets ("Button \"OK\" [disabled]"). Hidden views and their subviews are left
+    /// out, so is a button's own title label and image view; a navigation bar lists its items
+    /// and its title view.
+    std::string dump() const;
+
+private:
+    platform::ui::Window* window_;
+};
+
+} // namespace tessaline::testing

@@ -1,0 +1,139 @@
+#include "UITestSupport.hpp"
+
+#include <platform/ui/PresentationController.hpp>
+#include <tessaline/testing/UIDriver.hpp>
+
+namespace {
+
+using namespace platform::ui;
+using uitest::Log;
+using uitest::take;
+
+class PresentationTest : public uitest::UITest {
+protected:
+    // A bottom sheet 460 points high over a dimming view that fades with the transition.
+    struct Sheet : PresentationController {
+        Sheet(const ViewControllerPtr& presented, const ViewControllerPtr& presenting,
+              std::shared_ptr<Log> log)
+            : PresentationController(presented, presenting), log(std::move(log)) {}
+        Rect frameOfPresentedViewInContainerView() const override {
+            const Rect bounds = containerView()->bounds();
+            return {0, bounds.height() - 460, bounds.width(), 460};
+        }
+        void presentationTransitionWillBegin() override {
+            auto coordinator = presentingViewController()->transitionCoordinator();
+            log->push_back(std::string("willBegin coordinator=") + (coordinator ? "yes" : "no"));
+            dimming->setAlpha(0);
+            containerView()->addSubview(dimming);
+            dimming->addSubview(presentedView());
+            coordinator->animateAlongsideTransition([this](auto&) { dimming->setAlpha(1); });
+        }
+        void presentationTransitionDidEnd(bool completed) override {
+            log->push_back(completed ? "didEnd" : "didEnd(cancelled)");
+        }
+        void dismissalTransitionWillBegin() override {
+            presentingViewController()->transitionCoordinator()->animateAlongsideTransition(
+                [this](auto&) { dimming->setAlpha(0); },
+                [this](auto&) { log->push_back("alongside dismissal done"); });
+        }
+        void dismissalTransitionDidEnd(bool completed) override {
+            log->push_back(completed ? "dismissal didEnd" : "dismissal didEnd(cancelled)");
+        }
+        std::shared_ptr<Log> log;
+        ViewPtr dimming = View::create();
+    };
+
+    // Slides the sheet down in 0.4 s, then completes.
+    struct SlideDown : AnimatedTransitioning {
+        double transitionDuration(const TransitionContext*) override { return 0.4; }
+        void animateTransition(const std::shared_ptr<TransitionContext>& context) override {
+            auto view = context->viewController(TransitionContext::Key::from)->view();
+            View::animate(
+                0.4,
+                [view] {
+                    view->setFrame({0, 800, view->frame().width(), 460});
+                },
+                [context](bool) {
+                    context->completeTransition(!context->transitionWasCancelled());
+                });
+        }
+    };
+
+    struct Delegate : TransitioningDelegate {
+        explicit Delegate(std::shared_ptr<Log> log) : log(std::move(log)) {}
+        std::shared_ptr<PresentationController>
+        presentationController(const ViewControllerPtr& presented,
+                               const ViewControllerPtr& presenting,
+                               const ViewControllerPtr&) override {
+            sheet = std::make_shared<Sheet>(presented, presenting, log);
+            return sheet;
+        }
+        std::shared_ptr<AnimatedTransitioning>
+        animationControllerForDismissed(const ViewControllerPtr&) override {
+            return std::make_shared<SlideDown>();
+        }
+        std::shared_ptr<Log> log;
+        std::shared_ptr<Sheet> sheet;
+    };
+
+    void SetUp() override {
+        Application::shared().setRootViewController(host_);
+        sheetController_->setModalPresentationStyle(ModalPresentationStyle::custom);
+        sheetController_->setTransitioningDelegate(delegate_);
+    }
+
+    std::shared_ptr<Log> log_ = std::make_shared<Log>();
+    ViewControllerPtr host_ = ViewController::create();
+    ViewControllerPtr sheetController_ = ViewController::create();
+    std::shared_ptr<Delegate> delegate_ = std::make_shared<Delegate>(log_);
+};
+
+TEST_F(PresentationTest, CustomPresentationUsesItsControllerAndDismissalAnimator) {
+    host_->present(sheetController_, true, [log = log_] { log->push_back("presented"); });
+    ASSERT_TRUE(delegate_->sheet);
+    EXPECT_EQ(sheetController_->presentationController(), delegate_->sheet);
+    EXPECT_EQ(sheetController_->view()->frame(), (Rect{0, 207, 375, 460}));
+    EXPECT_EQ(sheetController_->view()->superview(), delegate_->sheet->dimming.get());
+    EXPECT_EQ(delegate_->sheet->dimming->alpha(), 1);
+    EXPECT_TRUE(host_->view()->isVisible()); // custom: the presenter stays
+    time_.advance(kModalTransitionDuration);
+    EXPECT_EQ(take(log_), (Log{"willBegin coordinator=yes", "didEnd", "presented"}));
+    EXPECT_FALSE(host_->transitionCoordinator());
+
+    bool dismissed = false;
+    host_->dismiss(true, [&] { dismissed = true; });
+    EXPECT_EQ(delegate_->sheet->dimming->alpha(), 0);
+    time_.advance(0.39);
+    EXPECT_FALSE(dismissed);
+    EXPECT_EQ(sheetController_->view()->frame().minY(), 800);
+    time_.advance(0.01);
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(take(log_), (Log{"dismissal didEnd", "alongside dismissal done"}));
+    EXPECT_FALSE(sheetController_->view()->window());
+    EXPECT_EQ(host_->presentedViewController(), nullptr);
+}
+
+TEST_F(PresentationTest, DismissingALowerPresentationRemovesEverythingAboveIt) {
+    auto dialog = ViewController::create();
+    dialog->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
+    dialog->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
+    host_->present(sheetController_, false);
+    time_.runUntilIdle();
+    sheetController_->present(dialog, false);
+    time_.runUntilIdle();
+    EXPECT_EQ(tessaline::testing::UIDriver().presentedController(), dialog);
+
+    host_->dismiss(false);
+    EXPECT_EQ(dialog->presentingViewController(), nullptr); // at once, without animation
+    EXPECT_FALSE(dialog->view()->window());
+    time_.runUntilIdle();
+    EXPECT_EQ(tessaline::testing::UIDriver().presentedController(), nullptr);
+}
+
+TEST_F(PresentationTest, DismissWithNothingPresentedRunsTheCompletion) {
+    bool ran = false;
+    host_->dismiss(true, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "UITestSupport.hpp"
+
+#include <platform/ui/AlertController.hpp>
+#include <platform/ui/Button.hpp>
+#include <platform/ui/GestureRecognizer.hpp>
+#include <tessaline/testing/UIDriver.hpp>
+
+namespace {
+
+using namespace platform::ui;
+using tessaline::testing::UIDriver;
+
+class TouchTest : public uitest::UITest {
+protected:
+    void SetUp() override {
+        Application::shared().setRootViewController(root_);
+        root_->view()->addSubview(container_);
+        container_->addSubview(button_);
+        button_->setTitle("Pagar", ControlState::normal);
+        button_->addAction([this] { ++taps_; });
+    }
+
+    std::shared_ptr<ViewController> root_ = ViewController::create();
+    ViewPtr container_ = View::create({0, 0, 300, 300});
+    ButtonPtr button_ = Button::create();
+    int taps_ = 0;
+    UIDriver driver_;
+};
+
+TEST_F(TouchTest, HiddenOrUntouchableViewTakesNoTap) {
+    struct Case {
+        const char* name;
+        std::function<void(View& container, Button& button)> change;
+        bool reached;
+    };
+    const std::vector<Case> cases = {
+        {"shown", [](View&, Button&) {}, true},
+        {"hidden", [](View&, Button& b) { b.setHidden(true); }, false},
+        {"hidden superview", [](View& c, Button&) { c.setHidden(true); }, false},
+        {"transparent", [](View&, Button& b) { b.setAlpha(0); }, false},
+        {"no interaction", [](View&, Button& b) { b.setUserInteractionEnabled(false); }, false},
+        {"superview without interaction",
+         [](View& c, Button&) { c.setUserInteractionEnabled(false); }, false},
+        {"off screen", [](View& c, Button&) { c.removeFromSuperview(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto container = View::create();
+        auto button = Button::create();
+        int taps = 0;
+        button->addAction([&] { ++taps; });
+        container->addSubview(button);
+        root_->view()->addSubview(container);
+        c.change(*container, *button);
+        EXPECT_EQ(driver_.tap(*button), c.reached);
+        EXPECT_EQ(taps, c.reached ? 1 : 0);
+        container->removeFromSuperview();
+    }
+}
+
+TEST_F(TouchTest, DisabledControlSwallowsTheTap) {
+    auto recognizer = TapGestureRecognizer::create();
+    int containerTaps = 0;
+    recognizer->addAction([&](GestureRecognizer&) { ++containerTaps; });
+    container_->addGestureRecognizer(recognizer);
+
+    button_->setEnabled(false);
+    EXPECT_TRUE(driver_.tap(*button_));
+    EXPECT_EQ(taps_, 0);
+    EXPECT_EQ(containerTaps, 0);
+    // A label takes no touches; a tap on it reaches the recogniser of its superview.
+    auto label = Label::create();
+    container_->addSubview(label);
+    EXPECT_FALSE(driver_.tap(*label));
+    EXPECT_EQ(containerTaps, 1);
+}
+
+TEST_F(TouchTest, ViewsUnderAPresentationTakeNoTap) {
+    auto alert = AlertController::create("Atenção", std::nullopt);
+    root_->present(alert, false);
+    time_.runUntilIdle();
+    EXPECT_TRUE(button_->isVisible());
+    EXPECT_FALSE(driver_.tap(*button_));
+    EXPECT_EQ(taps_, 0);
+}
+
+TEST_F(TouchTest, HitTestFindsTheFrontmostTouchableView) {
+    container_->setFrame({10, 10, 200, 200});
+    button_->setFrame({20, 20, 50, 50});
+    auto cover = View::create({0, 0, 100, 100});
+    container_->addSubview(cover);
+    const Point inButton = button_->convertTo({5, 5}, nullptr);
+    EXPECT_EQ(inButton, (Point{35, 35}));
+    EXPECT_EQ(container_->convertFrom(inButton, nullptr), (Point{25, 25}));
+
+    EXPECT_EQ(root_->view()->hitTest(inButton), cover);
+    cover->setHidden(true);
+    EXPECT_EQ(root_->view()->hitTest(inButton), button_);
+    EXPECT_TRUE(Application::shared().window().sendTap(inButton));
+    EXPECT_EQ(taps_, 1);
+    EXPECT_EQ(root_->view()->hitTest({250, 250}), root_->view()); // outside the container
+}
+
+} // namespace

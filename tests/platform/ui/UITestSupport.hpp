@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <platform/ui/Application.hpp>
+#include <platform/ui/ViewController.hpp>
+#include <tessaline/testing/VirtualTime.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace uitest {
+
+/// Virtual time and a fresh application (window, screen, animation record) around each test.
+class UITest : public ::testing::Test {
+protected:
+    UITest() { platform::ui::Application::shared().resetForTesting(); }
+    ~UITest() override { platform::ui::Application::shared().resetForTesting(); }
+
+    tessaline::testing::VirtualTime time_;
+};
+
+using Log = std::vector<std::string>;
+
+/// A controller (of any controller class) that logs its lifecycle calls as "name.call(arg)".
+template <class Base> class Recording : public Base {
+public:
+    template <class... Args>
+    Recording(std::string name, std::shared_ptr<Log> log, Args&&... args)
+        : Base(std::forward<Args>(args)...), name_(std::move(name)), log_(std::move(log)) {}
+
+    void viewDidLoad() override { add("viewDidLoad"); }
+    void viewWillAppear(bool animated) override { add("viewWillAppear", animated); }
+    void viewDidAppear(bool animated) override { add("viewDidAppear", animated); }
+    void viewWillDisappear(bool animated) override { add("viewWillDisappear", animated); }
+    void viewDidDisappear(bool animated) override { add("viewDidDisappear", animated); }
+    void willMove(platform::ui::ViewController* parent) override {
+        log_->push_back(name_ + ".willMove(" + (parent ? "parent" : "none") + ")");
+        Base::willMove(parent);
+    }
+    void didMove(platform::ui::ViewController* parent) override {
+        log_->push_back(name_ + ".didMove(" + (parent ? "parent" : "none") + ")");
+        Base::didMove(parent);
+    }
+
+private:
+    void add(const char* call) { log_->push_back(name_ + "." + call); }
+    void add(const char* call, bool animated) {
+        log_->push_back(name_ + "." + call + (animated ? "(animated)" : "()"));
+    }
+
+    std::string name_;
+    std::shared_ptr<Log> log_;
+};
+
+/// Answers the log's entries and empties it.
+inline Log take(const std::shared_ptr<Log>& log) {
+    Log entries = std::move(*log);
+    log->clear();
+    return entries;
+}
+
+} // namespace uitest
