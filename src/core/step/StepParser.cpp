@@ -1,11 +1,11 @@
 #include "core/step/StepParser.hpp"
 
 #include "application/common/error/InternalError.hpp"
-#include "core/networking/QueryParameters.hpp"
 
 #include <platform/URLComponents.hpp>
 
 #include <algorithm>
+#include <vector>
 
 namespace tessaline {
 
@@ -33,18 +33,25 @@ std::string StepParser::deParse(const Step& step) {
     components.setHost(std::string(endpoint(step.module)));
     if (step.endpoint && !step.endpoint->empty())
         components.setPath("/" + *step.endpoint);
-    auto url = components.url();
-    if (!url)
-        return "";
-    auto withQuery = appendQueryParams(*url, step.context);
-    if (!withQuery)
-        return "";
-    return withQuery->absoluteString();
+    // The context as query items, as appending them to the bare address would add them; building
+    // the text once saves two parses.
+    if (!step.context.empty()) {
+        std::vector<platform::URLQueryItem> items;
+        items.reserve(step.context.size());
+        for (const auto& [name, value] : step.context)
+            items.push_back({name, value});
+        components.setQueryItems(std::move(items));
+    }
+    auto text = components.string();
+    return text ? std::move(*text) : "";
 }
 
 StepContext StepParser::parseQuery(const platform::URL& url) {
     StepContext query;
-    auto items = platform::URLComponents(url).queryItems();
+    // Only the query matters here; it is read from the parsed URL rather than parsed again.
+    platform::URLComponents components;
+    components.setPercentEncodedQuery(url.query());
+    auto items = components.queryItems();
     if (!items)
         return query;
     for (auto& item : *items) {

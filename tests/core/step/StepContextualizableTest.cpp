@@ -113,6 +113,14 @@ TEST(StepContextualizableTest, RecordsTravelAsTheirJsonText) {
     expectSame(infoBack->installment, installment(2));
     EXPECT_EQ(infoBack->revenue, 1990);
 
+    // A step is a record like the others: its "next" object.
+    const StepContext stepContext = asStepContext(Step(Module::card, "list"), "s");
+    EXPECT_EQ(stepContext, (StepContext{{"s", R"({"next":"zembriopague://card/list"})"}}));
+    auto step = fromStepContext<Step>(stepContext, "s");
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->module, Module::card);
+    EXPECT_FALSE(read<Step>(R"({"next":"https://pay.example"})"));
+
     Card card{"c1", "Ana", 3, 2027, "1234", CardBrand::elo, "CREDIT", false, true};
     auto cardBack = fromStepContext<Card>(asStepContext(card, "card"), "card");
     ASSERT_TRUE(cardBack);
