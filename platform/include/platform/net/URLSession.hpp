@@ -1,0 +1,79 @@
+#pragma once
+
+#include <platform/net/URLError.hpp>
+#include <platform/net/URLSessionConfiguration.hpp>
+#include <platform/net/URLSessionProtocol.hpp>
+
+#include <memory>
+#include <thread>
+
+namespace platform {
+class DispatchQueue;
+}
+
+namespace platform::net {
+
+namespace detail {
+struct SessionCore;
+}
+
+/// One load of a URL. Made suspended by a session; its completion handler runs once, on the
+/// session's queue. Safe from any thread.
+class URLSessionDataTask final : public URLSessionDataTaskProtocol,
+                                 public std::enable_shared_from_this<URLSessionDataTask> {
+public:
+    /// Starts the load; does nothing after the first call or once the task has completed. In an
+    /// invalidated session the task completes with a cancelled error instead.
+    void resume() override;
+    /// Ends the load; the completion handler receives a cancelled error unless the task has
+    /// completed already. A suspended task completes as well.
+    void cancel();
+
+private:
+    friend struct detail::SessionCore;
+    friend class URLSession;
+    enum class State { suspended, running, completed };
+
+    URLSessionDataTask(std::shared_ptr<detail::SessionCore> core, URLRequest request,
+                       DataTaskCompletionHandler completionHandler);
+
+    const std::shared_ptr<detail::SessionCore> core_;
+    const URLRequest request_;
+    // Guarded by the session's lock.
+    State state_ = State::suspended;
+    DataTaskCompletionHandler completionHandler_;
+};
+
+/// An HTTP(S) session over libcurl. Its tasks share connections; their completion handlers run
+/// one at a time on the session's own serial queue, never on the caller's thread. TLS peer and
+/// host names are always verified. Redirects are not followed: a 3xx answer is the response.
+/// Safe from any thread. Destroying the session cancels its running tasks (their handlers still
+/// run), and may happen inside one of its own completion handlers.
+class URLSession final : public URLSessionProtocol {
+public:
+    explicit URLSession(
+        URLSessionConfiguration configuration = URLSessionConfiguration::defaultConfiguration());
+    ~URLSession() override;
+
+    URLSession(const URLSession&) = delete;
+    URLSession& operator=(const URLSession&) = delete;
+
+    const URLSessionConfiguration& configuration() const;
+    /// The serial queue the completion handlers run on.
+    DispatchQueue& delegateQueue() const;
+
+    /// A suspended task for the request; resume() starts it.
+    std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request,
+                                                 DataTaskCompletionHandler completionHandler);
+    /// Cancels the running tasks; tasks resumed afterwards complete with a cancelled error.
+    void invalidateAndCancel() override;
+
+private:
+    std::shared_ptr<URLSessionDataTaskProtocol>
+    makeDataTask(URLRequest request, DataTaskCompletionHandler completionHandler) override;
+
+    std::shared_ptr<detail::SessionCore> core_;
+    std::thread worker_;
+};
+
+} // namespace platform::net
