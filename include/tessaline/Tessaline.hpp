@@ -6,6 +6,8 @@
 #include <tessaline/Error.hpp>
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/LogFormatter.hpp>
+#include <tessaline/Offer.hpp>
+#include <tessaline/ParameterEnconder.hpp>
 #include <tessaline/Payment.hpp>
 #include <tessaline/PaymentAuthorizationError.hpp>
 #include <tessaline/PaymentAuthorizationResult.hpp>

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/networking/APIResponse.hpp"
+#include "core/networking/HTTPRequest.hpp"
+
+#include <tessaline/Offer.hpp>
+
+#include <optional>
+
+namespace tessaline {
+
+/// GET "offer". Sent unwrapped: its answer is the envelope itself, none for a null body.
+struct OfferRequest final : HTTPRequest {
+    using Response = std::optional<APIResponse<Offer>>;
+
+    HTTPMethod method() const override { return HTTPMethod::get; }
+    std::string path() const override { return "offer"; }
+};
+
+} // namespace tessaline

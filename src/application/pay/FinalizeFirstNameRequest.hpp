@@ -1,0 +1,16 @@
+#pragma once
+
+#include "application/pay/FinalizeFirstNameResponse.hpp"
+#include "core/networking/HTTPRequest.hpp"
+
+namespace tessaline {
+
+/// GET "user/info", without parameters.
+struct FinalizeFirstNameRequest final : HTTPRequest {
+    using Response = FinalizeFirstNameResponse;
+
+    HTTPMethod method() const override { return HTTPMethod::get; }
+    std::string path() const override { return "user/info"; }
+};
+
+} // namespace tessaline

@@ -1,0 +1,23 @@
+#include "application/pay/FinalizeInfo.hpp"
+
+namespace tessaline {
+
+std::optional<Installment> FinalizeInfo::currentInstallment() const {
+    for (const auto& installment : installments)
+        if (installment.selected)
+            return installment;
+    return std::nullopt;
+}
+
+std::expected<FinalizeInfo, ErrorPtr> FinalizeInfo::decode(const platform::Json& json) {
+    platform::json::KeyedReader in(json);
+    FinalizeInfo info;
+    in.read("installments", info.installments);
+    if (!in.ok())
+        return std::unexpected(in.error());
+    if (auto card = platform::json::optional<Card>(json, "selectedCard"))
+        info.selectedCard = std::move(*card);
+    return info;
+}
+
+} // namespace tessaline

@@ -1,0 +1,18 @@
+#include "core/MainRequest.hpp"
+
+namespace tessaline {
+
+Parameters purchaseParameters(const PaymentRequest& paymentRequest) {
+    Parameters parameters;
+    parameters.emplace("amount", paymentRequest.amount());
+    parameters.emplace("customData", textDictionary(paymentRequest.customData()));
+    if (auto contact = paymentRequest.contact()) {
+        if (auto encoded = contact->encode()) {
+            if (auto value = AnyCodable::decode(*encoded))
+                parameters.emplace("contact", std::move(*value));
+        }
+    }
+    return parameters;
+}
+
+} // namespace tessaline

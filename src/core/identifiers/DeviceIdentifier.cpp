@@ -1,0 +1,56 @@
+#include "core/identifiers/DeviceIdentifier.hpp"
+
+#include "core/persistence/KeychainStorage.hpp"
+
+#include <platform/Console.hpp>
+#include <platform/UUID.hpp>
+
+#include <memory>
+
+namespace tessaline {
+
+namespace {
+struct Shared {
+    std::mutex mutex;
+    std::shared_ptr<DeviceIdentifier> instance;
+};
+Shared& shared() {
+    static Shared state;
+    return state;
+}
+} // namespace
+
+DeviceIdentifier& DeviceIdentifier::shared() {
+    auto& s = tessaline::shared();
+    std::lock_guard lock(s.mutex);
+    if (!s.instance)
+        s.instance =
+            std::make_shared<DeviceIdentifier>(Persistence(std::make_shared<KeychainStorage>()));
+    return *s.instance;
+}
+
+void DeviceIdentifier::resetForTesting() {
+    auto& s = tessaline::shared();
+    std::lock_guard lock(s.mutex);
+    s.instance.reset();
+}
+
+std::string DeviceIdentifier::identifier() {
+    std::string identifier;
+    {
+        // One reader at a time, so that two first reads cannot make two identifiers.
+        std::lock_guard lock(mutex_);
+        if (auto stored = persistence_.get<std::string>(Persistence::deviceIdentifier)) {
+            identifier = std::move(*stored);
+        } else {
+            if (!made_)
+                made_ = platform::UUID().uuidString();
+            identifier = *made_;
+            persistence_.write(identifier, Persistence::deviceIdentifier, StorageExpiry::never());
+        }
+    }
+    platform::Console::print("UUID: " + identifier);
+    return identifier;
+}
+
+} // namespace tessaline

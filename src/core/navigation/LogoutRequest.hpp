@@ -1,0 +1,16 @@
+#pragma once
+
+#include "application/auth/AuthResponse.hpp"
+#include "core/networking/HTTPRequest.hpp"
+
+namespace tessaline {
+
+/// POST "logout" with the body "{}".
+struct LogoutRequest final : HTTPRequest {
+    using Response = AuthResponse;
+
+    HTTPMethod method() const override { return HTTPMethod::post; }
+    std::string path() const override { return "logout"; }
+};
+
+} // namespace tessaline

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <tessaline/Error.hpp>
+
+#include <platform/security/Keychain.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaline {
+
+/// A keychain status that is not success.
+class KeychainError final : public Error {
+public:
+    explicit KeychainError(platform::security::OSStatus status) : status_(status) {}
+
+    platform::security::OSStatus status() const { return status_; }
+    /// "<message> (<status>)".
+    std::string description() const override;
+
+private:
+    platform::security::OSStatus status_;
+};
+
+/// The generic-password items of one service, one item per key (the item's account). Its
+/// operations fail quietly; `error(status)` is the one that prints.
+class KeychainStore {
+public:
+    explicit KeychainStore(std::string service) : service_(std::move(service)) {}
+
+    const std::string& service() const { return service_; }
+
+    /// The item's data; none (not an error) when there is no item for the key.
+    std::expected<std::optional<std::vector<std::uint8_t>>, ErrorPtr>
+    getData(std::string_view key) const;
+    /// Replaces the item's data, or adds the item.
+    std::expected<void, ErrorPtr> set(std::span<const std::uint8_t> data,
+                                      std::string_view key) const;
+    /// Deletes the item.
+    std::expected<void, ErrorPtr> remove(std::string_view key) const;
+    /// The keys of every item of the service, oldest first; none when they cannot be read.
+    std::vector<std::string> allKeys() const;
+    /// Selects every generic-password item of the service.
+    platform::security::Query baseQuery() const;
+    /// The error for a status; prints the status and its message to the console.
+    ErrorPtr error(platform::security::OSStatus status) const;
+
+private:
+    platform::security::Query query(std::string_view key) const;
+
+    std::string service_;
+};
+
+} // namespace tessaline

@@ -1,0 +1,47 @@
+#include "tessaline/testing/TemporaryStores.hpp"
+
+#include "core/identifiers/DeviceIdentifier.hpp"
+
+#include <platform/FileManager.hpp>
+#include <platform/security/Keychain.hpp>
+
+#include <stdlib.h>
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace tessaline::testing {
+
+namespace fs = std::filesystem;
+
+TemporaryStores::TemporaryStores() {
+    std::string pattern = (fs::temp_directory_path() / "tessaline-stores-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary folder");
+    root_ = pattern;
+    documents_ = root_ / "Documents";
+    keychain_ = root_ / "Keychain";
+    fs::create_directories(documents_);
+    restart();
+    platform::FileManager::setDocumentsDirectory(documents_);
+    platform::security::Keychain::setStorageDirectory(keychain_);
+}
+
+TemporaryStores::~TemporaryStores() {
+    restart();
+    platform::FileManager::resetForTesting();
+    platform::security::Keychain::resetForTesting();
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+fs::path TemporaryStores::storeFile(std::string_view name) const {
+    return documents_ / ".zembrio-pay" / name;
+}
+
+void TemporaryStores::restart() {
+    DeviceIdentifier::resetForTesting();
+}
+
+} // namespace tessaline::testing

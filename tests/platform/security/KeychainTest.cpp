@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <platform/security/Keychain.hpp>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::security::Keychain;
+using platform::security::Query;
+namespace status = platform::security::status;
+
+std::vector<std::uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+Query item(std::string service, std::string account) {
+    return {.service = std::move(service), .account = std::move(account)};
+}
+
+Query everything(std::string service) {
+    return {.service = std::move(service)};
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+class KeychainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tessaline-kc-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        folder_ = root_ / "Keychain";
+        Keychain::setStorageDirectory(folder_);
+    }
+    void TearDown() override {
+        Keychain::resetForTesting();
+        fs::remove_all(root_);
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root_;
+    fs::path folder_;
+};
+
+TEST_F(KeychainTest, AnEmptyServiceAnswersItemNotFoundAndCreatesNothing) {
+    EXPECT_EQ(Keychain::copyData(item("shop", "a")).error(), status::itemNotFound);
+    EXPECT_EQ(Keychain::copyAccounts(everything("shop")).error(), status::itemNotFound);
+    EXPECT_EQ(Keychain::update(item("shop", "a"), bytes("x")), status::itemNotFound);
+    EXPECT_EQ(Keychain::deleteItems(everything("shop")), status::itemNotFound);
+    EXPECT_FALSE(fs::exists(folder_));
+}
+
+TEST_F(KeychainTest, AddsReadsUpdatesAndDeletesItems) {
+    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("one")), status::success);
+    EXPECT_EQ(Keychain::add(item("shop", "a"), bytes("two")), status::duplicateItem);
+    EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("one"));
+
+    ASSERT_EQ(Keychain::update(item("shop", "a"), bytes("three")), status::success);
+    EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("three"));
+
+    ASSERT_EQ(Keychain::add(item("shop", "b"), bytes("")), status::success);
+    EXPECT_EQ(*Keychain::copyData(item("shop", "b")), bytes(""));
+    EXPECT_EQ(*Keychain::copyAccounts(everything("shop")), (std::vector<std::string>{"a", "b"}));
+
+    EXPECT_EQ(Keychain::deleteItems(item("shop", "a")), status::success);
+    EXPECT_EQ(Keychain::copyData(item("shop", "a")).error(), status::itemNotFound);
+    EXPECT_EQ(Keychain::deleteItems(item("shop", "a")), status::itemNotFound);
+    EXPECT_EQ(*Keychain::copyAccounts(everything("shop")), std::vector<std::string>{"b"});
+}
+
+TEST_F(KeychainTest, ServicesAreApartAndDeleteAllTakesOnlyItsOwn) {
+    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("1")), status::success);
+    ASSERT_EQ(Keychain::add(item("shop", "b"), bytes("2")), status::success);
+    ASSERT_EQ(Keychain::add(item("other", "a"), bytes("3")), status::success);
+
+    EXPECT_EQ(Keychain::deleteItems(everything("shop")), status::success);
+    EXPECT_EQ(Keychain::copyAccounts(everything("shop")).error(), status::itemNotFound);
+    EXPECT_EQ(*Keychain::copyData(item("other", "a")), bytes("3"));
+}
+
+TEST_F(KeychainTest, AnItemOperationWithoutAnAccountIsInvalid) {
+    EXPECT_EQ(Keychain::add(everything("shop"), bytes("x")), status::invalidParameter);
+    EXPECT_EQ(Keychain::update(everything("shop"), bytes("x")), status::invalidParameter);
+    EXPECT_EQ(Keychain::copyData(everything("shop")).error(), status::invalidParameter);
+}
+
+TEST_F(KeychainTest, KeepsItsFilesPrivate) {
+    ASSERT_EQ(Keychain::add(item("com.example.shop", "a"), bytes("1")), status::success);
+    EXPECT_EQ(modeOf(folder_), 0700u);
+    for (const auto& name : files())
+        EXPECT_EQ(modeOf(folder_ / name), 0600u) << name;
+}
+
+TEST_F(KeychainTest, AServiceNameNeverLeavesTheFolder) {
+    const std::vector<std::string> services = {"../escape", "/etc/passwd", "..",          ".",
+                                               "",          "a/b",         "caf\xC3\xA9", "a%2Fb"};
+    for (const auto& service : services)
+        ASSERT_EQ(Keychain::add(item(service, "k"), bytes(service)), status::success) << service;
+    for (const auto& service : services)
+        EXPECT_EQ(*Keychain::copyData(item(service, "k")), bytes(service)) << service;
+
+    // Only this folder was written to, one data file and one lock file per service.
+    EXPECT_EQ(files().size(), 2 * services.size());
+    std::vector<std::string> outside;
+    for (const auto& entry : fs::directory_iterator(root_))
+        outside.push_back(entry.path().filename().string());
+    EXPECT_EQ(outside, std::vector<std::string>{"Keychain"});
+}
+
+TEST_F(KeychainTest, AServiceNameTooLongForAFileIsInvalid) {
+    EXPECT_EQ(Keychain::add(item(std::string(300, 'a'), "k"), bytes("x")),
+              status::invalidParameter);
+}
+
+TEST_F(KeychainTest, AFailedWriteChangesNothing) {
+    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("old")), status::success);
+    Keychain::failWritesForTesting(true);
+    EXPECT_EQ(Keychain::update(item("shop", "a"), bytes("new")), status::ioError);
+    EXPECT_EQ(Keychain::add(item("shop", "b"), bytes("new")), status::ioError);
+    EXPECT_EQ(Keychain::deleteItems(everything("shop")), status::ioError);
+    Keychain::failWritesForTesting(false);
+
+    EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("old"));
+    EXPECT_EQ(*Keychain::copyAccounts(everything("shop")), std::vector<std::string>{"a"});
+}
+
+TEST_F(KeychainTest, AnUnreadableFileIsMovedAsideAndTheServiceWorksAgain) {
+    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("1")), status::success);
+    fs::path file = folder_ / "shop.keychain";
+    ASSERT_TRUE(fs::exists(file));
+    std::ofstream(file, std::ios::trunc) << "not a keychain";
+
+    EXPECT_EQ(Keychain::copyData(item("shop", "a")).error(), status::itemNotFound);
+    EXPECT_TRUE(fs::exists(folder_ / "shop.keychain.corrupt"));
+    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("2")), status::success);
+    EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("2"));
+}
+
+TEST_F(KeychainTest, ThreadsAndProcessesDoNotLoseEachOthersItems) {
+    auto addMany = [](const std::string& prefix) {
+        for (int i = 0; i < 25; ++i)
+            if (Keychain::add(item("shop", prefix + std::to_string(i)), bytes(prefix)) !=
+                status::success)
+                return false;
+        return true;
+    };
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(addMany("process-") ? 0 : 1);
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&, t] { EXPECT_TRUE(addMany("thread" + std::to_string(t) + "-")); });
+    for (auto& thread : threads)
+        thread.join();
+    int childStatus = 0;
+    ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+    EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
+
+    auto accounts = Keychain::copyAccounts(everything("shop"));
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(std::set<std::string>(accounts->begin(), accounts->end()).size(), 100u);
+}
+
+TEST_F(KeychainTest, TheDefaultFolderIsUnderTheDataHomeNotTheDocuments) {
+    Keychain::resetForTesting();
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(Keychain::storageDirectory(), fs::path("/data/home/tessaline/Keychain"));
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
