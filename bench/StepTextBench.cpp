@@ -5,10 +5,8 @@
 
 #include <platform/URL.hpp>
 
-#include <benchmark/benchmark.h>
+#include "support/Ratios.hpp"
 #include <uriparser/Uri.h>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,75 +38,27 @@ void StepText_Kit(benchmark::State& state) {
     }
 }
 
-// uriparser is the platform layer's own dependency, not linked into the benchmarks: take the
-// copy the platform layer loaded.
-using ParseFunction = int (*)(UriUriA*, const char*, const char*, const char**);
-using FreeFunction = void (*)(UriUriA*);
-
-template <class F> F platformSymbol(const char* name) {
-    auto function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-    if (!function) {
-        std::fprintf(stderr, "uriparser symbol %s not found\n", name);
-        std::exit(1);
-    }
-    return function;
-}
-
 void StepText_BareUriparser(benchmark::State& state) {
-    static const auto parse = platformSymbol<ParseFunction>("uriParseSingleUriExA");
-    static const auto release = platformSymbol<FreeFunction>("uriFreeUriMembersA");
     const std::string& input = text(state);
     for (auto _ : state) {
         UriUriA uri;
         const char* error = nullptr;
-        int result = parse(&uri, input.data(), input.data() + input.size(), &error);
+        int result = uriParseSingleUriExA(&uri, input.data(), input.data() + input.size(), &error);
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(uri);
-        release(&uri);
+        uriFreeUriMembersA(&uri);
     }
 }
 
 BENCHMARK(StepText_Kit)->Arg(0)->Arg(1);
 BENCHMARK(StepText_BareUriparser)->Arg(0)->Arg(1);
 
-/// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // One time per benchmark: the run itself, or the median of its repetitions.
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-    }
-
-    void printRatios() const {
-        for (const char* arg : {"0", "1"}) {
-            auto kit = times_.find(std::string("StepText_Kit/") + arg);
-            auto bare = times_.find(std::string("StepText_BareUriparser/") + arg);
-            if (kit == times_.end() || bare == times_.end() || bare->second <= 0)
-                continue;
-            std::printf("ratio kit / bare uriparser (%s text): %.2f\n",
-                        arg[0] == '0' ? "short" : "long", kit->second / bare->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRatios(argc, argv,
+                                {{"kit / bare uriparser (short text)", "StepText_Kit/0",
+                                  "StepText_BareUriparser/0"},
+                                 {"kit / bare uriparser (long text)", "StepText_Kit/1",
+                                  "StepText_BareUriparser/1"}});
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+// Runs the registered benchmarks, then prints each named ratio of two benchmarks' times
+// (the median when repeated), so a run measures the kit against its baseline in one go.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Ratio {
+    std::string label;
+    std::string numerator;   // benchmark name, e.g. "StepText_Kit/0"
+    std::string denominator; // its baseline
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void print(const std::vector<Ratio>& ratios) const {
+        for (const auto& ratio : ratios) {
+            const auto top = times_.find(ratio.numerator);
+            const auto bottom = times_.find(ratio.denominator);
+            if (top == times_.end() || bottom == times_.end() || bottom->second <= 0)
+                continue;
+            std::printf("ratio %s: %.2f\n", ratio.label.c_str(), top->second / bottom->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print(ratios);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace bench
