@@ -66,12 +66,12 @@ FileStorage::FileStorage(const Token&, std::optional<fs::path> path) : path_(std
 std::optional<FileStorage::Dictionary> FileStorage::load() {
     if (!path_)
         return std::nullopt;
-    auto emptyFile = [this]() -> std::optional<Dictionary> {
+    auto emptyFile = [this] {
         (void)FileManager::createDirectories(path_->parent_path(), 0700);
-        defaults_ = Dictionary();
-        save();
+        if (auto bytes = KeyedArchive::archive({}, storageKey))
+            (void)FileManager::writeAtomically(*path_, *bytes, 0600);
         // Even when the empty file could not be written, later saves may succeed.
-        return Dictionary();
+        return std::optional<Dictionary>(Dictionary());
     };
     if (!FileManager::fileExists(*path_))
         return emptyFile();
@@ -106,13 +106,14 @@ void FileStorage::readValue(std::string_view key, ValueReader& reader) {
     if (found == defaults_->end())
         return;
 
-    auto entry = platform::json::parse(found->second);
-    auto expires = entry ? platform::json::require<double>(*entry, "expires")
-                         : std::expected<double, ErrorPtr>(std::unexpected(entry.error()));
-    auto value = expires ? platform::json::require<Json>(*entry, "value")
-                         : std::expected<Json, ErrorPtr>(std::unexpected(expires.error()));
-    // Valid strictly before its expiry moment.
-    if (!value || *expires <= now() || !reader.readJson(*value))
+    bool answered = false;
+    if (auto entry = platform::json::parse(found->second)) {
+        auto expires = platform::json::require<double>(*entry, "expires");
+        auto value = platform::json::require<Json>(*entry, "value");
+        // Valid strictly before its expiry moment.
+        answered = expires && value && *expires > now() && reader.readJson(*value);
+    }
+    if (!answered)
         clearLocked(key);
 }
 
