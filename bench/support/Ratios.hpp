@@ -44,7 +44,17 @@ private:
     std::map<std::string, double> times_;
 };
 
-inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+/// `defaultFlags` come before the command line's, so the command line overrides them.
+inline int runWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
+                         std::vector<std::string> defaultFlags = {}) {
+    std::vector<char*> args = {argv[0]};
+    for (auto& flag : defaultFlags)
+        args.push_back(flag.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -3,6 +3,7 @@
 // The kit's whole public surface.
 #include <tessaline/Configuration.hpp>
 #include <tessaline/Contact.hpp>
+#include <tessaline/DeviceInfo.hpp>
 #include <tessaline/Error.hpp>
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/LogFormatter.hpp>
