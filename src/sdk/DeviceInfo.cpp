@@ -9,8 +9,6 @@
 
 #include <sys/utsname.h>
 
-#include <cstring>
-
 namespace tessaline {
 
 namespace {
@@ -19,31 +17,15 @@ namespace {
 constexpr const char* platformName = "iOS";
 constexpr const char* manufacturer = "Apple";
 
-struct System {
-    std::string name;
-    std::string version;
-};
-
-System currentSystem() {
-    utsname info{};
-    if (::uname(&info) != 0)
-        return {};
-    return {info.sysname, info.release};
-}
-
 std::string language() {
     return platform::Locale::current().languageCode().value_or("");
 }
 
-} // namespace
-
-std::string DeviceInfo::deviceModel() {
-    utsname info{};
-    ::uname(&info);
+// Every non-zero byte of the machine field; a byte outside ASCII is taken as the Latin-1
+// character it names, so that the text stays valid UTF-8.
+std::string modelOf(const utsname& system) {
     std::string model;
-    // Every non-zero byte of the field; a byte outside ASCII is taken as the Latin-1 character
-    // it names, so that the text stays valid UTF-8.
-    for (char c : info.machine) {
+    for (char c : system.machine) {
         auto byte = static_cast<unsigned char>(c);
         if (byte == 0)
             continue;
@@ -57,19 +39,31 @@ std::string DeviceInfo::deviceModel() {
     return model;
 }
 
+utsname currentSystem() {
+    utsname system{};
+    ::uname(&system);
+    return system;
+}
+
+} // namespace
+
+std::string DeviceInfo::deviceModel() {
+    return modelOf(currentSystem());
+}
+
 std::optional<std::string> DeviceInfo::appVersion() {
     return platform::Bundle::main().shortVersion();
 }
 
 std::map<std::string, std::string> DeviceInfo::deviceInfo() {
-    System system = currentSystem();
+    utsname system = currentSystem();
     return {
         {"deviceId", DeviceIdentifier::shared().identifier()},
         {"platform", platformName},
-        {"system", system.name},
-        {"systemVersion", system.version},
+        {"system", system.sysname},
+        {"systemVersion", system.release},
         {"manufacturer", manufacturer},
-        {"deviceModel", deviceModel()},
+        {"deviceModel", modelOf(system)},
         {"timezone", platform::TimeZone::current().identifier()},
         {"language", language()},
         {"appVersion", appVersion().value_or("")},
@@ -78,14 +72,14 @@ std::map<std::string, std::string> DeviceInfo::deviceInfo() {
 }
 
 std::map<std::string, std::string> DeviceInfo::analyticsDeviceInfo() {
-    System system = currentSystem();
+    utsname system = currentSystem();
     return {
         {"device_id", DeviceIdentifier::shared().identifier()},
         {"platform", platformName},
-        {"os_name", system.name},
-        {"os_version", system.version},
+        {"os_name", system.sysname},
+        {"os_version", system.release},
         {"device_manufacturer", manufacturer},
-        {"device_model", deviceModel()},
+        {"device_model", modelOf(system)},
         {"language", language()},
         {"app_version", detail::sdkVersion},
         {"timezone", platform::TimeZone::current().identifier()},

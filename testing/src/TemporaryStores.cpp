@@ -1,6 +1,10 @@
 #include "tessaline/testing/TemporaryStores.hpp"
 
 #include "core/identifiers/DeviceIdentifier.hpp"
+#include "core/identifiers/SessionIdentifier.hpp"
+#include "core/identifiers/UserIdentifier.hpp"
+#include "core/persistence/FileStorage.hpp"
+#include "sdk/UsageStatus.hpp"
 
 #include <platform/FileManager.hpp>
 #include <platform/security/Keychain.hpp>
@@ -42,6 +46,10 @@ fs::path TemporaryStores::storeFile(std::string_view name) const {
 
 void TemporaryStores::restart() {
     DeviceIdentifier::resetForTesting();
+    SessionIdentifier::resetForTesting();
+    UserIdentifier::resetForTesting();
+    UsageStatus::resetForTesting();
+    FileStorage::resetForTesting();
 }
 
 } // namespace tessaline::testing

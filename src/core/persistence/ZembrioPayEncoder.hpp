@@ -32,9 +32,16 @@ ErrorPtr nonFiniteNumber(const platform::Json& json);
 /// `to_json`, a date as seconds since 2001, a float by its shortest text; a non-finite number
 /// is an encoding error.
 template <class T> std::expected<platform::Json, ErrorPtr> encodeJson(const T& value) {
-    if constexpr (requires {
-                      { value.encode() } -> std::same_as<std::expected<platform::Json, ErrorPtr>>;
-                  }) {
+    if constexpr (platform::json::detail::IsOptional<T>::value) {
+        // An absent value is null.
+        if (!value)
+            return platform::Json(nullptr);
+        return encodeJson(*value);
+    } else if constexpr (requires {
+                             {
+                                 value.encode()
+                                 } -> std::same_as<std::expected<platform::Json, ErrorPtr>>;
+                         }) {
         return value.encode();
     } else if constexpr (std::same_as<T, float> || std::same_as<T, double> ||
                          std::same_as<T, platform::Date>) {

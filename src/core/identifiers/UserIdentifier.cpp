@@ -1,0 +1,35 @@
+#include "core/identifiers/UserIdentifier.hpp"
+
+#include "core/persistence/FileStorage.hpp"
+
+#include <memory>
+#include <mutex>
+
+namespace tessaline {
+
+namespace {
+struct Shared {
+    std::mutex mutex;
+    std::shared_ptr<UserIdentifier> instance;
+};
+Shared& shared() {
+    static Shared state;
+    return state;
+}
+} // namespace
+
+UserIdentifier& UserIdentifier::shared() {
+    auto& s = tessaline::shared();
+    std::lock_guard lock(s.mutex);
+    if (!s.instance)
+        s.instance = std::make_shared<UserIdentifier>(Persistence(FileStorage::open("user.data")));
+    return *s.instance;
+}
+
+void UserIdentifier::resetForTesting() {
+    auto& s = tessaline::shared();
+    std::lock_guard lock(s.mutex);
+    s.instance.reset();
+}
+
+} // namespace tessaline

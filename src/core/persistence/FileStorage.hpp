@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/persistence/Storage.hpp"
+
+#include <platform/KeyedArchive.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+namespace tessaline {
+
+/// Values kept in an archive file in the hidden folder ".zembrio-pay" of the documents
+/// directory: a keyed archive whose dictionary under "storage" maps each key to its entry JSON,
+/// {"expires": seconds since 1970, "value": the value's JSON}. The file is read once, when the
+/// store is made; every change writes it whole and atomically.
+///
+/// There is one store per file, shared by every owner, so that no owner's save drops what
+/// another wrote. Safe from any thread.
+class FileStorage final : public Storage {
+public:
+    static constexpr std::string_view storageKey = "storage";
+    static constexpr std::string_view folderName = ".zembrio-pay";
+
+    /// The store of the file `fileName` ("user.data") in the current documents directory.
+    static std::shared_ptr<FileStorage> open(std::string_view fileName);
+    /// Forgets every store, so that the next `open` reads its file again.
+    static void resetForTesting();
+
+    /// The file; none when there is no documents directory.
+    const std::optional<std::filesystem::path>& path() const { return path_; }
+
+    void clear(std::string_view key) override;
+    /// Removes the file and starts again with a new empty one.
+    void clearAll() override;
+
+    // Made by `open` only.
+    struct Token;
+    FileStorage(const Token&, std::optional<std::filesystem::path> path);
+
+protected:
+    void readValue(std::string_view key, ValueReader& reader) override;
+    void writeValue(std::string_view key, const ValueWriter& value,
+                    const StorageExpiry& expires) override;
+    std::vector<std::string> keys() override;
+
+private:
+    using Dictionary = platform::KeyedArchive::Dictionary;
+
+    std::optional<Dictionary> load();
+    void save();
+    void clearLocked(std::string_view key);
+
+    std::mutex mutex_;
+    const std::optional<std::filesystem::path> path_;
+    // None when the file could be neither read nor made: the store then keeps nothing.
+    std::optional<Dictionary> defaults_;
+};
+
+} // namespace tessaline
