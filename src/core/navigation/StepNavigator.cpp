@@ -14,6 +14,8 @@ StepNavigator::~StepNavigator() {
 }
 
 void StepNavigator::navigate(const Step& /*step*/, std::shared_ptr<Navigatable> /*from*/,
-                             bool /*animated*/) {}
+                             bool /*animated*/) {
+    // Steps are routed once the flow's handlers and screens exist; until then none is followed.
+}
 
 } // namespace tessaline

@@ -396,7 +396,9 @@ TEST_F(CoordinatorTest, TheTreeHoldsNoCycles) {
     auto dialog = ScreenCoordinator::make();
     b->present(Presentable(dialog), true, nullptr);
     time_.advance(0.4);
-    root_->setScaler(std::make_shared<FakeSheet>());
+    auto sheet = std::make_shared<FakeSheet>();
+    root_->setScaler(sheet);
+    navigator().setScaler(sheet);
 
     std::weak_ptr<Coordinator> weakRoot = root_, weakA = a, weakB = b, weakDialog = dialog;
     std::weak_ptr<ViewController> weakNavigation = navigation_,

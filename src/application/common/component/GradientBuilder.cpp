@@ -9,7 +9,7 @@ void GradientBuilder::buildGradient(platform::ui::GradientLayer* layer,
     layer->setColors(colors);
     const std::size_t steps = colors.size() - 1;
     std::vector<double> locations{0};
-    // Accumulated, as the gradient's stops have always been computed.
+    // Summed step by step, as the stops have always been computed.
     for (std::size_t i = 0; i < steps; ++i)
         locations.push_back(locations.back() + 1.0 / double(steps));
     layer->setLocations(std::move(locations));
