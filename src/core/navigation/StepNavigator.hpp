@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/injection/Injector.hpp"
+#include "core/navigation/Navigatable.hpp"
+#include "core/navigation/NavigationCoordinator.hpp"
+#include "core/navigation/NavigationDelegate.hpp"
+#include "core/presentation/SlideUpScale.hpp"
+#include "core/step/Step.hpp"
+
+#include <memory>
+
+namespace tessaline {
+
+/// The flow engine of one payment: it owns the root of the coordinator tree (around the
+/// sheet's navigation controller), keeps the sheet's presentation controller for the flow and
+/// reports the flow's ends to its delegate. Released, it pops the sheet to its bottom screen.
+/// Main thread only.
+class StepNavigator {
+public:
+    /// A new navigation controller wrapped in a new root coordinator; the delegate is held
+    /// weakly.
+    StepNavigator(std::weak_ptr<NavigationDelegate> delegate, std::shared_ptr<Injector> injector);
+    virtual ~StepNavigator();
+
+    StepNavigator(const StepNavigator&) = delete;
+    StepNavigator& operator=(const StepNavigator&) = delete;
+
+    const std::shared_ptr<NavigationCoordinator>& navigationCoordinator() const {
+        return navigationCoordinator_;
+    }
+    const std::shared_ptr<Injector>& injector() const { return injector_; }
+    /// The receiver of the flow's ends, while it lives.
+    std::shared_ptr<NavigationDelegate> delegate() const { return delegate_.lock(); }
+    /// The sheet's presentation controller, held weakly for the flow; scales are read through
+    /// the root coordinator.
+    const WeakScaler& scaler() const { return scaler_; }
+    void setScaler(WeakScaler scaler) { scaler_ = std::move(scaler); }
+
+    /// Follows a step asked for by `from` (none when no screen asks).
+    virtual void navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
+
+private:
+    std::shared_ptr<NavigationCoordinator> navigationCoordinator_;
+    std::shared_ptr<Injector> injector_;
+    std::weak_ptr<NavigationDelegate> delegate_;
+    WeakScaler scaler_;
+};
+
+} // namespace tessaline

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "application/common/component/Shakeable.hpp"
+#include "core/Core.hpp"
+#include "core/injection/Injector.hpp"
+#include "core/navigation/Coordinator.hpp"
+#include "core/navigation/NavigationCoordinator.hpp"
+#include "core/navigation/NavigationDelegate.hpp"
+#include "core/navigation/SlidableNavigationController.hpp"
+#include "core/navigation/SlidableViewController.hpp"
+#include "core/navigation/StepNavigator.hpp"
+
+#include <platform/dispatch/MainLoop.hpp>
+#include <platform/ui/Application.hpp>
+#include <tessaline/testing/VirtualTime.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaline::sheettest {
+
+/// Virtual time and a fresh application around each test; the navigator slot is emptied and
+/// the shake's pending completion dropped afterwards.
+class SheetTest : public ::testing::Test {
+protected:
+    SheetTest() { platform::ui::Application::shared().resetForTesting(); }
+    ~SheetTest() override {
+        Core::setNavigator(nullptr);
+        platform::ui::Application::shared().resetForTesting();
+        Shakeable::resetForTesting();
+    }
+
+    tessaline::testing::VirtualTime time_;
+};
+
+/// Records the flow's ends as text.
+class RecordingDelegate : public NavigationDelegate {
+public:
+    void cancel() override { calls.push_back("cancel"); }
+    void finish() override { calls.push_back("finish"); }
+    void abort(ErrorPtr error) override {
+        calls.push_back("abort");
+        lastError = std::move(error);
+    }
+    void authorizePayment(const Payment& payment,
+                          std::function<void(PaymentAuthorizationResult)>) override {
+        calls.push_back("authorize " + payment.token);
+    }
+
+    std::vector<std::string> calls;
+    ErrorPtr lastError;
+};
+
+/// A step navigator that records the steps it is asked to follow.
+class RecordingNavigator : public StepNavigator {
+public:
+    using StepNavigator::StepNavigator;
+
+    struct Request {
+        Module module;
+        std::shared_ptr<Navigatable> from;
+        bool animated;
+    };
+    void navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated) override {
+        requests.push_back({step.module, std::move(from), animated});
+    }
+
+    std::vector<Request> requests;
+};
+
+/// A flow screen that counts its hooks.
+class ScreenController : public SlidableViewController {
+public:
+    void viewDidScale() override { ++didScale; }
+    void configNavBar() override {
+        ++configuredNavBar;
+        SlidableViewController::configNavBar();
+    }
+
+    int didScale = 0;
+    int configuredNavBar = 0;
+};
+
+/// A screen coordinator with a chosen preferred height, linked to its screen as the screen
+/// coordinators link theirs (scale provider and scaler).
+class ScreenCoordinator : public Coordinator {
+public:
+    ScreenCoordinator(std::optional<SlideUpScale> scale,
+                      std::shared_ptr<ScreenController> controller, PreferredScale preferred)
+        : Coordinator(scale, controller), preferred_(preferred) {}
+
+    static std::shared_ptr<ScreenCoordinator>
+    make(PreferredScale preferred = PreferredScale::fixed(SlideUpScale::fullScreen),
+         std::optional<SlideUpScale> scale = std::nullopt) {
+        auto controller = std::make_shared<ScreenController>();
+        auto coordinator = Coordinator::create<ScreenCoordinator>(scale, controller, preferred);
+        controller->setScaleProvider(coordinator);
+        controller->setScaler(coordinator);
+        return coordinator;
+    }
+
+    PreferredScale preferredScale() const override { return preferred_; }
+    ScreenController& screen() const {
+        return static_cast<ScreenController&>(*rootViewController());
+    }
+
+private:
+    PreferredScale preferred_;
+};
+
+/// A running flow: a navigator in the slot (held only there), its navigation controller as the
+/// application's root and on screen.
+class FlowTest : public SheetTest {
+protected:
+    void SetUp() override {
+        delegate_ = std::make_shared<RecordingDelegate>();
+        auto navigator =
+            std::make_shared<RecordingNavigator>(delegate_, std::make_shared<DependencyInjector>());
+        navigator_ = navigator;
+        root_ = navigator->navigationCoordinator();
+        navigation_ =
+            std::static_pointer_cast<SlidableNavigationController>(root_->navigationController());
+        Core::setNavigator(std::move(navigator));
+        platform::ui::Application::shared().setRootViewController(navigation_);
+        time_.runUntilIdle();
+    }
+
+    RecordingNavigator& navigator() const { return *navigator_.lock(); }
+    std::vector<const platform::ui::ViewController*> stack() const {
+        std::vector<const platform::ui::ViewController*> controllers;
+        for (const auto& controller : navigation_->viewControllers())
+            controllers.push_back(controller.get());
+        return controllers;
+    }
+    /// Pushes a new screen from the root, without animation.
+    std::shared_ptr<ScreenCoordinator>
+    pushScreen(PreferredScale preferred = PreferredScale::fixed(SlideUpScale::fullScreen)) {
+        auto screen = ScreenCoordinator::make(preferred);
+        root_->push(screen, nullptr, false, {});
+        time_.runUntilIdle();
+        return screen;
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate_;
+    std::weak_ptr<RecordingNavigator> navigator_;
+    std::shared_ptr<NavigationCoordinator> root_;
+    std::shared_ptr<SlidableNavigationController> navigation_;
+};
+
+} // namespace tessaline::sheettest
