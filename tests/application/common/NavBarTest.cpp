@@ -1,4 +1,4 @@
-#include "../../core/navigation/SheetTestSupport.hpp"
+#include "support/SheetTestSupport.hpp"
 
 #include "application/common/NavigationController+PushAsPop.hpp"
 #include "application/common/ViewController+NavBar.hpp"

@@ -1,4 +1,4 @@
-#include "SheetTestSupport.hpp"
+#include "support/SheetTestSupport.hpp"
 
 #include "core/navigation/CloseBarButton.hpp"
 

@@ -1,4 +1,4 @@
-#include "SheetTestSupport.hpp"
+#include "support/SheetTestSupport.hpp"
 
 #include "application/common/component/ZembrioNavigationView.hpp"
 #include "core/persistence/DefaultStorage.hpp"

@@ -1,4 +1,4 @@
-#include "../navigation/SheetTestSupport.hpp"
+#include "support/SheetTestSupport.hpp"
 
 #include "core/persistence/DefaultStorage.hpp"
 #include "core/persistence/KeychainStorage.hpp"
