@@ -14,7 +14,7 @@ namespace bench {
 
 struct Ratio {
     std::string label;
-    std::string numerator;   // benchmark name, e.g. "StepText_Kit/0"
+    std::string numerator;   // function and arguments, e.g. "StepText_Kit/0"
     std::string denominator; // its baseline
 };
 
@@ -23,10 +23,13 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            // Named by function and arguments: "StepText_Kit/0", "ApiClient_RoundTrip".
+            const auto& name = run.run_name;
+            const std::string key =
+                name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+            if ((run.run_type == Run::RT_Iteration && run.repetitions <= 1) ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
+                times_[key] = run.GetAdjustedRealTime();
         }
     }
 

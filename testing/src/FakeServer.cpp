@@ -178,6 +178,8 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
     server.Delete(".*", handler);
     server.Options(".*", handler);
 
+    // Without it, Nagle's algorithm and delayed ACKs hold each answer back for tens of milliseconds.
+    server.set_tcp_nodelay(true);
     impl_->port = server.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0)
         platform::fatal("FakeServer: cannot bind to 127.0.0.1");
