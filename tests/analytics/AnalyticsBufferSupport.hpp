@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,9 +77,21 @@ protected:
 
     /// Waits until `count` uploads have reached the collector and the last answer is handled.
     bool waitForUploads(std::size_t count) {
-        return platform::MainLoop::main().runUntil(
-            [&] { return collector.uploads().size() >= count && !buffer->isUploading(); },
-            realTimeout);
+        return waitFor(
+            [&] { return collector.uploads().size() >= count && !buffer->isUploading(); });
+    }
+
+    /// Pumps the main loop until the predicate holds. The transport's and the buffer's threads
+    /// do not wake the main loop when they change what the predicate reads, so it is asked
+    /// again every few milliseconds.
+    static bool waitFor(const std::function<bool()>& predicate) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeout);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (platform::MainLoop::main().runUntil(predicate, 0.005))
+                return true;
+        }
+        return false;
     }
 
     /// Nothing is being uploaded and the collector has seen exactly `count` uploads.
