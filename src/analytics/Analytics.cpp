@@ -1,0 +1,30 @@
+#include "analytics/Analytics.hpp"
+
+#include <vector>
+
+namespace tessaline {
+
+namespace {
+std::vector<std::shared_ptr<AnalyticsProvider>>& providers() {
+    static std::vector<std::shared_ptr<AnalyticsProvider>> list;
+    return list;
+}
+} // namespace
+
+void Analytics::log(const AnalyticsEvent& event) {
+    // By index: a provider may register another while it logs.
+    auto& list = providers();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->log(event);
+}
+
+void Analytics::registerProvider(std::shared_ptr<AnalyticsProvider> provider) {
+    if (provider)
+        providers().push_back(std::move(provider));
+}
+
+void Analytics::resetForTesting() {
+    providers().clear();
+}
+
+} // namespace tessaline

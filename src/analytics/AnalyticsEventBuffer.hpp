@@ -1,0 +1,79 @@
+#pragma once
+
+#include "analytics/AnalyticsEvent.hpp"
+#include "analytics/FlushTimer.hpp"
+#include "core/networking/HTTPClient.hpp"
+#include "core/persistence/Persistence.hpp"
+
+#include <platform/dispatch/DispatchQueue.hpp>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaline {
+
+/// Keeps every logged event in its file until the collector has accepted it, and uploads the
+/// pending events in batches, oldest first, on a timer that runs only in the foreground.
+///
+/// All reading and writing of the file, the trimming and the uploads run on the buffer's own
+/// serial queue; `addEvent` only queues. One upload at most is in flight: a flush while one is
+/// does nothing. A batch is deleted only when the collector answers it with a 2xx status and
+/// no error envelope; any other outcome keeps it for a later flush.
+class AnalyticsEventBuffer : public std::enable_shared_from_this<AnalyticsEventBuffer> {
+public:
+    /// Opens the file store `path`, starts the flush timer and queues the first flush 5 seconds
+    /// from now (dropped if the application is then in the background).
+    static std::shared_ptr<AnalyticsEventBuffer> create(std::shared_ptr<HTTPClient> client,
+                                                        std::string_view path);
+    /// Stops the flush timer. Pending events stay in the file for the next buffer.
+    ~AnalyticsEventBuffer();
+
+    AnalyticsEventBuffer(const AnalyticsEventBuffer&) = delete;
+    AnalyticsEventBuffer& operator=(const AnalyticsEventBuffer&) = delete;
+
+    /// Seconds between the end of one upload and the next flush.
+    double intervalToFlush() const { return intervalToFlush_; }
+    /// Most records in one upload.
+    std::size_t maxNumberOfEventsToSend() const { return maxNumberOfEventsToSend_; }
+    /// Most pending records before half of them are dropped.
+    std::size_t bufferMaxSize() const { return bufferMaxSize_; }
+
+    /// Queues the event for storing and returns at once. Safe from any thread.
+    void addEvent(const AnalyticsEvent& event);
+
+    /// The queue every store access runs on; tests wait for it with `sync`.
+    platform::DispatchQueue& serialQueue() const { return *serialQueue_; }
+    /// Whether an upload has been sent and its answer not yet handled.
+    bool isUploading() const { return uploading_.load(std::memory_order_acquire); }
+
+private:
+    struct Token {};
+
+public:
+    AnalyticsEventBuffer(Token, std::shared_ptr<HTTPClient> client, std::string_view path);
+
+private:
+    // On the serial queue.
+    void save(const AnalyticsEvent& event);
+    void trimIfFull();
+    void flush();
+    void finishUpload(const std::vector<std::string>& keys, bool accepted);
+    void startFlushTimer();
+
+    // Any thread: queues a flush.
+    void upload();
+
+    const double intervalToFlush_ = 15.0;
+    const std::size_t maxNumberOfEventsToSend_ = 5;
+    const std::size_t bufferMaxSize_ = 1000;
+    Persistence persistence_;
+    std::shared_ptr<HTTPClient> client_;
+    std::shared_ptr<platform::DispatchQueue> serialQueue_;
+    std::shared_ptr<FlushTimer> flushTimer_;
+    std::atomic<bool> uploading_{false};
+};
+
+} // namespace tessaline

@@ -1,0 +1,226 @@
+#include "AnalyticsBufferSupport.hpp"
+
+#include <platform/FileManager.hpp>
+#include <platform/KeyedArchive.hpp>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace tessaline::testing {
+namespace {
+
+using platform::ui::Application;
+
+using AnalyticsEventBufferTest = AnalyticsBufferFixture;
+
+TEST_F(AnalyticsEventBufferTest, FirstFlushAfterFiveSecondsThenBatchesOfFiveEveryFifteen) {
+    startBuffer();
+    log(0, 12);
+
+    advanceTo(start + 4.99);
+    expectUploads(0);
+    advanceTo(start + 5);
+    ASSERT_TRUE(waitForUploads(1));
+    EXPECT_EQ(marketplaces(collector.uploads()[0]), names(0, 5));
+
+    double answered = time.now();
+    advanceTo(answered + 14.99);
+    expectUploads(1);
+    advanceTo(answered + 15);
+    ASSERT_TRUE(waitForUploads(2));
+    EXPECT_EQ(marketplaces(collector.uploads()[1]), names(5, 10));
+
+    answered = time.now();
+    advanceTo(answered + 15);
+    ASSERT_TRUE(waitForUploads(3));
+    EXPECT_EQ(marketplaces(collector.uploads()[2]), names(10, 12));
+
+    // Nothing left: later flushes send nothing.
+    advanceTo(time.now() + 60);
+    expectUploads(3);
+    EXPECT_TRUE(pending().empty());
+}
+
+struct Failure {
+    std::string label;
+    FakeServer::Answer answer;
+    double clientTimeout = 30;
+
+    friend void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.label; }
+};
+
+class FailingCollector : public AnalyticsBufferFixture,
+                         public ::testing::WithParamInterface<Failure> {};
+
+TEST_P(FailingCollector, GetsTheSameBatchAgainLaterAndNothingIsLost) {
+    collector.answer(
+        std::vector<FakeServer::Answer>{GetParam().answer, {.status = 200, .body = "{}"}});
+    startBuffer(GetParam().clientTimeout);
+    log(0, 7);
+
+    advanceTo(start + 5);
+    ASSERT_TRUE(waitForUploads(1));
+    EXPECT_EQ(pending(), names(0, 7));
+
+    advanceTo(time.now() + 15);
+    ASSERT_TRUE(waitForUploads(2));
+    auto uploads = collector.uploads();
+    EXPECT_EQ(insertIds(uploads[1]), insertIds(uploads[0]));
+    EXPECT_EQ(marketplaces(uploads[1]), names(0, 5));
+    EXPECT_EQ(pending(), names(5, 7));
+
+    advanceTo(time.now() + 15);
+    ASSERT_TRUE(waitForUploads(3));
+    EXPECT_EQ(marketplaces(collector.uploads()[2]), names(5, 7));
+    EXPECT_TRUE(pending().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnalyticsEventBufferTest, FailingCollector,
+    ::testing::Values(Failure{"errorEnvelope", FakeCollector::errorEnvelope()},
+                      Failure{"serverError",
+                              {.status = 500,
+                               .body = "<html><body>Internal Server Error</body></html>",
+                               .headers = {{"Content-Type", "text/html"}}}},
+                      Failure{"notFound", {.status = 404, .body = "{}"}},
+                      Failure{"timeout", {.status = 200, .body = "{}", .delaySeconds = 5}, 0.3}),
+    [](const auto& info) { return info.param.label; });
+
+TEST_F(AnalyticsEventBufferTest, BackgroundStopsUploadsAndForegroundResumesThem) {
+    startBuffer();
+    log(0, 3);
+    advanceTo(start + 5);
+    ASSERT_TRUE(waitForUploads(1));
+
+    Application::shared().setState(Application::State::background);
+    log(3, 5);
+    advanceTo(time.now() + 120);
+    expectUploads(1);
+    EXPECT_EQ(pending(), names(3, 5));
+
+    Application::shared().setState(Application::State::active);
+    const double back = time.now();
+    advanceTo(back + 3.99);
+    expectUploads(1);
+    advanceTo(back + 4);
+    ASSERT_TRUE(waitForUploads(2));
+    EXPECT_EQ(marketplaces(collector.uploads()[1]), names(3, 5));
+}
+
+TEST_F(AnalyticsEventBufferTest, MadeInTheBackgroundItWaitsForTheForeground) {
+    Application::shared().setState(Application::State::background);
+    startBuffer();
+    log(0, 2);
+    advanceTo(start + 60);
+    expectUploads(0);
+
+    Application::shared().setState(Application::State::active);
+    advanceTo(time.now() + 4);
+    ASSERT_TRUE(waitForUploads(1));
+    EXPECT_EQ(marketplaces(collector.uploads()[0]), names(0, 2));
+}
+
+/// Holds the collector's answers back until released.
+class Gate {
+public:
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+TEST_F(AnalyticsEventBufferTest, AnEventAddedDuringAnUploadSurvivesItAndNoSecondUploadStarts) {
+    auto gate = std::make_shared<Gate>();
+    collector.answer([gate](const FakeServer::RecordedRequest&) {
+        gate->wait();
+        return FakeServer::Answer{.status = 200, .body = "{}"};
+    });
+    startBuffer();
+    log(0, 5);
+    advanceTo(start + 5);
+    ASSERT_TRUE(collector.waitForUploads(1, realTimeout));
+
+    // While the answer is held back: a new event, a return to the foreground (which restarts
+    // the stopped timer and asks for a flush 4 s later) and several ticks.
+    log(5, 6);
+    Application::shared().setState(Application::State::background);
+    Application::shared().setState(Application::State::active);
+    advanceTo(time.now() + 35);
+    EXPECT_TRUE(buffer->isUploading());
+    EXPECT_EQ(collector.uploads().size(), 1u);
+
+    gate->open();
+    ASSERT_TRUE(waitForUploads(1));
+    EXPECT_EQ(pending(), names(5, 6));
+
+    // Only the timer started by the answer runs: the next flush is 15 s after it.
+    const double answered = time.now();
+    advanceTo(answered + 14.99);
+    expectUploads(1);
+    advanceTo(answered + 15);
+    ASSERT_TRUE(waitForUploads(2));
+    EXPECT_EQ(marketplaces(collector.uploads()[1]), names(5, 6));
+}
+
+TEST_F(AnalyticsEventBufferTest, ANewBufferOverTheSameFileUploadsWhatWasPending) {
+    startBuffer();
+    log(0, 3);
+    std::vector<std::string> before = pending();
+    settle();
+    buffer.reset();
+    TemporaryStores::restart(); // as a new process would
+
+    startBuffer();
+    EXPECT_EQ(pending(), before);
+    advanceTo(start + 5);
+    ASSERT_TRUE(waitForUploads(1));
+    EXPECT_EQ(marketplaces(collector.uploads()[0]), names(0, 3));
+    EXPECT_TRUE(pending().empty());
+}
+
+TEST_F(AnalyticsEventBufferTest, TwoEventsAlikeAreBothStoredAndSent) {
+    startBuffer();
+    log(0, 1);
+    log(0, 1);
+    advanceTo(start + 5);
+    ASSERT_TRUE(waitForUploads(1));
+    auto ids = insertIds(collector.uploads()[0]);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], ids[1]);
+}
+
+TEST_F(AnalyticsEventBufferTest, AFullBufferDropsHalfBeforeStoringTheNextEvent) {
+    // 1001 pending records, written in one go.
+    platform::KeyedArchive::Dictionary entries;
+    for (int i = 0; i < 1001; ++i) {
+        ConcreteEvent record("ID-" + std::to_string(i), "Sdk Initialized",
+                             {{"Marketplace Id", "OLD"}}, platform::Date(time.now() - 100));
+        platform::Json entry = {{"expires", StorageExpiry::distantFuture},
+                                {"value", *record.encode()}};
+        auto text = platform::json::dump(entry);
+        entries.emplace(record.identifier, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    auto file = stores.storeFile(fileName);
+    ASSERT_TRUE(platform::FileManager::createDirectories(file.parent_path(), 0700));
+    ASSERT_TRUE(platform::FileManager::writeAtomically(
+        file, *platform::KeyedArchive::archive(entries, FileStorage::storageKey), 0600));
+
+    startBuffer();
+    log(0, 1);
+    auto left = pending();
+    EXPECT_EQ(left.size(), 502u);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "M-0"), 1);
+}
+
+} // namespace
+} // namespace tessaline::testing
