@@ -1,0 +1,19 @@
+#include "core/networking/APIClient.hpp"
+
+#include "core/networking/URLSessionClient.hpp"
+#include "sdk/Version.hpp"
+
+namespace tessaline {
+
+APIClient::APIClient(platform::URL baseURL)
+    : APIClient(std::move(baseURL), URLSessionClient::makeDefaultSession()) {}
+
+APIClient::APIClient(platform::URL baseURL,
+                     std::shared_ptr<platform::net::URLSessionProtocol> session)
+    : httpClient_(URLSessionClient::create(
+          std::move(baseURL), {{"Platform", "iOS"}, {"SDK-Version", detail::sdkVersion}},
+          URLSessionClient::StatusRange{200, 400}, std::move(session))) {}
+
+APIClient::APIClient(std::shared_ptr<HTTPClient> httpClient) : httpClient_(std::move(httpClient)) {}
+
+} // namespace tessaline

@@ -1,0 +1,29 @@
+#include "core/networking/HTTPError.hpp"
+
+#include <memory>
+
+namespace tessaline {
+
+ErrorPtr HTTPError::make(Kind kind) {
+    return std::make_shared<HTTPError>(kind);
+}
+
+std::string HTTPError::description() const {
+    return std::string(toString(kind_));
+}
+
+std::string_view toString(HTTPError::Kind kind) {
+    switch (kind) {
+    case HTTPError::Kind::timeout:
+        return "timeout";
+    case HTTPError::Kind::noInternetConnection:
+        return "noInternetConnection";
+    case HTTPError::Kind::networkConnectionLost:
+        return "networkConnectionLost";
+    case HTTPError::Kind::generic:
+        return "generic";
+    }
+    return "unknown";
+}
+
+} // namespace tessaline

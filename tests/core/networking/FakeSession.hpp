@@ -1,0 +1,160 @@
+#pragma once
+
+// A stand-in for the platform URL session: records every request a task was resumed with and
+// answers as the test says, on a serial queue of its own, as the real session does.
+
+#include <platform/dispatch/DispatchQueue.hpp>
+#include <platform/net/URLError.hpp>
+#include <platform/net/URLResponse.hpp>
+#include <platform/net/URLSessionProtocol.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tessaline::testing_support {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+/// What a data task reports.
+struct Reply {
+    std::optional<Bytes> data;
+    std::shared_ptr<platform::net::URLResponse> response;
+    platform::ErrorPtr error;
+
+    static Reply body(int status, std::string_view text) {
+        return {bytes(text),
+                std::make_shared<platform::net::HTTPURLResponse>(
+                    *platform::URL::parse("http://127.0.0.1/"), status,
+                    platform::net::HTTPHeaderFields{}),
+                nullptr};
+    }
+    static Reply failure(platform::ErrorPtr error) { return {std::nullopt, nullptr, error}; }
+    static Reply urlError(platform::net::URLError::Code code) {
+        return failure(std::make_shared<platform::net::URLError>(code));
+    }
+};
+
+class FakeSession final : public platform::net::URLSessionProtocol {
+public:
+    using Responder = std::function<Reply(const platform::net::URLRequest&)>;
+
+    /// Answers every resumed task at once with the responder's reply, on the session's queue.
+    /// Without one, tasks wait for answerNext().
+    void setResponder(Responder responder) {
+        std::lock_guard lock(mutex_);
+        responder_ = std::move(responder);
+    }
+    /// Answers inside resume(), on the caller's thread: what no real session does, to show that
+    /// callers do not rely on it.
+    void setAnswersInline(bool answersInline) {
+        std::lock_guard lock(mutex_);
+        inline_ = answersInline;
+    }
+
+    /// Answers the oldest waiting task on the session's queue; false when none waits.
+    bool answerNext(Reply reply) {
+        platform::net::DataTaskCompletionHandler handler;
+        {
+            std::lock_guard lock(mutex_);
+            if (waiting_.empty())
+                return false;
+            handler = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        deliver(std::move(handler), std::move(reply));
+        return true;
+    }
+
+    /// Returns once everything posted to the session's queue so far has run.
+    void flush() {
+        queue_.sync([] {});
+    }
+
+    std::vector<platform::net::URLRequest> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    std::size_t waiting() const {
+        std::lock_guard lock(mutex_);
+        return waiting_.size();
+    }
+    int invalidations() const {
+        std::lock_guard lock(mutex_);
+        return invalidations_;
+    }
+
+    void invalidateAndCancel() override {
+        std::lock_guard lock(mutex_);
+        ++invalidations_;
+    }
+
+private:
+    class Task final : public platform::net::URLSessionDataTaskProtocol {
+    public:
+        Task(FakeSession& session, platform::net::URLRequest request,
+             platform::net::DataTaskCompletionHandler handler)
+            : session_(session), request_(std::move(request)), handler_(std::move(handler)) {}
+        void resume() override { session_.resume(std::move(request_), std::move(handler_)); }
+
+    private:
+        FakeSession& session_;
+        platform::net::URLRequest request_;
+        platform::net::DataTaskCompletionHandler handler_;
+    };
+
+    std::shared_ptr<platform::net::URLSessionDataTaskProtocol>
+    makeDataTask(platform::net::URLRequest request,
+                 platform::net::DataTaskCompletionHandler completionHandler) override {
+        return std::make_shared<Task>(*this, std::move(request), std::move(completionHandler));
+    }
+
+    void resume(platform::net::URLRequest request,
+                platform::net::DataTaskCompletionHandler handler) {
+        Responder responder;
+        bool answersInline = false;
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+            responder = responder_;
+            answersInline = inline_;
+            if (!responder) {
+                waiting_.push_back(std::move(handler));
+                return;
+            }
+        }
+        Reply reply = responder(request);
+        if (answersInline)
+            handler(std::move(reply.data), std::move(reply.response), std::move(reply.error));
+        else
+            deliver(std::move(handler), std::move(reply));
+    }
+
+    void deliver(platform::net::DataTaskCompletionHandler handler, Reply reply) {
+        queue_.async([handler = std::move(handler), reply = std::move(reply)]() mutable {
+            handler(std::move(reply.data), std::move(reply.response), std::move(reply.error));
+        });
+    }
+
+    mutable std::mutex mutex_;
+    Responder responder_;
+    bool inline_ = false;
+    std::vector<platform::net::URLRequest> requests_;
+    std::deque<platform::net::DataTaskCompletionHandler> waiting_;
+    int invalidations_ = 0;
+    // Last: destroyed first, so queued answers run while the rest still exists.
+    platform::DispatchQueue queue_{"fake.session"};
+};
+
+} // namespace tessaline::testing_support
