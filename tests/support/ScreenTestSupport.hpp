@@ -3,6 +3,8 @@
 // What the screen-foundation tests share: an API client over a scripted session, a screen view
 // model and controller, and a recording view-model delegate.
 
+#include <gtest/gtest.h>
+
 #include "core/networking/FakeSession.hpp"
 
 #include "application/common/base/StepViewModel.hpp"

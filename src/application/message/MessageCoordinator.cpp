@@ -12,10 +12,11 @@ using platform::ui::Image;
 MessageCoordinator::MessageCoordinator(
     std::shared_ptr<const MessageViewConfiguration> viewConfiguration, Action positiveAction,
     Action neutralAction)
+    // The actions are copied, not moved: the order in which arguments are made is unspecified.
     : MessageCoordinator(makeNavigation(std::move(viewConfiguration),
                                         static_cast<bool>(positiveAction),
                                         static_cast<bool>(neutralAction)),
-                         std::move(positiveAction), std::move(neutralAction)) {}
+                         positiveAction, neutralAction) {}
 
 MessageCoordinator::MessageCoordinator(std::shared_ptr<SlidableNavigationController> navigation,
                                        Action positiveAction, Action neutralAction)
