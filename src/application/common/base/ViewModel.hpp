@@ -10,6 +10,8 @@
 
 #include <tessaline/Error.hpp>
 
+#include <platform/Process.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,7 +37,10 @@ public:
     ViewModel(std::shared_ptr<APIClient> client, Persistence persistence,
               PaymentContext paymentContext)
         : client_(std::move(client)), persistence_(std::move(persistence)),
-          paymentContext_(std::move(paymentContext)) {}
+          paymentContext_(std::move(paymentContext)) {
+        if (!client_)
+            platform::fatal("A view model needs its client");
+    }
     virtual ~ViewModel() = default;
 
     ViewModel(const ViewModel&) = delete;
