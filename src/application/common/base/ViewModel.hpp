@@ -55,7 +55,8 @@ public:
     /// Sends the request wrapped in the answer envelope. On success, `onSuccess` (when given)
     /// receives the payload, the next step and the continuation, even when this view model is
     /// gone by then; without it the flow goes to the answer's next step at once. A failure
-    /// reaches `onFailure` unchanged. Outcomes arrive on the main queue.
+    /// reaches `onFailure` unchanged. Outcomes arrive on the main queue. The two forms differ by
+    /// their handler's arguments: pass `OnSuccess<P>{}`, not nullptr, for no handler.
     template <HTTPRequestType R>
     void submit(const R& request, OnSuccess<typename R::Response> onSuccess,
                 FailureHandler onFailure = nullptr) {
