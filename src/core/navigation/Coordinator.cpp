@@ -1,5 +1,6 @@
 #include "core/navigation/Coordinator.hpp"
 
+#include "application/message/MessageCoordinator.hpp"
 #include "core/Core.hpp"
 #include "core/navigation/NavigationCoordinator.hpp"
 #include "core/navigation/SlidableViewController.hpp"
@@ -149,6 +150,18 @@ void Coordinator::abort(ErrorPtr error) {
 void Coordinator::push(const Presentable& presentable, bool animated) {
     if (const auto& coordinator = presentable.coordinator())
         push(coordinator, nullptr, animated, {});
+}
+
+void Coordinator::presentMessage(std::shared_ptr<const MessageViewConfiguration> viewConfiguration,
+                                 std::function<void()> positiveAction,
+                                 std::function<void()> neutralAction) {
+    auto message = MessageCoordinator::create(std::move(viewConfiguration),
+                                              std::move(positiveAction), std::move(neutralAction));
+    present(Presentable(std::move(message)), true, nullptr);
+}
+
+void Coordinator::dismissMessage() {
+    dismiss(nullptr, true, nullptr);
 }
 
 } // namespace tessaline

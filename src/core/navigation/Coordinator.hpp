@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/common/base/MessageDelegate.hpp"
 #include "core/navigation/Coordenable.hpp"
 #include "core/navigation/Navigatable.hpp"
 #include "core/navigation/Slidable.hpp"
@@ -25,6 +26,7 @@ class SlidableViewController;
 class Coordinator : public Navigatable,
                     public Slidable,
                     public Scaler,
+                    public MessageDelegate,
                     public std::enable_shared_from_this<Coordinator> {
 public:
     using ViewControllerPtr = std::shared_ptr<platform::ui::ViewController>;
@@ -102,6 +104,16 @@ public:
     void abort(ErrorPtr error) override;
     /// Pushes a coordinator with this one as its parent; anything else is ignored.
     void push(const Presentable& presentable, bool animated) override;
+
+    // MessageDelegate.
+    /// Presents a new message dialog from this coordinator's controller, kept by this
+    /// coordinator.
+    void presentMessage(std::shared_ptr<const MessageViewConfiguration> viewConfiguration,
+                        std::function<void()> positiveAction,
+                        std::function<void()> neutralAction) override;
+    /// Closes the dialog this coordinator presented: the dismissal climbs to the root, whose
+    /// controller dismisses what it presents. The dialog stays registered with its presenter.
+    void dismissMessage() override;
 
 protected:
     Coordenable& rootCoordenable() const { return *rootCoordenable_; }

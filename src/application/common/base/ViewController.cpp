@@ -1,0 +1,10 @@
+#include "application/common/base/ViewController.hpp"
+
+namespace tessaline {
+
+void ViewControllerBase::navigateNext(const Step& next) const {
+    if (auto delegate = this->delegate())
+        delegate->next(next, true);
+}
+
+} // namespace tessaline

@@ -1,0 +1,97 @@
+#pragma once
+
+// What the screen-foundation tests share: an API client over a scripted session, a screen view
+// model and controller, and a recording view-model delegate.
+
+#include <gtest/gtest.h>
+
+#include "core/networking/FakeSession.hpp"
+
+#include "application/common/base/StepViewModel.hpp"
+#include "application/common/base/ViewController.hpp"
+#include "application/common/base/ViewModelDelegate.hpp"
+#include "core/networking/APIClient.hpp"
+#include "core/persistence/DefaultStorage.hpp"
+#include "core/persistence/Persistence.hpp"
+#include "core/step/Step.hpp"
+#include "sdk/PaymentContext.hpp"
+
+#include <platform/URL.hpp>
+#include <platform/dispatch/MainLoop.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaline::screentest {
+
+using testing_support::FakeSession;
+using testing_support::Reply;
+
+/// An API client whose session the test answers, request by request.
+struct ScriptedClient {
+    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    std::shared_ptr<APIClient> client =
+        std::make_shared<APIClient>(*platform::URL::parse("http://127.0.0.1/api/v1/"), session);
+
+    /// Answers the oldest waiting request with the body and lets every outcome reach the main
+    /// queue and run.
+    void answer(std::string_view body, int status = 200) { reply(Reply::body(status, body)); }
+    void reply(Reply reply) {
+        ASSERT_TRUE(session->answerNext(std::move(reply))) << "no request was waiting";
+        settle();
+    }
+    /// Lets what the session has delivered so far run on the main queue.
+    void settle() {
+        session->flush();
+        platform::MainLoop::main().runUntilIdle();
+    }
+    /// The value of a header of the request sent `index`-th.
+    std::optional<std::string> header(std::size_t index, std::string_view name) const {
+        auto sent = session->requests();
+        return index < sent.size() ? sent[index].valueForHTTPHeaderField(name) : std::nullopt;
+    }
+};
+
+/// Records the steps a view model asks its screen to go to.
+class RecordingViewModelDelegate : public ViewModelDelegate {
+public:
+    void viewModelNavigateNext(const Step& next) override { steps.push_back(next); }
+    std::vector<Module> modules() const {
+        std::vector<Module> result;
+        for (const auto& step : steps)
+            result.push_back(step.module);
+        return result;
+    }
+
+    std::vector<Step> steps;
+};
+
+/// A purchase of 1990 cents for `user`.
+inline PaymentContext purchase(std::optional<std::string> user = std::nullopt) {
+    auto request = std::make_shared<PaymentRequest>(1990);
+    request->setExternalUserIdentifier(std::move(user));
+    return PaymentContext{request, "marketplace-1"};
+}
+
+/// The kit's "defaults.data" store; tests make it under TemporaryStores.
+inline Persistence defaultsStore() {
+    return Persistence(DefaultStorage::open());
+}
+
+/// A flow screen's view model that adds nothing.
+class ScreenViewModel : public StepViewModel {
+public:
+    using StepViewModel::StepViewModel;
+};
+
+/// A flow screen's controller that answers its view model the shared way.
+class ScreenViewController : public ViewController<ScreenViewModel>, public ViewModelDelegate {
+public:
+    using ViewController::ViewController;
+    void viewModelNavigateNext(const Step& next) override { navigateNext(next); }
+};
+
+} // namespace tessaline::screentest
