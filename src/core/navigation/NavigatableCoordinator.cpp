@@ -1,5 +1,7 @@
 #include "core/navigation/NavigatableCoordinator.hpp"
 
+#include "analytics/Analytics.hpp"
+#include "analytics/events/ScreenInteractionEvents.hpp"
 #include "core/navigation/CancelMessageViewConfiguration.hpp"
 #include "core/navigation/CloseBarButton.hpp"
 
@@ -49,6 +51,7 @@ void NavigatableCoordinatorBase::configure(bool hasParent) {
 }
 
 void NavigatableCoordinatorBase::closeButtonTouched() {
+    Analytics::log(CloseButtonClickedAnalyticsEvent(step(), paymentContext()));
     // The dialog is kept by this coordinator, so its actions hold it weakly.
     std::weak_ptr<Coordinator> weakSelf = weak_from_this();
     auto stay = [weakSelf] {

@@ -1,6 +1,7 @@
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
+#include "analytics/Analytics.hpp"
 #include "application/common/generated/Asset.hpp"
 #include "application/common/generated/Localization.hpp"
 #include "application/message/MessageCoordinator.hpp"
@@ -173,7 +174,25 @@ TEST_F(NavigatableCoordinatorTest, OnlyAScreenWithAWayBackOverAnotherGoesWithout
     }
 }
 
+/// Notes each event's name and whether a dialog was up when it came.
+class RecordingProvider : public AnalyticsProvider {
+public:
+    explicit RecordingProvider(tessaline::testing::UIDriver& driver) : driver_(driver) {}
+    void log(const AnalyticsEvent& event) override {
+        events.push_back(event.name() + (driver_.find<MessageView>() ? " (dialog up)" : ""));
+    }
+    std::vector<std::string> events;
+
+private:
+    tessaline::testing::UIDriver& driver_;
+};
+
 TEST_F(NavigatableCoordinatorTest, TheLeaveDialogLetsTheBuyerStayOrLeave) {
+    auto provider = std::make_shared<RecordingProvider>(driver_);
+    Analytics::registerProvider(provider);
+    struct ForgetProviders {
+        ~ForgetProviders() { Analytics::resetForTesting(); }
+    } forget;
     auto coordinator = make(Step(Module::profile));
     coordinator->configure(false);
     root_->push(coordinator, nullptr, false, {});
@@ -182,6 +201,8 @@ TEST_F(NavigatableCoordinatorTest, TheLeaveDialogLetsTheBuyerStayOrLeave) {
     ASSERT_TRUE(close);
 
     ASSERT_TRUE(driver_.tap(*close));
+    EXPECT_EQ(provider->events, std::vector<std::string>{"Close Button Clicked"})
+        << "logged before the dialog is presented";
     time_.advance(kModalTransitionDuration);
     auto dialog = driver_.find<MessageView>();
     ASSERT_TRUE(dialog);
