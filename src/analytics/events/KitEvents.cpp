@@ -80,7 +80,9 @@ AnalyticsParameters WidgetCellClickedAnalyticsEvent::parameters() const {
     };
 }
 
-AnalyticsParameters PaymentRequestedAnalyticsEvent::parameters() const {
+// A payment asked for and a payment the buyer backed out of describe the same payment.
+static AnalyticsParameters paymentParameters(const PaymentContext& paymentContext,
+                                             const std::optional<PaymentInfo>& info) {
     return {
         {"Marketplace Id", paymentContext.marketplaceId},
         {"Price Paid", revenueParameter(info)},
@@ -90,14 +92,12 @@ AnalyticsParameters PaymentRequestedAnalyticsEvent::parameters() const {
     };
 }
 
+AnalyticsParameters PaymentRequestedAnalyticsEvent::parameters() const {
+    return paymentParameters(paymentContext, info);
+}
+
 AnalyticsParameters PaymentCanceledAnalyticsEvent::parameters() const {
-    return {
-        {"Marketplace Id", paymentContext.marketplaceId},
-        {"Price Paid", revenueParameter(info)},
-        {"Value", amountParameter(paymentContext)},
-        {"Installment", installmentNumberParameter(info)},
-        {"Payment Type", AnalyticsFormatableParameter::List{AnyCodable("CREDIT_CARD")}},
-    };
+    return paymentParameters(paymentContext, info);
 }
 
 AnalyticsParameters PaymentReceivedAnalyticsEvent::parameters() const {
