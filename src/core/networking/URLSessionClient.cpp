@@ -8,6 +8,7 @@
 #include <platform/net/URLError.hpp>
 #include <platform/net/URLSession.hpp>
 
+#include <string_view>
 #include <utility>
 
 namespace tessaline {
@@ -38,6 +39,12 @@ ErrorPtr httpError(const ErrorPtr& error) {
 // The server's error envelope, when the body is one; any failure to read it leaves the body an
 // ordinary answer.
 ErrorPtr envelopeError(const std::vector<std::uint8_t>& body) {
+    // An envelope needs the key "message", spelt out or through \u escapes: a body with
+    // neither is an ordinary answer, and is spared a parse here before its own decoding.
+    const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+    if (text.find("message") == std::string_view::npos &&
+        text.find("\\u") == std::string_view::npos)
+        return nullptr;
     auto json = platform::json::parse(body);
     if (!json || !json->is_object())
         return nullptr;

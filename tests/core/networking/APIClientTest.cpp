@@ -148,6 +148,14 @@ protected:
     platform::URL baseURL = *platform::URL::parse(server.baseURL());
     std::unique_ptr<APIClient> client = std::make_unique<APIClient>(baseURL);
 
+    /// Answers later than shortTimeoutClient() waits; cut short when the server stops.
+    static constexpr double kSlow = 5;
+    std::unique_ptr<APIClient> shortTimeoutClient() const {
+        return std::make_unique<APIClient>(baseURL, std::make_shared<platform::net::URLSession>(
+                                                        platform::net::URLSessionConfiguration{
+                                                            .timeoutIntervalForResource = 0.5}));
+    }
+
     template <HTTPRequestType R>
     Delivery<APIResponse<typename R::Response>> sendEnveloped(const R& request) {
         Delivery<APIResponse<typename R::Response>> delivery;
@@ -265,10 +273,7 @@ TEST_F(APIClientTest, SendsTheDefaultHeadersWithTheRequestsWinning) {
 }
 
 TEST_F(APIClientTest, TransportFailuresMapAsSpecified) {
-    client = std::make_unique<APIClient>(
-        baseURL, std::make_shared<platform::net::URLSession>(
-                     platform::net::URLSessionConfiguration{.timeoutIntervalForResource = 0.3}));
-    server.on("POST", "slow", Answer{.body = "{}", .delaySeconds = 1});
+    server.on("POST", "slow", Answer{.body = "{}", .delaySeconds = kSlow});
     server.on("POST", "drop", Answer{.body = R"({"payload":)", .dropConnection = true});
 
     struct Case {
@@ -282,6 +287,7 @@ TEST_F(APIClientTest, TransportFailuresMapAsSpecified) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        client = c.route == "slow" ? shortTimeoutClient() : std::make_unique<APIClient>(baseURL);
         ProbeRequest probe;
         probe.route = c.route;
         auto delivery = send(probe);
@@ -300,10 +306,8 @@ TEST_F(APIClientTest, TransportFailuresMapAsSpecified) {
 }
 
 TEST_F(APIClientTest, RetryCountTwoMakesThreeAttempts) {
-    client = std::make_unique<APIClient>(
-        baseURL, std::make_shared<platform::net::URLSession>(
-                     platform::net::URLSessionConfiguration{.timeoutIntervalForResource = 0.3}));
-    server.on("POST", "slow", Answer{.body = "{}", .delaySeconds = 1});
+    client = shortTimeoutClient();
+    server.on("POST", "slow", Answer{.body = "{}", .delaySeconds = kSlow});
     ProbeRequest probe;
     probe.route = "slow";
     probe.retries = 2;
@@ -312,6 +316,9 @@ TEST_F(APIClientTest, RetryCountTwoMakesThreeAttempts) {
 
     EXPECT_EQ(delivery.outcome(), "failure HTTPError timeout");
     EXPECT_EQ(delivery.calls(), 1);
+    // Each attempt has reached the server before it timed out, though the server may not have
+    // noted the last one yet.
+    EXPECT_TRUE(server.waitForRequests(3, kPatience));
     EXPECT_EQ(server.requests().size(), 3u);
 }
 

@@ -1,0 +1,273 @@
+// The API client's round trip (request built, sent, envelope decoded, outcome on the main queue)
+// against bare libcurl sending the same request to the same loopback server over a warm
+// connection: once from a worker thread that hands its result back to the main loop (the
+// like-for-like baseline), once as a plain synchronous call. Two more break the kit's time down:
+// the platform session alone, and the kit's own work over a session that answers at once.
+// Prints the ratios at the end.
+
+#include "application/phone_and_code/SendCodeRequest.hpp"
+#include "core/networking/APIClient.hpp"
+#include "sdk/Version.hpp"
+
+#include <tessaline/testing/FakePaymentServer.hpp>
+
+#include <platform/dispatch/DispatchQueue.hpp>
+#include <platform/dispatch/MainLoop.hpp>
+#include <platform/net/URLSession.hpp>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tessaline;
+using TextMap = std::map<std::string, std::string>;
+
+constexpr double kPatience = 10; // real seconds
+const std::string kPhone = "11999990000";
+const std::string kBody = R"({"phone":"11999990000"})";
+const std::string kAnswer =
+    R"({"next":"zembriopague://validation/code?mode=signIn","payload":{"status":"sent"}})";
+
+// Made in main(), before any benchmark runs.
+testing::FakePaymentServer* theServer = nullptr;
+
+testing::FakePaymentServer& server() {
+    return *theServer;
+}
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "ApiClientBench: %s\n", what);
+    std::exit(1);
+}
+
+void ApiClient_RoundTrip(benchmark::State& state) {
+    auto& loop = platform::MainLoop::main();
+    APIClient client(*platform::URL::parse(server().baseURL()));
+    const auto roundTrip = [&] {
+        bool done = false;
+        client.sendEnveloped(
+            SendCodeRequest(kPhone),
+            [&](APIResponse<TextMap> response) {
+                if (!response.next || !response.payload)
+                    fail("the envelope did not decode");
+                done = true;
+            },
+            [](ErrorPtr) { fail("the request failed"); });
+        if (!loop.runUntil([&] { return done; }, kPatience))
+            fail("no answer in time");
+    };
+    roundTrip(); // warm: the connection is open before timing starts
+    for (auto _ : state)
+        roundTrip();
+}
+
+// Answers every task at once with the server's canned answer: the kit's own work without the
+// network or any thread hop but the final one to the main queue.
+class InstantSession final : public platform::net::URLSessionProtocol {
+public:
+    void invalidateAndCancel() override {}
+
+private:
+    struct Task final : platform::net::URLSessionDataTaskProtocol {
+        platform::net::URLRequest request;
+        platform::net::DataTaskCompletionHandler handler;
+        Task(platform::net::URLRequest request, platform::net::DataTaskCompletionHandler handler)
+            : request(std::move(request)), handler(std::move(handler)) {}
+        void resume() override {
+            handler(std::vector<std::uint8_t>(kAnswer.begin(), kAnswer.end()),
+                    std::make_shared<platform::net::HTTPURLResponse>(
+                        request.url, 200, platform::net::HTTPHeaderFields{}),
+                    nullptr);
+        }
+    };
+    std::shared_ptr<platform::net::URLSessionDataTaskProtocol>
+    makeDataTask(platform::net::URLRequest request,
+                 platform::net::DataTaskCompletionHandler handler) override {
+        return std::make_shared<Task>(std::move(request), std::move(handler));
+    }
+};
+
+void ApiClient_KitWorkOnly(benchmark::State& state) {
+    auto& loop = platform::MainLoop::main();
+    APIClient client(*platform::URL::parse(server().baseURL()), std::make_shared<InstantSession>());
+    for (auto _ : state) {
+        bool done = false;
+        client.sendEnveloped(
+            SendCodeRequest(kPhone),
+            [&](APIResponse<TextMap> response) { done = response.next && response.payload; },
+            [](ErrorPtr) { fail("the request failed"); });
+        loop.runUntilIdle();
+        if (!done)
+            fail("no envelope");
+    }
+}
+
+// One reused easy handle: a warm connection, as a session keeps it.
+class BareCurl {
+public:
+    BareCurl() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        easy_ = curl_easy_init();
+        url_ = server().baseURL() + "signup/pin";
+        for (const std::string& line :
+             {std::string("Platform: iOS"), std::string("SDK-Version: ") + detail::sdkVersion,
+              std::string("Content-Type: application/json"), std::string("Expect:")})
+            headers_ = curl_slist_append(headers_, line.c_str());
+        curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, kBody.c_str());
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE, static_cast<long>(kBody.size()));
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &BareCurl::receive);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
+    }
+    ~BareCurl() {
+        curl_slist_free_all(headers_);
+        curl_easy_cleanup(easy_);
+    }
+
+    /// The answer's body; fails the run when the request does.
+    const std::string& perform() {
+        body_.clear();
+        if (curl_easy_perform(easy_) != CURLE_OK)
+            fail("bare libcurl request failed");
+        return body_;
+    }
+
+private:
+    static size_t receive(char* data, size_t size, size_t count, void* user) {
+        static_cast<std::string*>(user)->append(data, size * count);
+        return size * count;
+    }
+
+    CURL* easy_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    std::string url_;
+    std::string body_;
+};
+
+void BareCurl_WorkerToMainLoop(benchmark::State& state) {
+    auto& loop = platform::MainLoop::main();
+    BareCurl curl;
+    platform::DispatchQueue worker("bench.curl");
+    const auto roundTrip = [&] {
+        bool done = false;
+        worker.async([&] {
+            std::string body = curl.perform();
+            loop.async([&done, body = std::move(body)] {
+                if (body.empty())
+                    fail("empty answer");
+                done = true;
+            });
+        });
+        if (!loop.runUntil([&] { return done; }, kPatience))
+            fail("no answer in time");
+    };
+    roundTrip();
+    for (auto _ : state)
+        roundTrip();
+}
+
+// The platform session alone, its completion handed to the main loop: where the kit's time goes.
+void PlatformSession_ToMainLoop(benchmark::State& state) {
+    auto& loop = platform::MainLoop::main();
+    platform::net::URLSession session;
+    platform::net::URLRequest request(*platform::URL::parse(server().baseURL() + "signup/pin"));
+    request.httpMethod = "POST";
+    request.setValue("iOS", "Platform");
+    request.setValue(detail::sdkVersion, "SDK-Version");
+    request.setValue("application/json", "Content-Type");
+    request.httpBody = std::vector<std::uint8_t>(kBody.begin(), kBody.end());
+    const auto roundTrip = [&] {
+        bool done = false;
+        session
+            .dataTask(request,
+                      [&](std::optional<std::vector<std::uint8_t>> data,
+                          std::shared_ptr<platform::net::URLResponse>, platform::ErrorPtr error) {
+                          if (error || !data || data->empty())
+                              fail("the platform session's request failed");
+                          loop.async([&done] { done = true; });
+                      })
+            ->resume();
+        if (!loop.runUntil([&] { return done; }, kPatience))
+            fail("no answer in time");
+    };
+    roundTrip();
+    for (auto _ : state)
+        roundTrip();
+}
+
+void BareCurl_Synchronous(benchmark::State& state) {
+    BareCurl curl;
+    curl.perform();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(curl.perform().size());
+}
+
+BENCHMARK(ApiClient_RoundTrip)->UseRealTime()->Repetitions(9);
+BENCHMARK(BareCurl_WorkerToMainLoop)->UseRealTime()->Repetitions(9);
+BENCHMARK(BareCurl_Synchronous)->UseRealTime()->Repetitions(9);
+BENCHMARK(PlatformSession_ToMainLoop)->UseRealTime()->Repetitions(9);
+BENCHMARK(ApiClient_KitWorkOnly)->UseRealTime()->Repetitions(9);
+
+/// Keeps each benchmark's median time per iteration so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if ((run.run_type == Run::RT_Iteration && run.repetitions <= 1) ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"))
+                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void printRatios() const {
+        const auto ratio = [&](const char* kit, const char* baseline, const char* label) {
+            auto a = times_.find(kit);
+            auto b = times_.find(baseline);
+            if (a == times_.end() || b == times_.end() || b->second <= 0)
+                return;
+            std::printf("ratio kit / %s: %.3f\n", label, a->second / b->second);
+        };
+        ratio("ApiClient_RoundTrip", "BareCurl_WorkerToMainLoop",
+              "bare libcurl on a worker, handed to the main loop (like for like)");
+        ratio("ApiClient_RoundTrip", "BareCurl_Synchronous", "bare synchronous libcurl");
+        ratio("ApiClient_RoundTrip", "PlatformSession_ToMainLoop",
+              "the platform session alone, handed to the main loop");
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    platform::MainLoop::main(); // this thread is the main thread
+    // Thread wake-ups dominate every variant and drift over a run: interleave the repetitions
+    // so that the three are measured under the same conditions.
+    std::vector<char*> arguments(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave.data());
+    argc = static_cast<int>(arguments.size());
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    testing::FakePaymentServer fakeServer;
+    fakeServer.on("POST", "signup/pin", testing::FakePaymentServer::Answer{.body = kAnswer});
+    theServer = &fakeServer;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
