@@ -1,6 +1,7 @@
 #pragma once
 
 // The kit's whole public surface.
+#include <tessaline/AnalyticsUserAttributeKeys.hpp>
 #include <tessaline/Configuration.hpp>
 #include <tessaline/Contact.hpp>
 #include <tessaline/DeviceInfo.hpp>
