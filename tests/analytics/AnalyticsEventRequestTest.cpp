@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tessaline/testing/ScopedEnvironment.hpp>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,26 +15,7 @@ namespace {
 using platform::Date;
 using platform::Json;
 
-/// Sets an environment variable for one test. These tests start no threads, so nothing reads
-/// the environment meanwhile.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using tessaline::testing::ScopedEnvironment;
 
 const std::map<std::string, std::string> device = {
     {"device_id", "D-1"},

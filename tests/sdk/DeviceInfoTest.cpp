@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tessaline/testing/ScopedEnvironment.hpp>
+
 #include <tessaline/DeviceInfo.hpp>
 
 #include "core/identifiers/DeviceIdentifier.hpp"
@@ -26,25 +28,7 @@ std::set<std::string> keysOf(const std::map<std::string, std::string>& map) {
     return keys;
 }
 
-// Sets an environment variable for the test's life.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using tessaline::testing::ScopedEnvironment;
 
 class DeviceInfoTest : public ::testing::Test {
 protected:
@@ -55,8 +39,8 @@ protected:
     }
 
     testing::TemporaryStores stores_;
-    ScopedEnv zone_{"TZ", "America/Sao_Paulo"};
-    ScopedEnv locale_{"LC_ALL", "pt_BR.UTF-8"};
+    ScopedEnvironment zone_{"TZ", "America/Sao_Paulo"};
+    ScopedEnvironment locale_{"LC_ALL", "pt_BR.UTF-8"};
 };
 
 TEST_F(DeviceInfoTest, TheRequestDictionaryHasExactlyItsTenEntries) {

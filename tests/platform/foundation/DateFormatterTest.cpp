@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tessaline/testing/ScopedEnvironment.hpp>
+
 #include <platform/Clock.hpp>
 #include <platform/DateFormatter.hpp>
 #include <platform/Locale.hpp>
@@ -14,20 +16,7 @@ namespace {
 using platform::Date;
 using platform::DateFormatter;
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using tessaline::testing::ScopedEnvironment;
 
 // 2023-11-14 22:13:20.789 UTC
 constexpr Date kMoment(1'700'000'000.789);
@@ -57,10 +46,10 @@ TEST(DateFormatterTest, FormatsInTheGivenZone) {
 }
 
 TEST(DateFormatterTest, DefaultsToTheDeviceZoneAndLocale) {
-    ScopedEnv tz("TZ", "America/Sao_Paulo");
-    ScopedEnv all("LC_ALL", nullptr);
-    ScopedEnv messages("LC_MESSAGES", nullptr);
-    ScopedEnv lang("LANG", "pt_BR.UTF-8");
+    ScopedEnvironment tz("TZ", "America/Sao_Paulo");
+    ScopedEnvironment all("LC_ALL", nullptr);
+    ScopedEnvironment messages("LC_MESSAGES", nullptr);
+    ScopedEnvironment lang("LANG", "pt_BR.UTF-8");
     EXPECT_EQ(platform::TimeZone::current().identifier(), "America/Sao_Paulo");
     EXPECT_EQ(platform::Locale::current().identifier(), "pt_BR");
     EXPECT_EQ(platform::Locale::current().languageCode(), "pt");
@@ -71,20 +60,20 @@ TEST(DateFormatterTest, DefaultsToTheDeviceZoneAndLocale) {
 }
 
 TEST(LocaleTest, ReadsThePosixLocaleNames) {
-    ScopedEnv all("LC_ALL", nullptr);
-    ScopedEnv messages("LC_MESSAGES", nullptr);
+    ScopedEnvironment all("LC_ALL", nullptr);
+    ScopedEnvironment messages("LC_MESSAGES", nullptr);
     {
-        ScopedEnv lang("LANG", "C.UTF-8");
+        ScopedEnvironment lang("LANG", "C.UTF-8");
         EXPECT_EQ(platform::Locale::current().identifier(), "en_US_POSIX");
     }
-    ScopedEnv lang("LANG", "en_GB");
-    ScopedEnv override("LC_ALL", "de_DE.UTF-8@euro");
+    ScopedEnvironment lang("LANG", "en_GB");
+    ScopedEnvironment override("LC_ALL", "de_DE.UTF-8@euro");
     EXPECT_EQ(platform::Locale::current().identifier(), "de_DE");
     EXPECT_EQ(platform::Locale("").languageCode(), std::nullopt);
 }
 
 TEST(TimeZoneTest, UnknownZoneReadsAsUTC) {
-    ScopedEnv tz("TZ", "Not/AZone");
+    ScopedEnvironment tz("TZ", "Not/AZone");
     EXPECT_EQ(platform::TimeZone::current().identifier(), "UTC");
 }
 
