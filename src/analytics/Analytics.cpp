@@ -1,5 +1,7 @@
 #include "analytics/Analytics.hpp"
 
+#include "analytics/ProxyProvider.hpp"
+
 #include <vector>
 
 namespace tessaline {
@@ -24,6 +26,10 @@ void Analytics::registerProvider(std::shared_ptr<AnalyticsProvider> provider) {
 }
 
 void Analytics::resetForTesting() {
+    // What the buffers were given is written before the stores and the clock go away.
+    for (const auto& provider : providers())
+        if (const auto* proxy = dynamic_cast<const ProxyProvider*>(provider.get()))
+            proxy->buffer()->serialQueue().sync([] {});
     providers().clear();
 }
 

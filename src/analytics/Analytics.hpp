@@ -18,7 +18,7 @@ public:
     /// Appends a provider; there is no removal.
     static void registerProvider(std::shared_ptr<AnalyticsProvider> provider);
 
-    /// Forgets every provider.
+    /// Forgets every provider, once the kit's buffers have stored what they were given.
     static void resetForTesting();
 };
 

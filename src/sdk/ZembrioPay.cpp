@@ -16,7 +16,7 @@ void ZembrioPay::start(const std::string& marketplaceId, Configuration configura
         kitLog().warning("start method already called!");
         return;
     }
-    facade.core_ = std::make_shared<ZembrioPayCore>(marketplaceId, std::move(configuration));
+    facade.core_ = ZembrioPayCore::create(marketplaceId, std::move(configuration));
 }
 
 void ZembrioPay::setupPayment(std::shared_ptr<PaymentRequest> paymentRequest,

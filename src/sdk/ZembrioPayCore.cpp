@@ -2,14 +2,52 @@
 
 #include <platform/Process.hpp>
 
+#include "analytics/Analytics.hpp"
+#include "analytics/ProxyProvider.hpp"
+#include "analytics/events/KitEvents.hpp"
+#include "core/identifiers/DeviceIdentifier.hpp"
 #include "core/logger/Log.hpp"
+#include "core/persistence/DefaultStorage.hpp"
+#include "sdk/Settings.hpp"
 
 namespace tessaline {
 
+std::shared_ptr<ZembrioPayCore> ZembrioPayCore::create(std::string marketplaceId,
+                                                       Configuration configuration) {
+    auto core = std::make_shared<ZembrioPayCore>(std::move(marketplaceId), std::move(configuration));
+    core->loadOffer(); // needs the core's own weak reference, which the constructor lacks
+    return core;
+}
+
 ZembrioPayCore::ZembrioPayCore(std::string marketplaceId, Configuration configuration)
-    : marketplaceId_(std::move(marketplaceId)), configuration_(std::move(configuration)) {
+    : marketplaceId_(std::move(marketplaceId)), configuration_(std::move(configuration)),
+      next_(Module::main), persistence_(nullptr) {
     kitLog().info("Starting with Marketplace ID: " + marketplaceId_ +
                   " - Environment: " + configuration_.environment.description());
+    Analytics::registerProvider(std::make_shared<ProxyProvider>(configuration_));
+    client_ = std::make_shared<APIClient>(baseURL(configuration_.environment));
+    client_->httpClient().add(std::string(APIClient::marketplaceIdentifier), marketplaceId_);
+    client_->httpClient().add(std::string(APIClient::deviceIdentifierHeader),
+                              DeviceIdentifier::shared().identifier());
+    persistence_ = Persistence(DefaultStorage::open());
+    Analytics::log(SDKInitializedAnalyticsEvent(marketplaceId_));
+}
+
+platform::URL ZembrioPayCore::baseURL(const Configuration::Environment& environment) {
+    using Kind = Configuration::Environment::Kind;
+    if (environment.kind() == Kind::custom)
+        return *environment.url();
+    const Settings settings = Settings::current();
+    const std::string& address =
+        environment.kind() == Kind::sandbox ? settings.sandboxURL : settings.productionURL;
+    // Settings only hold absolute http(s) addresses.
+    return *platform::URL::parse(address);
+}
+
+void ZembrioPayCore::loadOffer() {}
+
+std::optional<Offer> ZembrioPayCore::offer() const {
+    return internalOffer_;
 }
 
 void ZembrioPayCore::abort() {

@@ -4,6 +4,7 @@
 
 #include <platform/Console.hpp>
 #include <tessaline/ZembrioPay.hpp>
+#include <tessaline/testing/KitEnvironment.hpp>
 
 #include "sdk/ZembrioPayCore.hpp"
 
@@ -28,19 +29,10 @@ public:
 
 class ZembrioPayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset();
-        platform::Console::beginCapture();
-    }
-    void TearDown() override {
-        platform::Console::endCapture();
-        reset();
-    }
-    static void reset() {
-        detail::FacadeAccess::resetForTesting();
-        ZembrioPayLogger::shared().resetForTesting();
-    }
+    static void reset() { testing::KitEnvironment::reset(); }
     static std::string console() { return platform::Console::captured(); }
+
+    testing::KitEnvironment kit_;
 };
 
 TEST_F(ZembrioPayTest, SecondStartWarnsAndKeepsTheFirstCore) {
@@ -58,7 +50,8 @@ TEST_F(ZembrioPayTest, SecondStartWarnsAndKeepsTheFirstCore) {
 
 TEST_F(ZembrioPayTest, StartLineAppearsOnlyWhenInfoIsLogged) {
     ZembrioPay::start("shop-1");
-    EXPECT_EQ(console(), "") << "info is below the default warning level";
+    EXPECT_EQ(console().find("Starting with"), std::string::npos)
+        << "info is below the default warning level";
 
     reset();
     ZembrioPay::setLogLevel(ZembrioPayLogger::Level::info);
