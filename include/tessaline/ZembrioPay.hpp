@@ -5,6 +5,7 @@
 #include <string>
 
 #include <tessaline/Configuration.hpp>
+#include <tessaline/Offer.hpp>
 #include <tessaline/PaymentDelegate.hpp>
 #include <tessaline/PaymentRequest.hpp>
 #include <tessaline/ZembrioPayLogger.hpp>
@@ -30,6 +31,9 @@ public:
 
     /// Always true.
     static bool hasSetPaymentAccount(const std::optional<std::string>& externalUserIdententifier);
+
+    /// The payment server's offer text once it has arrived; none before start (with a warning).
+    static std::optional<Offer> offer();
 
     /// Works at any time, also before start.
     static void setLogLevel(ZembrioPayLogger::Level level);

@@ -32,6 +32,15 @@ bool ZembrioPay::hasSetPaymentAccount(const std::optional<std::string>&) {
     return true;
 }
 
+std::optional<Offer> ZembrioPay::offer() {
+    const auto& core = shared().core_;
+    if (!core) {
+        ZembrioPayCore::warning();
+        return std::nullopt;
+    }
+    return core->offer();
+}
+
 void ZembrioPay::setLogLevel(ZembrioPayLogger::Level level) {
     ZembrioPayLogger::shared().setCurrentLevel(level);
 }

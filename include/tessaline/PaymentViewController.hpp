@@ -1,0 +1,44 @@
+#pragma once
+
+#include <platform/ui/ViewController.hpp>
+
+#include <memory>
+
+namespace tessaline {
+
+namespace detail {
+class PaymentSheet;
+}
+
+/// The sheet that runs one payment flow. Make it after ZembrioPay::start and
+/// ZembrioPay::setupPayment (otherwise the process stops), present it, and dismiss it on any
+/// outcome the PaymentDelegate receives; the kit never dismisses it. Main thread only.
+class PaymentViewController : public platform::ui::ViewController {
+public:
+    /// `shouldShowLoading`: the loading state shows on every layout until the first screen is
+    /// ready. `shouldShowDimmingView`: the sheet dims what it covers.
+    static std::shared_ptr<PaymentViewController> create(bool shouldShowLoading = true,
+                                                         bool shouldShowDimmingView = true);
+    ~PaymentViewController() override;
+
+    bool shouldShowLoading() const;
+    bool shouldShowDimmingView() const;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
+    void viewWillDisappear(bool animated) override;
+
+    /// The kit's side of the sheet.
+    detail::PaymentSheet& sheet() const { return *sheet_; }
+
+    struct Token;
+    /// Use create().
+    PaymentViewController(bool shouldShowLoading, bool shouldShowDimmingView, const Token&);
+
+private:
+    std::shared_ptr<detail::PaymentSheet> sheet_;
+};
+
+} // namespace tessaline
