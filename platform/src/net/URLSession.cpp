@@ -2,12 +2,13 @@
 
 #include "CurlErrors.hpp"
 #include "platform/Process.hpp"
-#include "platform/dispatch/DispatchQueue.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <csignal>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -135,22 +136,16 @@ struct Transfer {
 struct SessionCore {
     using Task = URLSessionDataTask;
 
-    explicit SessionCore(URLSessionConfiguration configuration)
-        : configuration(configuration),
-          queue(std::make_unique<DispatchQueue>("platform.net.session")) {
+    explicit SessionCore(URLSessionConfiguration configuration) : configuration(configuration) {
         initialiseCurl();
         multi = curl_multi_init();
         if (multi == nullptr)
             fatal("curl_multi_init failed");
     }
 
-    ~SessionCore() {
-        queue.reset(); // runs the completions still queued
-        curl_multi_cleanup(multi);
-    }
+    ~SessionCore() { curl_multi_cleanup(multi); }
 
     const URLSessionConfiguration configuration;
-    std::unique_ptr<DispatchQueue> queue;
     CURLM* multi = nullptr;
 
     std::mutex mutex;
@@ -159,18 +154,44 @@ struct SessionCore {
     std::unordered_set<std::shared_ptr<Task>> live; // resumed and not yet completed
     std::vector<std::shared_ptr<Task>> toStart;
     std::vector<std::shared_ptr<Task>> toStop;
+    // The session's serial queue: the worker thread runs these between its rounds of I/O, so an
+    // answer reaches its handler without a hand-off to another thread.
+    std::deque<std::function<void()>> queued;
 
     // The worker thread's own.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
 
     void wake() { curl_multi_wakeup(multi); }
 
+    void perform(std::function<void()> work) {
+        {
+            std::lock_guard lock(mutex);
+            queued.push_back(std::move(work));
+        }
+        wake();
+    }
+
+    // Runs what is queued, including what the work queues itself, in order.
+    void drain() {
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::lock_guard lock(mutex);
+                if (queued.empty())
+                    return;
+                work = std::move(queued.front());
+                queued.pop_front();
+            }
+            work();
+        }
+    }
+
     void post(DataTaskCompletionHandler handler, std::optional<Bytes> data,
               std::shared_ptr<URLResponse> response, ErrorPtr error) {
         if (!handler)
             return;
-        queue->async([handler = std::move(handler), data = std::move(data),
-                      response = std::move(response), error = std::move(error)]() mutable {
+        perform([handler = std::move(handler), data = std::move(data),
+                 response = std::move(response), error = std::move(error)]() mutable {
             handler(std::move(data), std::move(response), std::move(error));
         });
     }
@@ -281,16 +302,18 @@ struct SessionCore {
 
             int running = 0;
             curl_multi_perform(multi, &running);
-            int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            int pending = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &pending)) {
                 if (message->msg == CURLMSG_DONE)
                     finish(message->easy_handle, message->data.result);
             }
+            drain();
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
 
         while (!transfers.empty())
             remove(transfers.begin()->first);
+        drain(); // the cancellations of the session's end
         std::lock_guard lock(mutex); // tasks hold the core: drop them to break the cycle
         toStart.clear();
         toStop.clear();
@@ -463,9 +486,9 @@ void URLSessionDataTask::cancel() {
 
 URLSession::URLSession(URLSessionConfiguration configuration)
     : core_(std::make_shared<detail::SessionCore>(configuration)) {
-    // The worker never outlives the session (the destructor joins it), so it needs no
-    // reference of its own.
-    worker_ = std::thread([core = core_.get()] {
+    // The worker keeps the core: a session destroyed by one of its own completion handlers
+    // leaves the worker to finish that round by itself.
+    worker_ = std::thread([core = core_] {
         pthread_setname_np(pthread_self(), "platform.net");
         core->run();
     });
@@ -474,15 +497,19 @@ URLSession::URLSession(URLSessionConfiguration configuration)
 URLSession::~URLSession() {
     core_->invalidateAndCancel();
     core_->stop();
-    worker_.join();
+    if (worker_.get_id() == std::this_thread::get_id())
+        worker_.detach();
+    else
+        worker_.join();
 }
 
 const URLSessionConfiguration& URLSession::configuration() const {
     return core_->configuration;
 }
 
-DispatchQueue& URLSession::delegateQueue() const {
-    return *core_->queue;
+void URLSession::perform(std::function<void()> work) {
+    if (work)
+        core_->perform(std::move(work));
 }
 
 std::shared_ptr<URLSessionDataTask>

@@ -1,4 +1,3 @@
-#include <platform/dispatch/DispatchQueue.hpp>
 #include <platform/net/URLSession.hpp>
 #include <tessaline/testing/FakePaymentServer.hpp>
 
@@ -10,6 +9,8 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -88,9 +89,19 @@ int closedPort() {
     return ntohs(address.sin_port);
 }
 
-std::thread::id threadOf(platform::DispatchQueue& queue) {
+// Runs the work on the session's queue and waits for it.
+void onSessionQueue(URLSession& session, const std::function<void()>& work) {
+    std::promise<void> done;
+    session.perform([&] {
+        work();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+std::thread::id queueThreadOf(URLSession& session) {
     std::thread::id id;
-    queue.sync([&] { id = std::this_thread::get_id(); });
+    onSessionQueue(session, [&] { id = std::this_thread::get_id(); });
     return id;
 }
 
@@ -196,7 +207,7 @@ TEST_F(URLSessionTest, CompletionsRunOnTheSessionQueueNeverOnTheCaller) {
         session->dataTask(request("a"), outcomes.handler())->resume();
 
     ASSERT_TRUE(outcomes.waitFor(kTasks));
-    const auto queueThread = threadOf(session->delegateQueue());
+    const auto queueThread = queueThreadOf(*session);
     EXPECT_NE(queueThread, std::this_thread::get_id());
     for (const auto& outcome : outcomes.all()) {
         EXPECT_EQ(outcome.thread, queueThread); // one serial queue: one at a time
@@ -280,7 +291,7 @@ TEST_F(URLSessionTest, CancelCompletesOnceWithCancelled) {
     EXPECT_EQ(suspended.first().code(), URLError::Code::cancelled);
 
     // Whatever was still due has been delivered by the time the queue runs this.
-    session->delegateQueue().sync([] {});
+    onSessionQueue(*session, [] {});
     EXPECT_EQ(running.all().size(), 1u);
     EXPECT_EQ(suspended.all().size(), 1u);
     EXPECT_EQ(server.requests().size(), 1u);

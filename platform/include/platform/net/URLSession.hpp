@@ -4,12 +4,9 @@
 #include <platform/net/URLSessionConfiguration.hpp>
 #include <platform/net/URLSessionProtocol.hpp>
 
+#include <functional>
 #include <memory>
 #include <thread>
-
-namespace platform {
-class DispatchQueue;
-}
 
 namespace platform::net {
 
@@ -45,7 +42,8 @@ private:
 };
 
 /// An HTTP(S) session over libcurl. Its tasks share connections; their completion handlers run
-/// one at a time on the session's own serial queue, never on the caller's thread. TLS peer and
+/// one at a time on the session's own serial queue (its network thread, between rounds of I/O,
+/// so a handler should hand lengthy work on), never on the caller's thread. TLS peer and
 /// host names are always verified. Redirects are not followed: a 3xx answer is the response.
 /// Safe from any thread. Destroying the session cancels its running tasks (their handlers still
 /// run), and may happen inside one of its own completion handlers.
@@ -59,8 +57,8 @@ public:
     URLSession& operator=(const URLSession&) = delete;
 
     const URLSessionConfiguration& configuration() const;
-    /// The serial queue the completion handlers run on.
-    DispatchQueue& delegateQueue() const;
+    /// Runs the work on the session's serial queue, after the completion handlers already due.
+    void perform(std::function<void()> work);
 
     /// A suspended task for the request; resume() starts it.
     std::shared_ptr<URLSessionDataTask> dataTask(URLRequest request,
