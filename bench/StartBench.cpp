@@ -4,16 +4,17 @@
 // before the next. The offer request a start sends goes out from the session's own thread; the
 // calling thread never waits for the network.
 
+#include "analytics/Analytics.hpp"
 #include "core/identifiers/DeviceIdentifier.hpp"
 #include "core/persistence/DefaultStorage.hpp"
 #include "core/persistence/FileStorage.hpp"
 #include "sdk/Settings.hpp"
+#include "sdk/ZembrioPayCore.hpp"
 #include "support/Ratios.hpp"
 
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/testing/FakeCollector.hpp>
 #include <tessaline/testing/FakePaymentServer.hpp>
-#include <tessaline/testing/KitEnvironment.hpp>
 #include <tessaline/testing/SettingsOverride.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 
@@ -32,9 +33,12 @@ testing::TemporaryStores* theStores = nullptr;
 fs::path theSnapshot; // the store files as a first start left them
 
 /// Drops everything a start made or cached, as a new process would have it, and puts the store
-/// files back as they were after the first start, so every start finds the same state.
+/// files back as they were after the first start, so every start finds the same state. The
+/// logger stays: it lives before any start (the host sets its level first), and its date
+/// formatter is made once per process, by whichever line comes first.
 void forgetEverything() {
-    testing::KitEnvironment::reset();
+    detail::FacadeAccess::resetForTesting();
+    Analytics::resetForTesting();
     testing::TemporaryStores::restart();
     if (!theSnapshot.empty()) {
         fs::remove_all(theStores->documents());
@@ -93,7 +97,8 @@ int main(int argc, char** argv) {
         {{"start / one keychain read and one store opened", "Kit_Start",
           "KeychainReadAndStoreOpen"}},
         {"--benchmark_enable_random_interleaving=true"});
-    testing::KitEnvironment::reset();
+    detail::FacadeAccess::resetForTesting();
+    Analytics::resetForTesting();
     platform::Console::endCapture();
     return status;
 }
