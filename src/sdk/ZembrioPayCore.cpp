@@ -5,10 +5,12 @@
 #include "analytics/Analytics.hpp"
 #include "analytics/ProxyProvider.hpp"
 #include "analytics/events/KitEvents.hpp"
+#include "application/offer/OfferRequest.hpp"
 #include "core/identifiers/DeviceIdentifier.hpp"
 #include "core/logger/Log.hpp"
 #include "core/persistence/DefaultStorage.hpp"
 #include "sdk/Settings.hpp"
+#include "sdk/UsageStatus.hpp"
 
 namespace tessaline {
 
@@ -44,9 +46,20 @@ platform::URL ZembrioPayCore::baseURL(const Configuration::Environment& environm
     return *platform::URL::parse(address);
 }
 
-void ZembrioPayCore::loadOffer() {}
+void ZembrioPayCore::loadOffer() {
+    std::weak_ptr<ZembrioPayCore> weakSelf = weak_from_this();
+    // Fetched once: a failure leaves the offer absent for the rest of the process.
+    client_->send(OfferRequest{}, [weakSelf](OfferRequest::Response response) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->internalOffer_ = response ? response->payload : std::nullopt;
+    });
+}
 
 std::optional<Offer> ZembrioPayCore::offer() const {
+    const bool hasInteracted = UsageStatus::shared().usage().has_value();
+    Analytics::log(OfferTextRequestedAnalyticsEvent(marketplaceId_, hasInteracted));
     return internalOffer_;
 }
 
