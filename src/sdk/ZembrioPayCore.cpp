@@ -42,8 +42,10 @@ platform::URL ZembrioPayCore::baseURL(const Configuration::Environment& environm
     const Settings settings = Settings::current();
     const std::string& address =
         environment.kind() == Kind::sandbox ? settings.sandboxURL : settings.productionURL;
-    // Settings only hold absolute http(s) addresses.
-    return *platform::URL::parse(address);
+    auto url = platform::URL::parse(address);
+    if (!url)
+        platform::fatal("The payment server address is not a URL: " + address);
+    return *url;
 }
 
 void ZembrioPayCore::loadOffer() {
