@@ -5,10 +5,12 @@
 #include "analytics/Analytics.hpp"
 #include "analytics/ProxyProvider.hpp"
 #include "analytics/events/KitEvents.hpp"
+#include "application/offer/OfferRequest.hpp"
 #include "core/identifiers/DeviceIdentifier.hpp"
 #include "core/logger/Log.hpp"
 #include "core/persistence/DefaultStorage.hpp"
 #include "sdk/Settings.hpp"
+#include "sdk/UsageStatus.hpp"
 
 namespace tessaline {
 
@@ -40,13 +42,26 @@ platform::URL ZembrioPayCore::baseURL(const Configuration::Environment& environm
     const Settings settings = Settings::current();
     const std::string& address =
         environment.kind() == Kind::sandbox ? settings.sandboxURL : settings.productionURL;
-    // Settings only hold absolute http(s) addresses.
-    return *platform::URL::parse(address);
+    auto url = platform::URL::parse(address);
+    if (!url)
+        platform::fatal("The payment server address is not a URL: " + address);
+    return *url;
 }
 
-void ZembrioPayCore::loadOffer() {}
+void ZembrioPayCore::loadOffer() {
+    std::weak_ptr<ZembrioPayCore> weakSelf = weak_from_this();
+    // Fetched once: a failure leaves the offer absent for the rest of the process.
+    client_->send(OfferRequest{}, [weakSelf](OfferRequest::Response response) {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        self->internalOffer_ = response ? response->payload : std::nullopt;
+    });
+}
 
 std::optional<Offer> ZembrioPayCore::offer() const {
+    const bool hasInteracted = UsageStatus::shared().usage().has_value();
+    Analytics::log(OfferTextRequestedAnalyticsEvent(marketplaceId_, hasInteracted));
     return internalOffer_;
 }
 

@@ -6,6 +6,7 @@
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
+#include "sdk/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
 namespace tessaline {
@@ -27,12 +28,20 @@ public:
     }
 };
 
+/// The production server is the fake one too: a started kit fetches its offer at once.
+Settings withProductionAt(const std::string& address) {
+    Settings settings = Settings::current();
+    settings.productionURL = address;
+    return settings;
+}
+
 class ZembrioPayTest : public ::testing::Test {
 protected:
     static void reset() { testing::KitEnvironment::reset(); }
     static std::string console() { return platform::Console::captured(); }
 
     testing::KitEnvironment kit_;
+    testing::SettingsOverride production_{withProductionAt(kit_.server().baseURL())};
 };
 
 TEST_F(ZembrioPayTest, SecondStartWarnsAndKeepsTheFirstCore) {
@@ -55,11 +64,12 @@ TEST_F(ZembrioPayTest, StartLineAppearsOnlyWhenInfoIsLogged) {
 
     reset();
     ZembrioPay::setLogLevel(ZembrioPayLogger::Level::info);
-    const auto url = platform::URL::parse("https://pay.example/api");
+    const std::string address = kit_.server().baseURL() + "api";
+    const auto url = platform::URL::parse(address);
     ASSERT_TRUE(url);
     ZembrioPay::start("shop-1", Configuration(Configuration::Environment::custom(*url)));
-    EXPECT_NE(console().find(" - Starting with Marketplace ID: shop-1 - Environment: "
-                             "custom(https://pay.example/api)\n"),
+    EXPECT_NE(console().find(" - Starting with Marketplace ID: shop-1 - Environment: custom(" +
+                             address + ")\n"),
               std::string::npos)
         << console();
 }

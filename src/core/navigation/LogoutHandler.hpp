@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/injection/Injector.hpp"
+#include "core/navigation/LogoutViewModel.hpp"
 #include "core/navigation/NavigationDelegate.hpp"
 #include "core/step/Step.hpp"
 
@@ -13,9 +14,23 @@ namespace tessaline {
 class LogoutHandler {
 public:
     static LogoutHandler& shared();
+    /// Forgets the last logout (its answer then acts as a replaced one's would).
+    static void resetForTesting();
 
+    /// Posts the logout and shows the answer's step as the new root of the stack; when the
+    /// request fails, signs the user out here as well and shows the phone sign-in step instead.
+    /// Without the payment's client, store or purchase, the delegate hears
+    /// InjectionError::dependencyNotRegistered. The step itself is not read.
     void logout(const Step& step, std::shared_ptr<NavigationDelegate> delegate,
                 const std::shared_ptr<Injector>& injector);
+
+    /// The last logout's view model: kept alive here until a newer logout replaces it. A
+    /// replaced logout still forgets the user identifier when it succeeds, but stores no token
+    /// and shows no step.
+    const std::shared_ptr<LogoutViewModel>& service() const { return service_; }
+
+private:
+    std::shared_ptr<LogoutViewModel> service_;
 };
 
 } // namespace tessaline
