@@ -20,6 +20,7 @@ namespace {
 Settings settingsFor(const FakePaymentServer& server, const FakeCollector& collector) {
     Settings settings = Settings::builtIn();
     settings.sandboxURL = server.baseURL();
+    settings.productionURL = server.baseURL();
     settings.collectorURL = collector.collectorURL();
     return settings;
 }
