@@ -4,6 +4,7 @@
 #include "core/navigation/Navigatable.hpp"
 #include "core/navigation/NavigationCoordinator.hpp"
 #include "core/navigation/NavigationDelegate.hpp"
+#include "core/navigation/ScreenRegistry.hpp"
 #include "core/presentation/SlideUpScale.hpp"
 #include "core/step/Step.hpp"
 
@@ -36,8 +37,22 @@ public:
     const WeakScaler& scaler() const { return scaler_; }
     void setScaler(WeakScaler scaler) { scaler_ = std::move(scaler); }
 
-    /// Follows a step asked for by `from` (none when no screen asks).
+    /// Follows a step asked for by `from` (none when no screen asks): main, finish, abort and
+    /// logout go to their handlers, every other step is shown as a screen.
     virtual void navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
+
+    /// Shows the step's screen: pushed over the stack (through `from` when it asks over a
+    /// non-empty stack), as the stack's new root when the step says "clearTop", or after a
+    /// backwards animation when it says "shouldAnimateback". A screen that cannot be built
+    /// aborts the flow with the reason and leaves the sheet as it was.
+    void navigateToDisplayable(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
+    /// The coordinator of the step's screen, given the sheet height `scaleProvider` tells.
+    /// Fails with NavigationError::unknownModule for a module without screens,
+    /// NavigationError::stepNotFoundInModule for an endpoint (or a screen) the module does not
+    /// have, or the screen's own InjectionError.
+    ScreenResult coordinator(const Step& step, const ScaleProvider& scaleProvider) const;
+    /// Makes the sheet's navigation bar transparent.
+    void configureNavigation();
 
 private:
     std::shared_ptr<NavigationCoordinator> navigationCoordinator_;
