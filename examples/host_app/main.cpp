@@ -1,0 +1,253 @@
+// A merchant's application in miniature: starts the kit against the sandbox server, describes a
+// purchase, presents the payment sheet, authorizes the payment token and reports the result.
+// It prints each screen as it changes and each call the kit makes to it.
+
+#include <tessaline/Tessaline.hpp>
+#include <tessaline/testing/UIDriver.hpp>
+
+#include <platform/Bundle.hpp>
+#include <platform/Console.hpp>
+#include <platform/FileManager.hpp>
+#include <platform/dispatch/MainLoop.hpp>
+#include <platform/dispatch/Timer.hpp>
+#include <platform/security/Keychain.hpp>
+#include <platform/ui/Application.hpp>
+#include <platform/ui/Label.hpp>
+#include <platform/ui/ViewController.hpp>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace tessaline;
+
+constexpr const char* usage = R"usage(usage: host_app [--timeout SECONDS]
+
+Runs one payment as a merchant's application would: starts the kit in the sandbox
+environment, describes a purchase, presents the payment sheet, authorizes the payment token
+and prints the final result ("result: success", "result: canceled" or
+"result: failure (<description>)"). Prints every screen when it changes and every call the kit
+makes to the application. Exits 0 on success, 1 on any other result, 2 on a usage error and 3
+when no result came within the time limit.
+
+The kit is pointed at the sandbox server through the environment (both are required, so that
+nothing leaves the machine):
+  TESSALINE_SANDBOX_URL    the payment API, e.g. http://127.0.0.1:<port>/api/v1/
+  TESSALINE_COLLECTOR_URL  the analytics collector, e.g. http://127.0.0.1:<port>/v1/
+scripts/demo starts tools/sandbox_server and sets both.
+
+options:
+  --timeout SECONDS  give up after this much real time (default 30)
+  --help             this text
+)usage";
+
+constexpr int exitSuccess = 0;
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+constexpr int exitTimedOut = 3;
+
+void say(const std::string& line) {
+    platform::Console::print(line);
+}
+
+std::string describe(const PaymentCompletionResult& result) {
+    switch (result.kind()) {
+    case PaymentCompletionResult::Kind::success:
+        return "success";
+    case PaymentCompletionResult::Kind::canceled:
+        return "canceled";
+    case PaymentCompletionResult::Kind::failure:
+        break;
+    }
+    return "failure (" + (result.error() ? result.error()->description() : "no error given") + ")";
+}
+
+/// The shop's own screen, under the payment sheet.
+class ShopController : public platform::ui::ViewController {
+public:
+    void viewDidLoad() override {
+        auto title = std::make_shared<platform::ui::Label>();
+        title->setText("Example shop: order A-17, R$ 19,90");
+        view()->addSubview(title);
+    }
+};
+
+/// The shop's side of the payment: authorizes every token and ends the run on the result.
+class Checkout : public PaymentDelegate {
+public:
+    explicit Checkout(std::shared_ptr<platform::ui::ViewController> root)
+        : root_(std::move(root)) {}
+
+    std::optional<int> exitCode() const { return exitCode_; }
+
+    void paymentViewControllerDidRequestAuthorizationFor(
+        PaymentViewController&, const Payment& payment,
+        std::function<void(PaymentAuthorizationResult)> completion) override {
+        // The token is a secret: its length says that one came.
+        say("delegate: paymentViewControllerDidRequestAuthorizationFor (a payment token of " +
+            std::to_string(payment.token.size()) + " characters)");
+        // A shop would ask its own backend first; the answer comes back on a later turn.
+        platform::MainLoop::main().async([completion = std::move(completion)] {
+            say("host: payment authorized");
+            completion(PaymentAuthorizationResult::success());
+        });
+    }
+
+    void paymentViewControllerDidFinishWith(PaymentViewController&,
+                                            const PaymentCompletionResult& result) override {
+        say("delegate: paymentViewControllerDidFinishWith");
+        say("result: " + describe(result));
+        exitCode_ =
+            result.kind() == PaymentCompletionResult::Kind::success ? exitSuccess : exitFailure;
+        // The kit never dismisses its sheet; the run ends once it is gone.
+        root_->dismiss(true, [] { platform::MainLoop::main().stop(); });
+    }
+
+private:
+    std::shared_ptr<platform::ui::ViewController> root_;
+    std::optional<int> exitCode_;
+};
+
+/// A folder of its own under the system's temporary folder, removed with the object.
+class TemporaryFolder {
+public:
+    static std::optional<TemporaryFolder> make() {
+        std::error_code error;
+        auto base = std::filesystem::temp_directory_path(error);
+        if (error)
+            return std::nullopt;
+        std::string name = (base / "host_app-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            return std::nullopt;
+        return TemporaryFolder(name);
+    }
+    TemporaryFolder(TemporaryFolder&& other) noexcept : path_(std::move(other.path_)) {
+        other.path_.clear();
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(TemporaryFolder&&) = delete;
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    explicit TemporaryFolder(std::filesystem::path path) : path_(std::move(path)) {}
+    std::filesystem::path path_;
+};
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::string(value);
+}
+
+int usageError(const std::string& problem) {
+    std::fprintf(stderr, "host_app: %s\n\n%s", problem.c_str(), usage);
+    return exitUsage;
+}
+
+int run(double timeoutSeconds, const std::string& sandboxURL) {
+    auto folder = TemporaryFolder::make();
+    if (!folder) {
+        std::fprintf(stderr, "host_app: cannot make a temporary folder\n");
+        return exitFailure;
+    }
+
+    // The host's side of the platform, before the kit starts.
+    platform::Bundle::setMain({.identifier = "com.example.shop", .shortVersion = "4.2.0"});
+    platform::FileManager::setDocumentsDirectory(folder->path() / "Documents");
+    platform::security::Keychain::setStorageDirectory(folder->path() / "Keychain");
+    auto root = std::make_shared<ShopController>();
+    platform::ui::Application::shared().setRootViewController(root);
+
+    ZembrioPay::setLogLevel(ZembrioPayLogger::Level::warning);
+    ZembrioPay::start("marketplace-1", Configuration(Configuration::Environment::sandbox()));
+    say("host: kit started against " + sandboxURL);
+
+    auto purchase = std::make_shared<PaymentRequest>(1990); // in cents
+    purchase->setExternalUserIdentifier("user-42");
+    purchase->setCustomData({{"order", "A-17"}});
+    purchase->setContact(Contact{.name = "Ana", .email = "ana@example.com"});
+    auto checkout = std::make_shared<Checkout>(root);
+    ZembrioPay::setupPayment(purchase, checkout);
+    say("host: purchase of 1990 cents for user-42, order A-17");
+
+    const std::optional<Offer> offer = ZembrioPay::offer();
+    say(offer ? "host: offer \"" + offer->description + "\""
+              : "host: no offer yet (it is fetched when the kit starts)");
+
+    auto sheet = PaymentViewController::create();
+    root->present(sheet, true, nullptr);
+    say("host: payment sheet presented");
+
+    // Each screen once, as it changes.
+    testing::UIDriver driver;
+    std::string shown;
+    const auto showScreen = [&] {
+        auto screen = driver.dump();
+        if (screen == shown)
+            return;
+        shown = std::move(screen);
+        say("screen:\n" + shown.substr(0, shown.find_last_not_of('\n') + 1));
+    };
+    auto watcher =
+        platform::Timer::scheduledTimer(0.05, true, [&](platform::Timer&) { showScreen(); });
+
+    // The process clock is the real one here, so this is real time.
+    auto deadline = platform::Timer::scheduledTimer(
+        timeoutSeconds, false, [](platform::Timer&) { platform::MainLoop::main().stop(); });
+    platform::MainLoop::main().run();
+    watcher->invalidate();
+    deadline->invalidate();
+    showScreen();
+
+    if (!checkout->exitCode()) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds);
+        say(std::string("host_app: gave up: no result within ") + seconds + " seconds");
+        return exitTimedOut;
+    }
+    return *checkout->exitCode();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    double timeoutSeconds = 30;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(usage, stdout);
+            return exitSuccess;
+        }
+        if (arg == "--timeout" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), timeoutSeconds);
+            if (error != std::errc() || end != text.data() + text.size() || !(timeoutSeconds > 0))
+                return usageError("not a number of seconds: " + std::string(text));
+            continue;
+        }
+        return usageError(arg == "--timeout" ? "missing value for --timeout"
+                                             : "unknown option " + std::string(arg));
+    }
+    const auto sandboxURL = environment("TESSALINE_SANDBOX_URL");
+    if (!sandboxURL || !environment("TESSALINE_COLLECTOR_URL"))
+        return usageError("TESSALINE_SANDBOX_URL and TESSALINE_COLLECTOR_URL must be set");
+    return run(timeoutSeconds, *sandboxURL);
+}

@@ -1,0 +1,325 @@
+#include "tessaline/sandbox/SandboxServer.hpp"
+
+#include <httplib.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tessaline::sandbox {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* host = "127.0.0.1";
+constexpr std::size_t maxBodyBytes = 1 << 20;
+constexpr std::array recordedHeaders{"Platform", "SDK-Version", "Marketplace-Id", "Device-Id"};
+
+// httplib's own connection loop waits out its keep-alive timeout on an idle connection even
+// after stop(), and the kit's client keeps its connections: stopping would stall for seconds.
+// This loop serves the same way but notices the stop within milliseconds.
+class LoopbackServer final : public httplib::Server {
+    bool process_and_close_socket(socket_t sock) override {
+        bool served = false;
+        for (auto remaining = keep_alive_max_count_; remaining > 0 && awaitRequest(sock);
+             --remaining) {
+            bool closed = false;
+            served = httplib::detail::process_client_socket(
+                sock, read_timeout_sec_, read_timeout_usec_, write_timeout_sec_,
+                write_timeout_usec_, [&](httplib::Stream& stream) {
+                    return process_request(stream, remaining == 1, closed, nullptr);
+                });
+            if (!served || closed)
+                break;
+        }
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return served;
+    }
+
+    bool awaitRequest(socket_t sock) const {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        while (svr_sock_ != INVALID_SOCKET) { // stop() invalidates it
+            pollfd readable{.fd = sock, .events = POLLIN, .revents = 0};
+            const int ready = ::poll(&readable, 1, 10);
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno != EINTR)
+                return false;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+        }
+        return false;
+    }
+};
+
+std::string errorEnvelope(const std::string& description) {
+    return Json{{"message", {{"description", description}}}}.dump();
+}
+
+void answer(httplib::Response& response, int status, const std::string& body) {
+    response.status = status;
+    response.set_content(body, "application/json");
+}
+
+void fail(httplib::Response& response, int status, const std::string& description) {
+    answer(response, status, errorEnvelope(description));
+}
+
+std::string defaultDescription(int status) {
+    switch (status) {
+    case 404:
+        return "Unknown path";
+    case 413:
+        return "Request body too large";
+    default:
+        return status < 500 ? "Bad request" : "Server error";
+    }
+}
+
+// A query value in a step text: everything but the unreserved characters is percent-coded.
+std::string percentEncoded(const std::string& text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+std::optional<Json> parseObject(const std::string& body) {
+    Json json = Json::parse(body, nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded() || !json.is_object())
+        return std::nullopt;
+    return json;
+}
+
+bool isTextObject(const Json& json) {
+    if (!json.is_object())
+        return false;
+    for (const auto& [key, value] : json.items())
+        if (!value.is_string())
+            return false;
+    return true;
+}
+
+// What is wrong with a purchase body, or none.
+std::optional<std::string> purchaseProblem(const Json& body) {
+    const auto amount = body.find("amount");
+    if (amount == body.end() || !amount->is_number_integer())
+        return "\"amount\" must be a whole number of cents";
+    // The reader keeps every positive whole number unsigned.
+    if (!amount->is_number_unsigned() || amount->get<std::uint64_t>() == 0)
+        return "\"amount\" must be positive";
+    const auto customData = body.find("customData");
+    if (customData == body.end() || !isTextObject(*customData))
+        return "\"customData\" must be an object of texts";
+    const auto contact = body.find("contact");
+    if (contact != body.end() && !isTextObject(*contact))
+        return "\"contact\" must be an object of texts";
+    return std::nullopt;
+}
+
+} // namespace
+
+struct SandboxServer::Impl {
+    Options options;
+    LoopbackServer server;
+    std::thread listener;
+    std::atomic<bool> listenerEnded{false};
+    std::once_flag stopped;
+    int port = -1;
+
+    mutable std::mutex mutex;
+    std::vector<Checkout> checkouts;
+    std::vector<Json> events;
+
+    void checkout(const httplib::Request& request, httplib::Response& response) {
+        auto body = parseObject(request.body);
+        if (!body)
+            return fail(response, 400, "The body must be a JSON object");
+        if (auto problem = purchaseProblem(*body))
+            return fail(response, 400, *problem);
+
+        Checkout opened{.purchase = std::move(*body)};
+        for (const char* name : recordedHeaders)
+            if (request.has_header(name))
+                opened.headers.emplace(name, request.get_header_value(name));
+        std::string next;
+        {
+            std::lock_guard lock(mutex);
+            const auto number = std::to_string(checkouts.size() + 1);
+            opened.checkoutToken = "sandbox-checkout-" + number;
+            if (options.abort) {
+                next = "zembriopague://abort";
+                if (options.abort->message)
+                    next += "?message=" + percentEncoded(*options.abort->message);
+            } else {
+                opened.paymentToken = "sandbox-payment-" + number;
+                next = "zembriopague://finish?paymentData=" + opened.paymentToken;
+            }
+            checkouts.push_back(opened);
+        }
+        const Json payload{{"checkoutToken", opened.checkoutToken},
+                           {"deviceTrusted", false},
+                           {"userId", "sandbox-user-1"}};
+        answer(response, 200, Json{{"next", next}, {"payload", payload}}.dump());
+    }
+
+    void offer(httplib::Response& response) {
+        answer(response, 200, Json{{"payload", {{"offer", options.offerText}}}}.dump());
+    }
+
+    void track(const httplib::Request& request, httplib::Response& response) {
+        auto body = parseObject(request.body);
+        if (!body)
+            return fail(response, 400, "The body must be a JSON object");
+        const auto batch = body->find("events");
+        if (batch == body->end() || !batch->is_array())
+            return fail(response, 400, "\"events\" must be an array");
+        for (const auto& event : *batch)
+            if (!event.is_object())
+                return fail(response, 400, "Each event must be an object");
+        const auto date = body->find("client_date");
+        if (date == body->end() || !date->is_string())
+            return fail(response, 400, "\"client_date\" must be a text");
+        {
+            std::lock_guard lock(mutex);
+            for (auto& event : *batch)
+                events.push_back(std::move(event));
+        }
+        answer(response, 200, "{}");
+    }
+
+    void install() {
+        using Request = httplib::Request;
+        using Response = httplib::Response;
+        server.Post("/api/v1/checkout", [this](const Request& request, Response& response) {
+            checkout(request, response);
+        });
+        server.Get("/api/v1/offer",
+                   [this](const Request&, Response& response) { offer(response); });
+        server.Post("/v1/track", [this](const Request& request, Response& response) {
+            track(request, response);
+        });
+        // Whatever found no route (or was refused by the library) answers an error envelope.
+        const httplib::Server::HandlerWithResponse envelope = [](const Request&,
+                                                                 Response& response) {
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            response.set_content(errorEnvelope(defaultDescription(response.status)),
+                                 "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        };
+        server.set_error_handler(envelope);
+        server.set_exception_handler(
+            [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+                fail(response, 500, defaultDescription(500));
+            });
+        if (options.log)
+            server.set_logger([log = options.log](const Request& request,
+                                                  const Response& response) {
+                log(request.method + " " + request.path + " " + std::to_string(response.status));
+            });
+        // The library's default also sets SO_REUSEPORT, with which a second server on a taken
+        // port starts and silently takes half of the first one's requests.
+        server.set_socket_options([](socket_t sock) {
+            int on = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        });
+        server.set_payload_max_length(maxBodyBytes);
+        // Without it, Nagle's algorithm and delayed ACKs hold each answer back.
+        server.set_tcp_nodelay(true);
+    }
+};
+
+std::expected<std::unique_ptr<SandboxServer>, std::string> SandboxServer::start(Options options) {
+    if (options.port < 0 || options.port > 65535)
+        return std::unexpected("port " + std::to_string(options.port) + " is out of range");
+    auto impl = std::make_unique<Impl>();
+    impl->options = std::move(options);
+    impl->install();
+
+    auto& server = impl->server;
+    if (impl->options.port == 0) {
+        impl->port = server.bind_to_any_port(host);
+    } else if (server.bind_to_port(host, impl->options.port)) {
+        impl->port = impl->options.port;
+    }
+    if (impl->port <= 0)
+        return std::unexpected(std::string("cannot listen on ") + host + ":" +
+                               std::to_string(impl->options.port));
+
+    impl->listener = std::thread([impl = impl.get()] {
+        // Handler threads start from this one and inherit the mask: writing to a connection the
+        // client has closed must not end the process.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        impl->server.listen_after_bind();
+        impl->listenerEnded = true;
+    });
+    // stop() is ignored until the server runs, so wait for that (connections already queue).
+    while (!server.is_running() && !impl->listenerEnded)
+        std::this_thread::yield();
+    return std::unique_ptr<SandboxServer>(new SandboxServer(std::move(impl)));
+}
+
+SandboxServer::SandboxServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SandboxServer::~SandboxServer() {
+    stop();
+}
+
+void SandboxServer::stop() {
+    std::call_once(impl_->stopped, [impl = impl_.get()] {
+        impl->server.stop();
+        impl->listener.join();
+    });
+}
+
+int SandboxServer::port() const {
+    return impl_->port;
+}
+
+std::string SandboxServer::paymentURL() const {
+    return std::string("http://") + host + ":" + std::to_string(impl_->port) + "/api/v1/";
+}
+
+std::string SandboxServer::collectorURL() const {
+    return std::string("http://") + host + ":" + std::to_string(impl_->port) + "/v1/";
+}
+
+std::vector<SandboxServer::Checkout> SandboxServer::checkouts() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->checkouts;
+}
+
+std::vector<nlohmann::json> SandboxServer::events() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->events;
+}
+
+} // namespace tessaline::sandbox
