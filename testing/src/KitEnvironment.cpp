@@ -2,6 +2,7 @@
 
 #include "analytics/Analytics.hpp"
 #include "core/Core.hpp"
+#include "core/navigation/MainHandler.hpp"
 #include "sdk/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
@@ -51,6 +52,7 @@ bool KitEnvironment::waitFor(const std::function<bool()>& predicate, double real
 
 void KitEnvironment::reset() {
     Core::setNavigator(nullptr);
+    MainHandler::shared().resetForTesting();
     detail::FacadeAccess::resetForTesting();
     Analytics::resetForTesting();
     ZembrioPayLogger::shared().resetForTesting();
