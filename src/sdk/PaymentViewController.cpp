@@ -1,37 +1,61 @@
 #include <tessaline/PaymentViewController.hpp>
 
-// Placeholder until the flow's sheet is built.
-namespace tessaline {
+#include "core/presentation/SlideUpTransitioningDelegate.hpp"
+#include "sdk/PaymentSheet.hpp"
 
-namespace detail {
-class PaymentSheet {};
-} // namespace detail
+namespace tessaline {
 
 struct PaymentViewController::Token {};
 
 std::shared_ptr<PaymentViewController> PaymentViewController::create(bool shouldShowLoading,
                                                                      bool shouldShowDimmingView) {
-    return std::make_shared<PaymentViewController>(shouldShowLoading, shouldShowDimmingView,
-                                                   Token{});
+    auto controller =
+        std::make_shared<PaymentViewController>(shouldShowLoading, shouldShowDimmingView, Token{});
+    controller->sheet_->attach(controller);
+    return controller;
 }
 
-PaymentViewController::PaymentViewController(bool, bool, const Token&)
-    : sheet_(std::make_shared<detail::PaymentSheet>()) {}
+PaymentViewController::PaymentViewController(bool shouldShowLoading, bool shouldShowDimmingView,
+                                             const Token&)
+    : sheet_(detail::PaymentSheet::create(shouldShowLoading, shouldShowDimmingView)) {
+    setModalPresentationStyle(platform::ui::ModalPresentationStyle::custom);
+    setTransitioningDelegate(sheet_->transitioningDelegate());
+}
 
-PaymentViewController::~PaymentViewController() = default;
+PaymentViewController::~PaymentViewController() {
+    sheet_->release(*this);
+}
 
 bool PaymentViewController::shouldShowLoading() const {
-    return true;
+    return sheet_->shouldShowLoading();
 }
+
 bool PaymentViewController::shouldShowDimmingView() const {
-    return true;
+    return sheet_->shouldShowDimmingView();
 }
+
 void PaymentViewController::loadView() {
-    ViewController::loadView();
+    sheet_->loadView(*this);
 }
-void PaymentViewController::viewDidLoad() {}
-void PaymentViewController::viewWillAppear(bool) {}
-void PaymentViewController::viewWillLayoutSubviews() {}
-void PaymentViewController::viewWillDisappear(bool) {}
+
+void PaymentViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    sheet_->viewDidLoad();
+}
+
+void PaymentViewController::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    sheet_->viewWillAppear();
+}
+
+void PaymentViewController::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    sheet_->viewWillLayoutSubviews(*this);
+}
+
+void PaymentViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    sheet_->viewWillDisappear();
+}
 
 } // namespace tessaline

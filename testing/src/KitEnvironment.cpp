@@ -3,6 +3,7 @@
 #include "analytics/Analytics.hpp"
 #include "core/Core.hpp"
 #include "core/navigation/LogoutHandler.hpp"
+#include "core/navigation/MainHandler.hpp"
 #include "sdk/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
@@ -54,6 +55,7 @@ bool KitEnvironment::waitFor(const std::function<bool()>& predicate, double real
 void KitEnvironment::reset() {
     Core::setNavigator(nullptr);
     LogoutHandler::resetForTesting();
+    MainHandler::shared().resetForTesting();
     detail::FacadeAccess::resetForTesting();
     Analytics::resetForTesting();
     ZembrioPayLogger::shared().resetForTesting();

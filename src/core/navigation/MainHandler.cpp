@@ -1,5 +1,12 @@
 #include "core/navigation/MainHandler.hpp"
 
+#include "application/common/error/InternalError.hpp"
+#include "core/Core.hpp"
+#include "core/MainRequest.hpp"
+#include "core/navigation/NavigatableCoordinator.hpp"
+#include "core/navigation/StepNavigator.hpp"
+#include "sdk/PaymentSheet.hpp"
+
 namespace tessaline {
 
 MainHandler& MainHandler::shared() {
@@ -7,7 +14,58 @@ MainHandler& MainHandler::shared() {
     return handler;
 }
 
-void MainHandler::main(const Step&, std::shared_ptr<Navigatable>, const std::shared_ptr<Injector>&,
-                       std::shared_ptr<NavigationDelegate>) {}
+void MainHandler::main(const Step& /*step*/, std::shared_ptr<Navigatable> navigatable,
+                       const std::shared_ptr<Injector>& injector,
+                       std::shared_ptr<NavigationDelegate> delegate) {
+    auto sheet = std::dynamic_pointer_cast<detail::PaymentSheet>(navigatable);
+    if (!sheet) {
+        if (delegate)
+            delegate->abort(InternalError::missingPresentationContext());
+        return;
+    }
+    sheet->loading();
+    std::expected<ScreenDependencies, ErrorPtr> dependencies =
+        std::unexpected(InjectionError::dependencyNotRegistered());
+    if (injector)
+        dependencies = ScreenDependencies::resolve(*injector);
+    // A purchase context without its purchase is as good as none.
+    if (!dependencies || !dependencies->paymentContext.paymentRequest) {
+        if (delegate)
+            delegate->abort(dependencies ? InjectionError::dependencyNotRegistered()
+                                         : dependencies.error());
+        return;
+    }
+    auto purchase = dependencies->paymentContext.paymentRequest;
+    service_ = std::make_shared<MainService>(std::move(dependencies->client),
+                                             std::move(dependencies->persistence),
+                                             std::move(dependencies->paymentContext));
+    service_->manageAuthentication(purchase->externalUserIdentifier());
+
+    // Neither the sheet nor the flow is kept alive by the answer: a sheet released meanwhile has
+    // nothing left to show, and its flow's ends have nowhere to go.
+    std::weak_ptr<detail::PaymentSheet> weakSheet = sheet;
+    std::weak_ptr<NavigationDelegate> weakDelegate = delegate;
+    service_->setup(
+        MainRequest(purchase),
+        [weakSheet, weakDelegate](MainResponse payload, std::optional<Step> next,
+                                  std::function<void()> /*continuation*/) {
+            if (!next) {
+                if (auto delegate = weakDelegate.lock())
+                    delegate->abort(InternalError::noStep());
+                return;
+            }
+            auto sheet = weakSheet.lock();
+            if (!sheet)
+                return;
+            sheet->render(*next, payload.deviceTrusted == true, [next = *next] {
+                if (auto navigator = Core::navigator())
+                    navigator->navigate(next, nullptr, false);
+            });
+        },
+        [weakDelegate](ErrorPtr error) {
+            if (auto delegate = weakDelegate.lock())
+                delegate->abort(std::move(error));
+        });
+}
 
 } // namespace tessaline

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MainService.hpp"
 #include "core/injection/Injector.hpp"
 #include "core/navigation/Navigatable.hpp"
 #include "core/navigation/NavigationDelegate.hpp"
@@ -15,10 +16,22 @@ class MainHandler {
 public:
     static MainHandler& shared();
 
-    /// `navigatable` must be the payment sheet that started the flow.
+    /// `navigatable` must be the payment sheet that started the flow; otherwise, as when the
+    /// injector lacks the client, the store or the purchase, the request fails, or the answer
+    /// names no step, the delegate's abort receives the error. The sheet shows its loading state
+    /// while the purchase is posted and its opening status before the answer's step is followed.
     void main(const Step& step, std::shared_ptr<Navigatable> navigatable,
               const std::shared_ptr<Injector>& injector,
               std::shared_ptr<NavigationDelegate> delegate);
+
+    /// The service of the last main request; kept until the next one replaces it.
+    const std::shared_ptr<MainService>& service() const { return service_; }
+
+    /// Lets the last service go.
+    void resetForTesting() { service_.reset(); }
+
+private:
+    std::shared_ptr<MainService> service_;
 };
 
 } // namespace tessaline

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <tessaline/Error.hpp>
+#include <tessaline/Payment.hpp>
+#include <tessaline/PaymentAuthorizationResult.hpp>
+
+#include <functional>
+
+namespace tessaline {
+
+/// Receives the ends of one payment flow as its per-payment core relays them.
+class CoreDelegate {
+public:
+    virtual ~CoreDelegate() = default;
+
+    /// The flow ended well.
+    virtual void finish() = 0;
+    /// The user left the flow.
+    virtual void cancel() = 0;
+    /// The flow failed, with the error when there is one.
+    virtual void abort(ErrorPtr error) = 0;
+    /// The host must authorize the payment and report through the completion.
+    virtual void authorizePayment(const Payment& payment,
+                                  std::function<void(PaymentAuthorizationResult)> completion) = 0;
+};
+
+} // namespace tessaline

@@ -1,0 +1,235 @@
+#include "sdk/PaymentSheet.hpp"
+
+#include "analytics/Analytics.hpp"
+#include "analytics/events/KitEvents.hpp"
+#include "application/common/base/CustomViewController.hpp"
+#include "application/common/component/LoadingView.hpp"
+#include "application/common/component/View+Async.hpp"
+#include "application/common/error/InternalError.hpp"
+#include "application/common/generated/Asset.hpp"
+#include "application/common/generated/Localization.hpp"
+#include "core/navigation/StepNavigator.hpp"
+#include "core/presentation/SlideUpPresentationController.hpp"
+#include "core/presentation/SlideUpTransitioningDelegate.hpp"
+#include "core/presentation/ViewController+ConstrainChild.hpp"
+#include "sdk/UsageStatus.hpp"
+#include "sdk/ZembrioPayCore.hpp"
+
+#include <tessaline/PaymentViewController.hpp>
+
+#include <platform/Process.hpp>
+
+namespace tessaline::detail {
+
+using platform::ui::Application;
+using State = StatusView::State;
+
+namespace {
+constexpr double kTrustedDeviceStatusSeconds = 0.5;
+}
+
+struct PaymentSheet::Token {};
+
+std::shared_ptr<PaymentSheet> PaymentSheet::create(bool shouldShowLoading,
+                                                   bool shouldShowDimmingView) {
+    auto facade = FacadeAccess::core();
+    if (!facade || !facade->paymentContext() || !facade->paymentContext()->paymentRequest)
+        ZembrioPayCore::abort();
+    auto sheet = std::make_shared<PaymentSheet>(Token{}, shouldShowLoading, shouldShowDimmingView,
+                                                std::move(facade));
+    sheet->core_->setDelegate(std::static_pointer_cast<CoreDelegate>(sheet));
+    Analytics::log(SDKOpenedAnalyticsEvent(sheet->paymentContext_));
+    return sheet;
+}
+
+PaymentSheet::PaymentSheet(const Token&, bool shouldShowLoading, bool shouldShowDimmingView,
+                           std::shared_ptr<ZembrioPayCore> zembrioPayCore)
+    : zembrioPayCore_(std::move(zembrioPayCore)), delegate_(zembrioPayCore_->delegate()),
+      paymentContext_(*zembrioPayCore_->paymentContext()), shouldShowLoading_(shouldShowLoading),
+      shouldShowDimmingView_(shouldShowDimmingView),
+      slideupTransitioningDelegate_(std::make_shared<SlideUpTransitioningDelegate>()) {
+    core_ =
+        Core::create(paymentContext_, zembrioPayCore_->client(), zembrioPayCore_->persistence());
+    initialStatusBarStyle_ = Application::shared().statusBarStyle();
+}
+
+void PaymentSheet::attach(const std::shared_ptr<PaymentViewController>& controller) {
+    controller_ = controller;
+}
+
+std::shared_ptr<LoadingView> PaymentSheet::loadingView(platform::ui::ViewController& controller) {
+    const auto& view = controller.view();
+    if (auto loading = std::dynamic_pointer_cast<LoadingView>(view))
+        return loading;
+    platform::fatal("Expected this view controller's view to be of type " +
+                    unqualifiedTypeName(typeid(LoadingView)) + " but got " +
+                    (view ? view->typeName() : std::string("nothing")));
+}
+
+// View life ------------------------------------------------------------------------------------
+
+void PaymentSheet::loadView(PaymentViewController& controller) {
+    controller.setView(std::make_shared<LoadingView>());
+}
+
+void PaymentSheet::viewDidLoad() {
+    auto controller = controller_.lock();
+    if (!controller)
+        return;
+    auto navigator = Core::navigator();
+    if (!navigator) {
+        if (auto delegate = delegate_.lock())
+            delegate->paymentViewControllerDidFinishWith(
+                *controller, PaymentCompletionResult::failure(InternalError::missingParameter()));
+        return;
+    }
+    if (auto sheet = std::dynamic_pointer_cast<SlideUpPresentationController>(
+            controller->presentationController())) {
+        sheet->setShouldShowDimmingView(shouldShowDimmingView_);
+        navigator->setScaler(sheet);
+        navigator->navigationCoordinator()->setScaler(sheet);
+    }
+    const auto navigation = navigator->navigationCoordinator()->navigationController();
+    const auto& root = controller->view();
+    navigation->willMove(controller.get());
+    root->addSubview(navigation->view());
+    controller->addChild(navigation);
+    navigation->didMove(controller.get());
+    constrainChild(*controller, *navigation, *root);
+    embedded_ = navigation;
+    navigator->navigate(zembrioPayCore_->next(), shared_from_this(), true);
+}
+
+void PaymentSheet::viewWillAppear() {
+    Application::shared().setStatusBarStyle(platform::ui::StatusBarStyle::lightContent);
+}
+
+void PaymentSheet::viewWillDisappear() {
+    Application::shared().setStatusBarStyle(initialStatusBarStyle_);
+}
+
+void PaymentSheet::viewWillLayoutSubviews(PaymentViewController& controller) {
+    if (shouldShowLoading_)
+        loadingView(controller)->statusView()->render(State::loading());
+}
+
+void PaymentSheet::release(PaymentViewController& controller) {
+    // A newer sheet may run its own flow by now: only what this one embedded is detached.
+    if (auto navigation = embedded_.lock(); navigation && navigation->parent() == &controller)
+        navigation->removeFromParent();
+    core_.reset();
+}
+
+// The opening ------------------------------------------------------------------------------------
+
+void PaymentSheet::loading() {
+    auto controller = controller_.lock();
+    if (!controller)
+        return;
+    const auto& subviews = controller->view()->subviews();
+    if (!subviews.empty())
+        subviews.back()->setHidden(true);
+}
+
+void PaymentSheet::render(const Step& step, bool deviceTrusted, std::function<void()> completion) {
+    auto controller = controller_.lock();
+    if (!controller)
+        return;
+    const auto view = loadingView(*controller);
+    std::weak_ptr<PaymentSheet> weakSelf = weak_from_this();
+    if (deviceTrusted) {
+        view->statusView()->render(State::success(Asset::icoDispositivoSeguroContectado.image(),
+                                                  Localization::initialLoadingDeviceTrustedBody()));
+        async(*view, kTrustedDeviceStatusSeconds,
+              [weakSelf, step, completion = std::move(completion)] {
+                  if (auto self = weakSelf.lock())
+                      self->complete(step, true, completion);
+              });
+    } else {
+        view->statusView()->render(State::success());
+        complete(step, false, completion);
+    }
+    shouldShowLoading_ = false;
+}
+
+void PaymentSheet::complete(const Step& step, bool deviceTrusted,
+                            const std::function<void()>& completion) {
+    // A sheet whose controller is gone has no flow left to open (the slot may hold a newer one).
+    auto controller = controller_.lock();
+    if (!controller)
+        return;
+    // What the completion sets off may reach the host, who may let the controller go.
+    auto keepSelf = shared_from_this();
+    const auto& subviews = controller->view()->subviews();
+    if (!subviews.empty())
+        subviews.back()->setHidden(false);
+    controller.reset();
+    if (completion)
+        completion();
+    const auto& usage = UsageStatus::shared();
+    const bool firstOpen = !usage.usage();
+    Analytics::log(InitCompletedAnalyticsEvent(paymentContext_, firstOpen, deviceTrusted, step));
+    usage.recordFirstUse();
+}
+
+// The flow's ends --------------------------------------------------------------------------------
+
+void PaymentSheet::finishWith(const PaymentCompletionResult& result) {
+    auto controller = controller_.lock();
+    auto delegate = delegate_.lock();
+    if (controller && delegate)
+        delegate->paymentViewControllerDidFinishWith(*controller, result);
+}
+
+void PaymentSheet::finish() {
+    finishWith(PaymentCompletionResult::success());
+}
+
+void PaymentSheet::cancel() {
+    finishWith(PaymentCompletionResult::canceled());
+}
+
+void PaymentSheet::abortWith(ErrorPtr error) {
+    if (auto controller = controller_.lock())
+        loadingView(*controller)->statusView()->render(State::error());
+    finishWith(PaymentCompletionResult::failure(std::move(error)));
+}
+
+void PaymentSheet::authorizePayment(const Payment& payment,
+                                    std::function<void(PaymentAuthorizationResult)> completion) {
+    auto controller = controller_.lock();
+    auto delegate = delegate_.lock();
+    if (controller && delegate)
+        delegate->paymentViewControllerDidRequestAuthorizationFor(*controller, payment,
+                                                                  std::move(completion));
+}
+
+// Navigatable ------------------------------------------------------------------------------------
+
+void PaymentSheet::next(const Step& step, bool animated) {
+    if (auto navigator = Core::navigator())
+        navigator->navigate(step, shared_from_this(), animated);
+}
+
+void PaymentSheet::back() {
+    if (auto navigator = Core::navigator())
+        navigator->navigationCoordinator()->popLast(true);
+}
+
+void PaymentSheet::abortFlow(ErrorPtr error) {
+    if (auto navigator = Core::navigator())
+        if (auto delegate = navigator->delegate())
+            delegate->abort(std::move(error));
+}
+
+void PaymentSheet::push(const Presentable& /*presentable*/, bool /*animated*/) {}
+
+void PaymentSheet::present(const Presentable& presentable, bool animated,
+                           std::function<void()> completion) {
+    const auto& presented = presentable.viewController();
+    auto controller = controller_.lock();
+    if (presented && controller)
+        controller->present(presented, animated, std::move(completion));
+}
+
+} // namespace tessaline::detail

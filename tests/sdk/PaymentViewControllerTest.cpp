@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include "sdk/PaymentFlowFixture.hpp"
+
+#include "analytics/events/KitEvents.hpp"
+#include "application/common/error/InternalError.hpp"
+#include "core/identifiers/UserIdentifier.hpp"
+#include "core/persistence/DefaultStorage.hpp"
+#include "core/persistence/KeychainStorage.hpp"
+#include "core/presentation/SlideUpPresentationController.hpp"
+#include "core/presentation/SlideUpTransitioningDelegate.hpp"
+#include "sdk/UsageStatus.hpp"
+#include "sdk/ZembrioPayCore.hpp"
+
+#include <platform/Console.hpp>
+#include <platform/Date.hpp>
+#include <platform/Process.hpp>
+#include <tessaline/testing/TemporaryStores.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaline::flowtest {
+namespace {
+
+using platform::ui::Application;
+using platform::ui::StatusBarStyle;
+
+bool isInternal(const ErrorPtr& error, InternalError::Kind kind) {
+    auto internal = std::dynamic_pointer_cast<const InternalError>(error);
+    return internal && internal->kind() == kind;
+}
+
+class StderrDestination : public LogDestination {
+public:
+    void log(const std::string& message, LogLevel, LogLevel) override {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+};
+
+TEST(PaymentViewControllerCreationTest, WithoutAStartedKitAndAPurchaseTheProcessStops) {
+    testing::KitEnvironment kit;
+    const char* stopped = "Method called before SDK was prepared";
+    EXPECT_DEATH(
+        {
+            ZembrioPayLogger::shared().setDestinations({std::make_shared<StderrDestination>()});
+            PaymentViewController::create();
+        },
+        stopped);
+    kit.start();
+    EXPECT_DEATH(
+        {
+            ZembrioPayLogger::shared().setDestinations({std::make_shared<StderrDestination>()});
+            PaymentViewController::create();
+        },
+        stopped);
+}
+
+using PaymentViewControllerTest = PaymentFlowTest;
+
+TEST_F(PaymentViewControllerTest, TheClearDataSwitchWipesTheIdentityAndEndsTheProcess) {
+    // What the process finds when it ends, written where the death test reads it.
+    auto report = [this](bool quiet) {
+        testing::TemporaryStores::restart(); // read the files, not what is in memory
+        KeychainStorage keychain;
+        const Persistence defaults(DefaultStorage::open());
+        const bool deviceGone = !keychain.get<std::string>(Persistence::deviceIdentifier);
+        const bool usageGone = !keychain.get<Usage>(UsageStatus::usageKey) &&
+                               !defaults.get<Usage>(UsageStatus::usageKey);
+        const bool defaultsEmpty = !defaults.get<std::string>(Persistence::checkoutToken) &&
+                                   !defaults.get<bool>(Persistence::deviceTrusted);
+        const bool userKept = UserIdentifier::shared()
+                                  .persistence()
+                                  .get<std::optional<std::string>>(Persistence::userIdentifier)
+                                  .has_value();
+        std::fprintf(stderr, "device %s, usage %s, defaults %s, user %s, %zu events, %s\n",
+                     deviceGone ? "gone" : "kept", usageGone ? "gone" : "kept",
+                     defaultsEmpty ? "empty" : "kept", userKept ? "kept" : "gone",
+                     events_->events.size(), quiet ? "quiet" : "logged");
+    };
+    EXPECT_EXIT(
+        {
+            UsageStatus::shared().recordFirstUse();
+            const auto& defaults = detail::FacadeAccess::core()->persistence();
+            defaults.write(std::string("ct-1"), Persistence::checkoutToken, StorageExpiry::never());
+            defaults.write(true, Persistence::deviceTrusted, StorageExpiry::never());
+            UserIdentifier::shared().persistence().write(std::optional<std::string>("u-1"),
+                                                         Persistence::userIdentifier,
+                                                         StorageExpiry::never());
+            ZembrioPayLogger::shared().setCurrentLevel(ZembrioPayLogger::Level::debug);
+            const std::string consoleBefore = platform::Console::captured();
+            purchase_->setCustomData({{"_zembrio_pay_clear_data", "true"}});
+            platform::setExitHandler([&](int code) {
+                report(platform::Console::captured() == consoleBefore);
+                platform::setExitHandler(nullptr);
+                platform::exitProcess(code);
+            });
+            PaymentViewController::create();
+            std::fprintf(stderr, "still running\n");
+        },
+        ::testing::ExitedWithCode(0),
+        "device gone, usage gone, defaults empty, user kept, 0 events, quiet\n");
+}
+
+TEST_F(PaymentViewControllerTest, CreationTakesThePurchaseAndTheHostOfTheMoment) {
+    auto sheet = PaymentViewController::create(false, false);
+    EXPECT_FALSE(sheet->shouldShowLoading());
+    EXPECT_FALSE(sheet->shouldShowDimmingView());
+    EXPECT_EQ(sheet->modalPresentationStyle(), platform::ui::ModalPresentationStyle::custom);
+    EXPECT_EQ(sheet->transitioningDelegate(), sheet->sheet().transitioningDelegate());
+    EXPECT_EQ(Core::navigator()->delegate(), sheet->sheet().core());
+    EXPECT_EQ(sheet->sheet().core()->delegate().get(), static_cast<CoreDelegate*>(&sheet->sheet()));
+    const auto opened = events_->all<SDKOpenedAnalyticsEvent>();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0]->paymentContext.paymentRequest, purchase_);
+
+    auto otherHost = std::make_shared<RecordingHost>();
+    ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(10), otherHost);
+    EXPECT_EQ(sheet->sheet().delegate(), host_);
+    EXPECT_EQ(sheet->sheet().paymentContext().paymentRequest, purchase_);
+    EXPECT_EQ(PaymentViewController::create()->sheet().delegate(), otherHost);
+}
+
+TEST_F(PaymentViewControllerTest, PresentedItHandsItsSheetTheFlowAndAsksForTheKitsNextStep) {
+    for (bool dims : {true, false}) {
+        SCOPED_TRACE(dims ? "dimming" : "no dimming");
+        auto sheet = makeSheet(true, dims);
+        present(sheet);
+
+        auto presentation = std::dynamic_pointer_cast<SlideUpPresentationController>(
+            sheet->presentationController());
+        ASSERT_TRUE(presentation);
+        EXPECT_EQ(presentation->shouldShowDimmingView(), dims);
+        EXPECT_EQ(navigator_->scaler().provider(), presentation);
+        EXPECT_EQ(navigator_->navigationCoordinator()->scaler().provider(), presentation);
+        const auto& navigation = navigator_->navigationCoordinator()->navigationController();
+        EXPECT_EQ(navigation->parent(), sheet.get());
+        EXPECT_EQ(&lastSubview(*sheet), navigation->view().get());
+        ASSERT_EQ(navigator_->requests.size(), 1u);
+        EXPECT_EQ(navigator_->requests[0].module, Module::main);
+        EXPECT_EQ(navigator_->requests[0].from.get(), static_cast<Navigatable*>(&sheet->sheet()));
+        EXPECT_TRUE(navigator_->requests[0].animated);
+        EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::lightContent);
+
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
+        EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::defaultStyle);
+        EXPECT_TRUE(host_->finishes.empty());
+    }
+}
+
+TEST_F(PaymentViewControllerTest, WithoutAFlowTheHostReceivesMissingParameter) {
+    auto sheet = PaymentViewController::create();
+    Core::setNavigator(nullptr);
+    sheet->loadViewIfNeeded();
+
+    ASSERT_EQ(host_->finishes.size(), 1u);
+    EXPECT_EQ(host_->finishes[0].controller, sheet.get());
+    EXPECT_EQ(host_->finishes[0].result.kind(), PaymentCompletionResult::Kind::failure);
+    EXPECT_TRUE(
+        isInternal(host_->finishes[0].result.error(), InternalError::Kind::missingParameter));
+    EXPECT_TRUE(sheet->children().empty());
+    EXPECT_EQ(sheet->view()->subviews().size(), 1u) << "only the status view";
+}
+
+TEST_F(PaymentViewControllerTest, TheLoadingStateShowsOnLayoutUntilTheFirstRender) {
+    for (bool showsLoading : {true, false}) {
+        SCOPED_TRACE(showsLoading ? "shows loading" : "no loading");
+        auto sheet = makeSheet(showsLoading);
+        present(sheet);
+        EXPECT_EQ(status(*sheet), showsLoading ? "loading" : "none");
+
+        sheet->sheet().loading();
+        EXPECT_TRUE(lastSubview(*sheet).isHidden());
+        bool completed = false;
+        sheet->sheet().render(Step(Module::validation), false, [&] {
+            completed = true;
+            EXPECT_FALSE(lastSubview(*sheet).isHidden()) << "shown before the completion";
+        });
+        EXPECT_TRUE(completed);
+        EXPECT_FALSE(sheet->shouldShowLoading());
+
+        sheet->view()->setNeedsLayout();
+        kit_.time().runUntilIdle();
+        EXPECT_EQ(status(*sheet), "success") << "layout no longer brings the loading state back";
+
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
+    }
+}
+
+TEST_F(PaymentViewControllerTest, TheFlowsEndsReachTheHostWhileItLives) {
+    auto sheet = makeSheet();
+    present(sheet);
+    auto flow = Core::navigator()->delegate();
+    auto error = InternalError::noStep();
+
+    flow->finish();
+    sheet->sheet().finish(); // its own finish as the asking screen
+    flow->cancel();
+    flow->abort(nullptr);
+    EXPECT_EQ(status(*sheet), "error");
+    flow->abort(error);
+    std::optional<PaymentAuthorizationResult::Kind> answered;
+    flow->authorizePayment(Payment{"tok-1"},
+                           [&](PaymentAuthorizationResult result) { answered = result.kind(); });
+
+    using Kind = PaymentCompletionResult::Kind;
+    std::vector<Kind> kinds;
+    for (const auto& finish : host_->finishes) {
+        EXPECT_EQ(finish.controller, sheet.get());
+        kinds.push_back(finish.result.kind());
+    }
+    EXPECT_EQ(kinds, (std::vector{Kind::success, Kind::success, Kind::canceled, Kind::failure,
+                                  Kind::failure}));
+    EXPECT_EQ(host_->finishes[3].result.error(), nullptr);
+    EXPECT_EQ(host_->finishes[4].result.error(), error);
+    ASSERT_EQ(host_->authorizations.size(), 1u);
+    EXPECT_EQ(host_->authorizations[0].token, "tok-1");
+    host_->authorizations[0].completion(PaymentAuthorizationResult::success());
+    EXPECT_EQ(answered, PaymentAuthorizationResult::Kind::success);
+
+    // A host that has let its delegate go hears nothing; the sheet still shows the error.
+    std::weak_ptr<RecordingHost> released = host_;
+    host_.reset();
+    ASSERT_TRUE(released.expired());
+    loadingView(*sheet).statusView()->render(StatusView::State::none());
+    flow->finish();
+    flow->cancel();
+    flow->authorizePayment(Payment{"tok-2"}, [](PaymentAuthorizationResult) {});
+    flow->abort(error);
+    EXPECT_EQ(status(*sheet), "error");
+}
+
+TEST_F(PaymentViewControllerTest, TheFirstRenderOnADeviceRecordsItsFirstUse) {
+    const platform::Date start(kit_.time().now());
+    std::vector<std::string> order;
+    {
+        auto first = makeSheet();
+        present(first);
+        first->sheet().render(Step(Module::validation, "phone"), false, [&] {
+            order.push_back(std::to_string(events_->all<InitCompletedAnalyticsEvent>().size()));
+        });
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
+    }
+    EXPECT_EQ(order, std::vector<std::string>{"0"}) << "the event follows the completion";
+    const Usage firstUse{.firstUsageDate = start};
+    EXPECT_EQ(KeychainStorage().get<Usage>(UsageStatus::usageKey), firstUse);
+    EXPECT_EQ(DefaultStorage::open()->get<Usage>(UsageStatus::usageKey), firstUse);
+
+    kit_.time().advance(60);
+    auto second = makeSheet();
+    present(second);
+    second->sheet().render(Step(Module::welcome), true, [] {});
+    kit_.time().advance(0.5);
+
+    const auto completed = events_->all<InitCompletedAnalyticsEvent>();
+    ASSERT_EQ(completed.size(), 2u);
+    EXPECT_TRUE(completed[0]->firstOpen);
+    EXPECT_FALSE(completed[0]->safeDevice);
+    ASSERT_TRUE(completed[0]->firstScreen);
+    EXPECT_EQ(completed[0]->firstScreen->endpoint, "phone");
+    EXPECT_EQ(completed[0]->paymentContext.paymentRequest, purchase_);
+    EXPECT_FALSE(completed[1]->firstOpen);
+    EXPECT_TRUE(completed[1]->safeDevice);
+    EXPECT_EQ(completed[1]->firstScreen->module, Module::welcome);
+    EXPECT_EQ(KeychainStorage().get<Usage>(UsageStatus::usageKey), firstUse) << "not rewritten";
+}
+
+TEST_F(PaymentViewControllerTest, ReleasingTheSheetEndsItsFlow) {
+    auto sheet = PaymentViewController::create();
+    present(sheet);
+    const auto navigation = Core::navigator()->navigationCoordinator()->navigationController();
+    ASSERT_EQ(navigation->parent(), sheet.get());
+
+    root_->dismiss(false);
+    kit_.time().runUntilIdle();
+    sheet.reset();
+    EXPECT_EQ(Core::navigator(), nullptr);
+}
+
+TEST_F(PaymentViewControllerTest, ASecondSheetMadeBeforeTheFirstIsReleasedRunsItsFlow) {
+    auto first = PaymentViewController::create();
+    present(first);
+    const auto firstNavigation = Core::navigator()->navigationCoordinator()->navigationController();
+    root_->dismiss(false);
+    kit_.time().runUntilIdle();
+
+    auto second = PaymentViewController::create();
+    present(second);
+    const auto flow = Core::navigator();
+    const auto secondNavigation = flow->navigationCoordinator()->navigationController();
+    ASSERT_EQ(secondNavigation->parent(), second.get());
+    ASSERT_EQ(firstNavigation->parent(), first.get());
+
+    first.reset();
+    EXPECT_EQ(Core::navigator(), flow) << "the second flow's navigator stays";
+    EXPECT_EQ(secondNavigation->parent(), second.get()) << "only the first's own is detached";
+
+    const auto before = host_->finishes.size();
+    flow->delegate()->finish();
+    ASSERT_EQ(host_->finishes.size(), before + 1);
+    EXPECT_EQ(host_->finishes.back().controller, second.get());
+    EXPECT_EQ(host_->finishes.back().result.kind(), PaymentCompletionResult::Kind::success);
+}
+
+} // namespace
+} // namespace tessaline::flowtest
