@@ -82,17 +82,41 @@ public:
     }
 };
 
+/// Prints the screen the UIDriver sees, each time it differs from the one printed last.
+class ScreenPrinter {
+public:
+    void show() {
+        auto screen = driver_.dump();
+        if (screen == shown_)
+            return;
+        shown_ = std::move(screen);
+        say("screen:\n" + shown_.substr(0, shown_.find_last_not_of('\n') + 1));
+    }
+
+private:
+    testing::UIDriver driver_;
+    std::string shown_;
+};
+
 /// The shop's side of the payment: authorizes every token and ends the run on the result.
 class Checkout : public PaymentDelegate {
 public:
-    explicit Checkout(std::shared_ptr<platform::ui::ViewController> root)
-        : root_(std::move(root)) {}
+    Checkout(std::shared_ptr<platform::ui::ViewController> root, ScreenPrinter& screens)
+        : root_(std::move(root)), screens_(screens) {}
 
     std::optional<int> exitCode() const { return exitCode_; }
+
+    /// The sheet is on screen: from now on it can be dismissed.
+    void sheetPresented() {
+        presented_ = true;
+        if (exitCode_)
+            dismissSheet();
+    }
 
     void paymentViewControllerDidRequestAuthorizationFor(
         PaymentViewController&, const Payment& payment,
         std::function<void(PaymentAuthorizationResult)> completion) override {
+        screens_.show();
         // The token is a secret: its length says that one came.
         say("delegate: paymentViewControllerDidRequestAuthorizationFor (a payment token of " +
             std::to_string(payment.token.size()) + " characters)");
@@ -105,16 +129,25 @@ public:
 
     void paymentViewControllerDidFinishWith(PaymentViewController&,
                                             const PaymentCompletionResult& result) override {
+        screens_.show();
         say("delegate: paymentViewControllerDidFinishWith");
         say("result: " + describe(result));
         exitCode_ =
             result.kind() == PaymentCompletionResult::Kind::success ? exitSuccess : exitFailure;
-        // The kit never dismisses its sheet; the run ends once it is gone.
-        root_->dismiss(true, [] { platform::MainLoop::main().stop(); });
+        // The kit never dismisses its sheet. A sheet still sliding up is dismissed once it is
+        // up; the run ends once it is gone.
+        if (presented_)
+            dismissSheet();
     }
 
 private:
+    void dismissSheet() {
+        root_->dismiss(true, [] { platform::MainLoop::main().stop(); });
+    }
+
     std::shared_ptr<platform::ui::ViewController> root_;
+    ScreenPrinter& screens_;
+    bool presented_ = false;
     std::optional<int> exitCode_;
 };
 
@@ -183,7 +216,8 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
     purchase->setExternalUserIdentifier("user-42");
     purchase->setCustomData({{"order", "A-17"}});
     purchase->setContact(Contact{.name = "Ana", .email = "ana@example.com"});
-    auto checkout = std::make_shared<Checkout>(root);
+    ScreenPrinter screens;
+    auto checkout = std::make_shared<Checkout>(root, screens);
     ZembrioPay::setupPayment(purchase, checkout);
     say("host: purchase of 1990 cents for user-42, order A-17");
 
@@ -192,21 +226,12 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
               : "host: no offer yet (it is fetched when the kit starts)");
 
     auto sheet = PaymentViewController::create();
-    root->present(sheet, true, nullptr);
+    root->present(sheet, true, [checkout] { checkout->sheetPresented(); });
     say("host: payment sheet presented");
 
     // Each screen once, as it changes.
-    testing::UIDriver driver;
-    std::string shown;
-    const auto showScreen = [&] {
-        auto screen = driver.dump();
-        if (screen == shown)
-            return;
-        shown = std::move(screen);
-        say("screen:\n" + shown.substr(0, shown.find_last_not_of('\n') + 1));
-    };
     auto watcher =
-        platform::Timer::scheduledTimer(0.05, true, [&](platform::Timer&) { showScreen(); });
+        platform::Timer::scheduledTimer(0.01, true, [&](platform::Timer&) { screens.show(); });
 
     // The process clock is the real one here, so this is real time.
     auto deadline = platform::Timer::scheduledTimer(
@@ -214,7 +239,7 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
     platform::MainLoop::main().run();
     watcher->invalidate();
     deadline->invalidate();
-    showScreen();
+    screens.show();
 
     if (!checkout->exitCode()) {
         char seconds[32];
