@@ -1,5 +1,7 @@
 #include "tessaline/sandbox/SandboxServer.hpp"
 
+#include <tessaline/testing/LoopbackServer.hpp>
+
 #include <httplib.h>
 
 #include <array>
@@ -25,45 +27,6 @@ using Json = nlohmann::json;
 constexpr const char* host = "127.0.0.1";
 constexpr std::size_t maxBodyBytes = 1 << 20;
 constexpr std::array recordedHeaders{"Platform", "SDK-Version", "Marketplace-Id", "Device-Id"};
-
-// httplib's own connection loop waits out its keep-alive timeout on an idle connection even
-// after stop(), and the kit's client keeps its connections: stopping would stall for seconds.
-// This loop serves the same way but notices the stop within milliseconds.
-class LoopbackServer final : public httplib::Server {
-    bool process_and_close_socket(socket_t sock) override {
-        bool served = false;
-        for (auto remaining = keep_alive_max_count_; remaining > 0 && awaitRequest(sock);
-             --remaining) {
-            bool closed = false;
-            served = httplib::detail::process_client_socket(
-                sock, read_timeout_sec_, read_timeout_usec_, write_timeout_sec_,
-                write_timeout_usec_, [&](httplib::Stream& stream) {
-                    return process_request(stream, remaining == 1, closed, nullptr);
-                });
-            if (!served || closed)
-                break;
-        }
-        ::shutdown(sock, SHUT_RDWR);
-        ::close(sock);
-        return served;
-    }
-
-    bool awaitRequest(socket_t sock) const {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-        while (svr_sock_ != INVALID_SOCKET) { // stop() invalidates it
-            pollfd readable{.fd = sock, .events = POLLIN, .revents = 0};
-            const int ready = ::poll(&readable, 1, 10);
-            if (ready > 0)
-                return true;
-            if (ready < 0 && errno != EINTR)
-                return false;
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-        }
-        return false;
-    }
-};
 
 std::string errorEnvelope(const std::string& description) {
     return Json{{"message", {{"description", description}}}}.dump();
@@ -145,7 +108,7 @@ std::optional<std::string> purchaseProblem(const Json& body) {
 
 struct SandboxServer::Impl {
     Options options;
-    LoopbackServer server;
+    testing::LoopbackServer server;
     std::thread listener;
     std::atomic<bool> listenerEnded{false};
     std::once_flag stopped;
