@@ -54,7 +54,7 @@ bool KitEnvironment::waitFor(const std::function<bool()>& predicate, double real
 
 void KitEnvironment::reset() {
     Core::setNavigator(nullptr);
-    LogoutHandler::resetForTesting();
+    LogoutHandler::shared().resetForTesting();
     MainHandler::shared().resetForTesting();
     detail::FacadeAccess::resetForTesting();
     Analytics::resetForTesting();

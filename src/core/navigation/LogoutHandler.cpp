@@ -30,7 +30,7 @@ LogoutHandler& LogoutHandler::shared() {
 }
 
 void LogoutHandler::resetForTesting() {
-    shared().service_.reset();
+    service_.reset();
 }
 
 void LogoutHandler::logout(const Step&, std::shared_ptr<NavigationDelegate> delegate,

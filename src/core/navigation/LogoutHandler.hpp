@@ -15,7 +15,7 @@ class LogoutHandler {
 public:
     static LogoutHandler& shared();
     /// Forgets the last logout (its answer then acts as a replaced one's would).
-    static void resetForTesting();
+    void resetForTesting();
 
     /// Posts the logout and shows the answer's step as the new root of the stack; when the
     /// request fails, signs the user out here as well and shows the phone sign-in step instead.
