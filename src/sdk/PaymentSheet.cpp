@@ -58,12 +58,7 @@ void PaymentSheet::attach(const std::shared_ptr<PaymentViewController>& controll
 }
 
 std::shared_ptr<LoadingView> PaymentSheet::loadingView(platform::ui::ViewController& controller) {
-    const auto& view = controller.view();
-    if (auto loading = std::dynamic_pointer_cast<LoadingView>(view))
-        return loading;
-    platform::fatal("Expected this view controller's view to be of type " +
-                    unqualifiedTypeName(typeid(LoadingView)) + " but got " +
-                    (view ? view->typeName() : std::string("nothing")));
+    return customView<LoadingView>(controller);
 }
 
 // View life ------------------------------------------------------------------------------------

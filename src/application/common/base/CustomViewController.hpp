@@ -14,6 +14,17 @@ namespace detail {
 std::string unqualifiedTypeName(const std::type_info& type);
 } // namespace detail
 
+/// The controller's root view as `V`, loading it first when needed. A root view of another type
+/// is a programming error: the process stops.
+template <class V> std::shared_ptr<V> customView(platform::ui::ViewController& controller) {
+    const auto& view = controller.view();
+    if (auto custom = std::dynamic_pointer_cast<V>(view))
+        return custom;
+    platform::fatal("Expected this view controller's view to be of type " +
+                    detail::unqualifiedTypeName(typeid(V)) + " but got " +
+                    (view ? view->typeName() : std::string("nothing")));
+}
+
 /// A view controller whose root view is of one type, `V` (a view class, or an interface that
 /// its views adopt). Mixed into a view controller class.
 template <class V> class CustomViewController {
@@ -22,18 +33,12 @@ public:
 
     virtual ~CustomViewController() = default;
 
-    /// The root view as `V`, loading it first when needed. A root view of another type is a
-    /// programming error: the process stops.
+    /// The root view as `V` (see the free function).
     std::shared_ptr<V> customView() {
         auto* controller = dynamic_cast<platform::ui::ViewController*>(this);
         if (!controller)
             platform::fatal("A custom view controller must be a view controller");
-        const auto& view = controller->view();
-        if (auto custom = std::dynamic_pointer_cast<V>(view))
-            return custom;
-        platform::fatal("Expected this view controller's view to be of type " +
-                        detail::unqualifiedTypeName(typeid(V)) + " but got " +
-                        (view ? view->typeName() : std::string("nothing")));
+        return tessaline::customView<V>(*controller);
     }
 };
 
