@@ -17,7 +17,6 @@
 
 #include <tessaline/PaymentViewController.hpp>
 
-#include <platform/Process.hpp>
 
 namespace tessaline::detail {
 
