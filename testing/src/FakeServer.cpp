@@ -7,19 +7,12 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <thread>
 #include <variant>
 
-#include <poll.h>
-#include <pthread.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace tessaline::testing {
 
@@ -46,7 +39,6 @@ struct FakeServer::Impl {
 
     LoopbackServer server;
     std::thread listener;
-    std::atomic<bool> listenerEnded{false};
     int port = -1;
 
     mutable std::mutex mutex;
@@ -146,19 +138,7 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
     impl_->port = server.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0)
         platform::fatal("FakeServer: cannot bind to 127.0.0.1");
-    impl_->listener = std::thread([impl = impl_.get()] {
-        // Handler threads start from this one and inherit the mask: writing to a connection
-        // the client has closed must not end the test process.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        impl->server.listen_after_bind();
-        impl->listenerEnded = true;
-    });
-    // stop() is ignored until the server runs, so wait for that (connections already queue).
-    while (!server.is_running() && !impl_->listenerEnded)
-        std::this_thread::yield();
+    impl_->listener = server.serveInBackground();
 }
 
 FakeServer::~FakeServer() {

@@ -5,18 +5,13 @@
 #include <httplib.h>
 
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 
-#include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
-#include <unistd.h>
+
 
 namespace tessaline::sandbox {
 
@@ -110,7 +105,6 @@ struct SandboxServer::Impl {
     Options options;
     testing::LoopbackServer server;
     std::thread listener;
-    std::atomic<bool> listenerEnded{false};
     std::once_flag stopped;
     int port = -1;
 
@@ -234,19 +228,7 @@ std::expected<std::unique_ptr<SandboxServer>, std::string> SandboxServer::start(
         return std::unexpected(std::string("cannot listen on ") + host + ":" +
                                std::to_string(impl->options.port));
 
-    impl->listener = std::thread([impl = impl.get()] {
-        // Handler threads start from this one and inherit the mask: writing to a connection the
-        // client has closed must not end the process.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        impl->server.listen_after_bind();
-        impl->listenerEnded = true;
-    });
-    // stop() is ignored until the server runs, so wait for that (connections already queue).
-    while (!server.is_running() && !impl->listenerEnded)
-        std::this_thread::yield();
+    impl->listener = server.serveInBackground();
     return std::unique_ptr<SandboxServer>(new SandboxServer(std::move(impl)));
 }
 

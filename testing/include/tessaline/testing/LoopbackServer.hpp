@@ -2,10 +2,15 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <memory>
+#include <thread>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +21,27 @@ namespace tessaline::testing {
 /// keeps its connections, so every stop would stall; this loop serves the same way but notices
 /// the stop within milliseconds.
 class LoopbackServer final : public httplib::Server {
+public:
+    /// Serves the bound socket on a thread of its own, returned once the server runs (stop() is
+    /// ignored until then; connections queue meanwhile). Join it after stop().
+    std::thread serveInBackground() {
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        std::thread listener([this, ended] {
+            // Handler threads start from this one and inherit the mask: writing to a connection
+            // the client has closed must not end the process.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            listen_after_bind();
+            *ended = true;
+        });
+        while (!is_running() && !*ended)
+            std::this_thread::yield();
+        return listener;
+    }
+
+private:
     bool process_and_close_socket(socket_t sock) override {
         bool served = false;
         for (auto remaining = keep_alive_max_count_; remaining > 0 && awaitRequest(sock);
