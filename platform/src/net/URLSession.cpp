@@ -143,7 +143,11 @@ struct SessionCore {
             fatal("curl_multi_init failed");
     }
 
-    ~SessionCore() { curl_multi_cleanup(multi); }
+    ~SessionCore() {
+        for (CURL* easy : idle)
+            curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
+    }
 
     const URLSessionConfiguration configuration;
     CURLM* multi = nullptr;
@@ -160,6 +164,26 @@ struct SessionCore {
 
     // The worker thread's own.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    // Handles of finished loads, reset and used again: making one per load costs a round trip
+    // a noticeable share of its time.
+    std::vector<CURL*> idle;
+    static constexpr std::size_t kIdleHandles = 8;
+
+    CURL* takeEasy() {
+        if (idle.empty())
+            return curl_easy_init();
+        CURL* easy = idle.back();
+        idle.pop_back();
+        curl_easy_reset(easy);
+        return easy;
+    }
+
+    void recycle(Transfer& transfer) {
+        if (transfer.easy && idle.size() < kIdleHandles) {
+            idle.push_back(transfer.easy);
+            transfer.easy = nullptr;
+        }
+    }
 
     void wake() { curl_multi_wakeup(multi); }
 
@@ -364,7 +388,7 @@ struct SessionCore {
 
         auto transfer = std::make_unique<Transfer>();
         transfer->task = task;
-        transfer->easy = curl_easy_init();
+        transfer->easy = takeEasy();
         if (transfer->easy == nullptr)
             return fail(task, URLError::Code::unknown);
         if (!configure(*transfer, request))
@@ -457,14 +481,17 @@ struct SessionCore {
         if (result != CURLE_OK) {
             long osErrno = 0;
             curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
-            return fail(transfer->task, detail::urlErrorCode(result, osErrno));
+            fail(transfer->task, detail::urlErrorCode(result, osErrno));
+        } else {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            // Redirects are not followed, so the answer is always for the request's own URL.
+            auto response = std::make_shared<HTTPURLResponse>(
+                transfer->task->request_.url, static_cast<int>(status), transfer->headerFields());
+            complete(transfer->task, std::move(transfer->responseBody), std::move(response),
+                     nullptr);
         }
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        // Redirects are not followed, so the answer is always for the request's own URL.
-        auto response = std::make_shared<HTTPURLResponse>(
-            transfer->task->request_.url, static_cast<int>(status), transfer->headerFields());
-        complete(transfer->task, std::move(transfer->responseBody), std::move(response), nullptr);
+        recycle(*transfer);
     }
 };
 
