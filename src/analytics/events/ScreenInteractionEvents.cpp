@@ -2,34 +2,6 @@
 
 namespace tessaline {
 
-AnalyticsParameters TermsButtonClickedAnalyticsEvent::parameters() const {
-    return {
-        {"Origin", analytics::stepParameter(origin)},
-        {"Marketplace Id", paymentContext.marketplaceId},
-    };
-}
-
-AnalyticsParameters PrivacyPolicyButtonClickedAnalyticsEvent::parameters() const {
-    return {
-        {"Origin", analytics::stepParameter(origin)},
-        {"Marketplace Id", paymentContext.marketplaceId},
-    };
-}
-
-AnalyticsParameters LearnMoreButtonClickedAnalyticsEvent::parameters() const {
-    return {
-        {"Origin", analytics::stepParameter(origin)},
-        {"Marketplace Id", paymentContext.marketplaceId},
-    };
-}
-
-AnalyticsParameters CloseButtonClickedAnalyticsEvent::parameters() const {
-    return {
-        {"Origin", analytics::stepParameter(origin)},
-        {"Marketplace Id", paymentContext.marketplaceId},
-    };
-}
-
 AnalyticsParameters OnboardingScreenButtonClickedAnalyticsEvent::parameters() const {
     return {
         {"Button Clicked", toString(button)},

@@ -15,69 +15,55 @@ namespace tessaline {
 // What the user does on the flow screens. Each record is built with all its fields at the
 // moment of the action (or of the answer it started) and handed to `Analytics::log`.
 
-/// "Terms Button Clicked"
-class TermsButtonClickedAnalyticsEvent final
-    : public AnalyticsEventRecord<TermsButtonClickedAnalyticsEvent> {
+/// A link or control that every flow screen offers (help, legal pages, close): where it was
+/// tapped. `Derived` names the event with its `eventName`.
+template <class Derived> class OriginButtonClickedEvent : public AnalyticsEventRecord<Derived> {
 public:
-    static constexpr std::string_view eventName = "Terms Button Clicked";
-
-    TermsButtonClickedAnalyticsEvent(std::optional<Step> origin, PaymentContext paymentContext)
+    OriginButtonClickedEvent(std::optional<Step> origin, PaymentContext paymentContext)
         : origin(std::move(origin)), paymentContext(std::move(paymentContext)) {}
 
     std::optional<Step> origin;
     PaymentContext paymentContext;
 
-    std::string name() const override { return std::string(eventName); }
-    AnalyticsParameters parameters() const override;
+    std::string name() const override { return std::string(Derived::eventName); }
+    AnalyticsParameters parameters() const override {
+        return {
+            {"Origin", analytics::stepParameter(origin)},
+            {"Marketplace Id", paymentContext.marketplaceId},
+        };
+    }
+};
+
+/// "Terms Button Clicked"
+class TermsButtonClickedAnalyticsEvent final
+    : public OriginButtonClickedEvent<TermsButtonClickedAnalyticsEvent> {
+public:
+    static constexpr std::string_view eventName = "Terms Button Clicked";
+    using OriginButtonClickedEvent::OriginButtonClickedEvent;
 };
 
 /// "Privacy Policy Button Clicked"
 class PrivacyPolicyButtonClickedAnalyticsEvent final
-    : public AnalyticsEventRecord<PrivacyPolicyButtonClickedAnalyticsEvent> {
+    : public OriginButtonClickedEvent<PrivacyPolicyButtonClickedAnalyticsEvent> {
 public:
     static constexpr std::string_view eventName = "Privacy Policy Button Clicked";
-
-    PrivacyPolicyButtonClickedAnalyticsEvent(std::optional<Step> origin,
-                                             PaymentContext paymentContext)
-        : origin(std::move(origin)), paymentContext(std::move(paymentContext)) {}
-
-    std::optional<Step> origin;
-    PaymentContext paymentContext;
-
-    std::string name() const override { return std::string(eventName); }
-    AnalyticsParameters parameters() const override;
+    using OriginButtonClickedEvent::OriginButtonClickedEvent;
 };
 
 /// "Learn More Button Clicked"
 class LearnMoreButtonClickedAnalyticsEvent final
-    : public AnalyticsEventRecord<LearnMoreButtonClickedAnalyticsEvent> {
+    : public OriginButtonClickedEvent<LearnMoreButtonClickedAnalyticsEvent> {
 public:
     static constexpr std::string_view eventName = "Learn More Button Clicked";
-
-    LearnMoreButtonClickedAnalyticsEvent(std::optional<Step> origin, PaymentContext paymentContext)
-        : origin(std::move(origin)), paymentContext(std::move(paymentContext)) {}
-
-    std::optional<Step> origin;
-    PaymentContext paymentContext;
-
-    std::string name() const override { return std::string(eventName); }
-    AnalyticsParameters parameters() const override;
+    using OriginButtonClickedEvent::OriginButtonClickedEvent;
 };
 
 /// "Close Button Clicked"
 class CloseButtonClickedAnalyticsEvent final
-    : public AnalyticsEventRecord<CloseButtonClickedAnalyticsEvent> {
+    : public OriginButtonClickedEvent<CloseButtonClickedAnalyticsEvent> {
 public:
     static constexpr std::string_view eventName = "Close Button Clicked";
-
-    CloseButtonClickedAnalyticsEvent(std::optional<Step> origin, PaymentContext paymentContext)
-        : origin(std::move(origin)), paymentContext(std::move(paymentContext)) {}
-
-    std::optional<Step> origin;
-    PaymentContext paymentContext;
-
-    std::string name() const override { return std::string(eventName); }
-    AnalyticsParameters parameters() const override;
+    using OriginButtonClickedEvent::OriginButtonClickedEvent;
 };
 
 /// "Onboarding Screen - Button Clicked"
