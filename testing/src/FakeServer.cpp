@@ -13,6 +13,10 @@
 #include <thread>
 #include <variant>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tessaline::testing {
 
@@ -29,6 +33,18 @@ bool isServerHeader(const std::string& name) {
 }
 
 } // namespace
+
+int closedLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
 
 struct FakeServer::Impl {
     struct Sequence {
@@ -133,7 +149,8 @@ FakeServer::FakeServer() : impl_(std::make_unique<Impl>()) {
     server.Delete(".*", handler);
     server.Options(".*", handler);
 
-    // Without it, Nagle's algorithm and delayed ACKs hold each answer back for tens of milliseconds.
+    // Without it, Nagle's algorithm and delayed ACKs hold each answer back for tens of
+    // milliseconds.
     server.set_tcp_nodelay(true);
     impl_->port = server.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0)

@@ -17,11 +17,6 @@
 #include <platform/net/URLError.hpp>
 #include <platform/net/URLSession.hpp>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -127,19 +122,6 @@ private:
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
-
-// A loopback port that nothing listens on.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 class APIClientTest : public ::testing::Test {
 protected:
@@ -296,8 +278,8 @@ TEST_F(APIClientTest, TransportFailuresMapAsSpecified) {
     }
 
     // Any other URL error is generic.
-    APIClient unreachable(
-        *platform::URL::parse("http://127.0.0.1:" + std::to_string(closedPort()) + "/"));
+    APIClient unreachable(*platform::URL::parse(
+        "http://127.0.0.1:" + std::to_string(tessaline::testing::closedLoopbackPort()) + "/"));
     Delivery<APIResponse<TextMap>> refused;
     unreachable.send(ProbeRequest{}, refused.onSuccess(), refused.onFailure());
     refused.sendReturned();

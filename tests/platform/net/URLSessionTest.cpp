@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -75,19 +70,6 @@ private:
     std::condition_variable changed_;
     std::vector<Outcome> outcomes_;
 };
-
-// A loopback port that nothing listens on.
-int closedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // Runs the work on the session's queue and waits for it.
 void onSessionQueue(URLSession& session, const std::function<void()>& work) {
@@ -219,7 +201,8 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirCodes) {
     server.on("GET", "/slow", Answer{.body = "late", .delaySeconds = 5});
     server.on("GET", "/drop", Answer{.body = R"({"partial":)", .dropConnection = true});
     server.on("GET", "/drop-early", Answer{.dropConnection = true});
-    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(tessaline::testing::closedLoopbackPort()) + "/x";
     auto injected = request("slow");
     injected.setValue("a\r\nX-Injected: 1", "X-Note");
     auto badMethod = request("slow");

@@ -11,6 +11,9 @@
 
 namespace tessaline::testing {
 
+/// A port on 127.0.0.1 that nothing listens on: a connection to it is refused.
+int closedLoopbackPort();
+
 /// A scripted HTTP server on 127.0.0.1 and an ephemeral port, for tests. Runs from construction
 /// to destruction on threads of its own; every member is safe from any thread.
 class FakeServer {
