@@ -19,6 +19,8 @@
 
 #include <curl/curl.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace platform::net {
 
@@ -141,16 +143,24 @@ struct SessionCore {
         multi = curl_multi_init();
         if (multi == nullptr)
             fatal("curl_multi_init failed");
+        wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (wakeFd < 0)
+            fatal("eventfd failed");
     }
 
     ~SessionCore() {
         for (CURL* easy : idle)
             curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
+        close(wakeFd);
     }
 
     const URLSessionConfiguration configuration;
     CURLM* multi = nullptr;
+    // Wakes the worker from its poll: cheaper than curl's own wake-up socket pair.
+    int wakeFd = -1;
+    // The core whose worker runs on this thread, if any.
+    static thread_local const SessionCore* running;
 
     std::mutex mutex;
     bool invalidated = false;
@@ -185,7 +195,25 @@ struct SessionCore {
         }
     }
 
-    void wake() { curl_multi_wakeup(multi); }
+    // The worker looks for new work before it polls, so only other threads need to wake it.
+    void wake() {
+        if (running != this)
+            eventfd_write(wakeFd, 1);
+    }
+
+    bool hasWork() {
+        std::lock_guard lock(mutex);
+        return stopping || !toStart.empty() || !toStop.empty() || !queued.empty();
+    }
+
+    void poll() {
+        curl_waitfd wakeUp{.fd = wakeFd, .events = CURL_WAIT_POLLIN, .revents = 0};
+        curl_multi_poll(multi, &wakeUp, 1, 1000, nullptr);
+        if (wakeUp.revents != 0) {
+            eventfd_t count = 0;
+            eventfd_read(wakeFd, &count);
+        }
+    }
 
     void perform(std::function<void()> work) {
         {
@@ -306,6 +334,7 @@ struct SessionCore {
         sigemptyset(&pipe);
         sigaddset(&pipe, SIGPIPE); // a peer closing early must not end the process
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        running = this;
 
         for (;;) {
             std::vector<std::shared_ptr<Task>> starting;
@@ -332,7 +361,9 @@ struct SessionCore {
                     finish(message->easy_handle, message->data.result);
             }
             drain();
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            if (!hasWork()) {
+                        poll();
+                    }
         }
 
         while (!transfers.empty())
@@ -494,6 +525,8 @@ struct SessionCore {
         recycle(*transfer);
     }
 };
+
+thread_local const SessionCore* SessionCore::running = nullptr;
 
 } // namespace detail
 
