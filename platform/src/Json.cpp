@@ -1,8 +1,10 @@
 #include "platform/Json.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace platform {
 
@@ -68,6 +70,157 @@ bool nestsTooDeep(std::string_view text) {
     return false;
 }
 
+// Reads the plain JSON servers mostly send (objects, arrays, strings of ASCII without escapes,
+// integers of up to 18 digits, literals) much faster than the library. It gives up on anything
+// else, valid or not, and on nesting too deep, and the library then reads the whole text, so the
+// outcome never differs.
+class PlainReader {
+public:
+    explicit PlainReader(std::string_view text) : next_(text.begin()), end_(text.end()) {}
+
+    std::optional<Json> document() {
+        Json value;
+        if (!read(value))
+            return std::nullopt;
+        skipSpace();
+        if (next_ != end_)
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    bool read(Json& out) {
+        skipSpace();
+        if (next_ == end_)
+            return false;
+        switch (*next_) {
+        case '{':
+        case '[': {
+            if (++depth_ > maxNestingDepth)
+                return false;
+            const bool read = *next_ == '{' ? readObject(out) : readArray(out);
+            --depth_;
+            return read;
+        }
+        case '"': {
+            std::string text;
+            if (!readString(text))
+                return false;
+            out = std::move(text);
+            return true;
+        }
+        case 't':
+            return readLiteral("true", out, true);
+        case 'f':
+            return readLiteral("false", out, false);
+        case 'n':
+            return readLiteral("null", out, nullptr);
+        default:
+            return readInteger(out);
+        }
+    }
+
+    bool readObject(Json& out) {
+        ++next_;
+        out = Json::object();
+        if (skipSpace() && *next_ == '}')
+            return ++next_, true;
+        for (;;) {
+            std::string key;
+            if (!skipSpace() || *next_ != '"' || !readString(key))
+                return false;
+            if (!skipSpace() || *next_ != ':')
+                return false;
+            ++next_;
+            // As the library does: a repeated key keeps its first place and its last value.
+            if (!read(out[key]))
+                return false;
+            if (!skipSpace())
+                return false;
+            if (*next_ == '}')
+                return ++next_, true;
+            if (*next_ != ',')
+                return false;
+            ++next_;
+        }
+    }
+
+    bool readArray(Json& out) {
+        ++next_;
+        out = Json::array();
+        if (skipSpace() && *next_ == ']')
+            return ++next_, true;
+        for (;;) {
+            if (!read(out.emplace_back()))
+                return false;
+            if (!skipSpace())
+                return false;
+            if (*next_ == ']')
+                return ++next_, true;
+            if (*next_ != ',')
+                return false;
+            ++next_;
+        }
+    }
+
+    bool readString(std::string& out) {
+        const auto first = ++next_;
+        for (; next_ != end_; ++next_) {
+            const auto byte = static_cast<unsigned char>(*next_);
+            if (byte == '"') {
+                out.assign(first, next_++);
+                return true;
+            }
+            if (byte < 0x20 || byte >= 0x80 || byte == '\\')
+                return false;
+        }
+        return false;
+    }
+
+    template <typename Value>
+    bool readLiteral(std::string_view word, Json& out, Value value) {
+        if (static_cast<std::size_t>(end_ - next_) < word.size() ||
+            std::string_view(next_, next_ + word.size()) != word)
+            return false;
+        next_ += word.size();
+        out = value;
+        return true;
+    }
+
+    bool readInteger(Json& out) {
+        const bool negative = *next_ == '-';
+        if (negative)
+            ++next_;
+        const auto first = next_;
+        std::uint64_t magnitude = 0;
+        while (next_ != end_ && *next_ >= '0' && *next_ <= '9')
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(*next_++ - '0');
+        const auto digits = next_ - first;
+        if (digits == 0 || digits > 18 || (*first == '0' && digits > 1))
+            return false;
+        if (next_ != end_ && (*next_ == '.' || *next_ == 'e' || *next_ == 'E'))
+            return false;
+        // The library's types: a minus sign makes a signed number, "-0" included.
+        if (negative)
+            out = -static_cast<std::int64_t>(magnitude);
+        else
+            out = magnitude;
+        return true;
+    }
+
+    // Whether anything is left after the white space.
+    bool skipSpace() {
+        while (next_ != end_ &&
+               (*next_ == ' ' || *next_ == '\n' || *next_ == '\r' || *next_ == '\t'))
+            ++next_;
+        return next_ != end_;
+    }
+
+    std::string_view::iterator next_;
+    std::string_view::iterator end_;
+    int depth_ = 0;
+};
+
 ErrorPtr invalidJSON(std::string detail) {
     return DecodingError::make(DecodingError::Kind::dataCorrupted, {},
                                "The given data was not valid JSON. " + std::move(detail));
@@ -75,6 +228,26 @@ ErrorPtr invalidJSON(std::string detail) {
 
 void appendScalar(std::string& out, const Json& value) {
     out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Printable ASCII but the quote and the backslash stands as it is; anything else is escaped (and
+// invalid UTF-8 replaced) by the library.
+void appendString(std::string& out, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain)
+        return appendScalar(out, Json(text));
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+template <typename Integer>
+void appendInteger(std::string& out, Integer value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
 }
 
 void appendDouble(std::string& out, double value) {
@@ -100,7 +273,7 @@ void write(std::string& out, const Json& value) {
             if (!first)
                 out += ',';
             first = false;
-            appendScalar(out, Json(it.key()));
+            appendString(out, it.key());
             out += ':';
             write(out, it.value());
         }
@@ -121,6 +294,15 @@ void write(std::string& out, const Json& value) {
     }
     case Json::value_t::number_float:
         appendDouble(out, value.get<double>());
+        break;
+    case Json::value_t::number_integer:
+        appendInteger(out, value.get<std::int64_t>());
+        break;
+    case Json::value_t::number_unsigned:
+        appendInteger(out, value.get<std::uint64_t>());
+        break;
+    case Json::value_t::string:
+        appendString(out, value.get_ref<const std::string&>());
         break;
     default:
         appendScalar(out, value);
@@ -216,6 +398,8 @@ ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix) {
 }
 
 std::expected<Json, ErrorPtr> parse(std::string_view text) {
+    if (auto plain = PlainReader(text).document())
+        return std::move(*plain);
     if (nestsTooDeep(text))
         return std::unexpected(invalidJSON("Too many nested arrays or dictionaries."));
     try {

@@ -2,6 +2,7 @@
 
 #include <platform/Json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -296,6 +297,50 @@ TEST(JsonTest, InvalidTextIsDataCorruptedWithoutThrowing) {
     EXPECT_EQ((*fromBytes)["a"], 1);
 }
 
+// Equal in value, in number type and in key order: nlohmann's == is looser on the first two.
+bool identical(const Json& a, const Json& b) {
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    if (a.is_object()) {
+        return std::equal(a.items().begin(), a.items().end(), b.items().begin(),
+                          [](const auto& x, const auto& y) {
+                              return x.key() == y.key() && identical(x.value(), y.value());
+                          });
+    }
+    if (a.is_array())
+        return std::equal(a.begin(), a.end(), b.begin(), identical);
+    return a == b;
+}
+
+TEST(JsonTest, ParsingAgreesWithTheLibraryOnEveryShapeOfText) {
+    const std::string texts[] = {
+        // What a server mostly sends.
+        R"({"next":"zembriopague://validation/code?mode=signIn","payload":{"status":"sent"}})",
+        " \t\r\n[ 1 , -2 ,true,false,null, [], {}, [[]], {\"a\":{\"b\":[0]}} ] \n",
+        R"({"a":1,"b":2,"a":3})",
+        R"({"":""})",
+        "0", "-0", "999999999999999999", "-999999999999999999",
+        // Beyond the quick reader: the library's turn.
+        "9223372036854775807", "18446744073709551615", "18446744073709551616",
+        "-9223372036854775809", "1.5", "-0.0", "1e3", "2E-2",
+        R"(["tab\t", "quote\"", "\u00e9\ud83d\ude00", "café"])",
+        "\xef\xbb\xbf{\"bom\":1}",
+        // Invalid either way.
+        "", " ", "{", "}", "[1,]", R"({"a":1,})", R"({"a" 1})", "[1 2]", "{1:2}", "01", "-",
+        "-01", "+1", "tru", "nul", "truex", "\"open", "\"a\x01\"", "1 2", "[1]]", "/**/1",
+    };
+    for (const auto& text : texts) {
+        const auto ours = json::parse(text);
+        const auto library = Json::parse(text, nullptr, false);
+        if (library.is_discarded()) {
+            EXPECT_FALSE(ours) << text;
+        } else {
+            ASSERT_TRUE(ours) << text;
+            EXPECT_TRUE(identical(*ours, library)) << text << " read as " << ours->dump();
+        }
+    }
+}
+
 TEST(JsonTest, DumpIsCompactAndKeepsWholeNumbersWhole) {
     Json object;
     object["b"] = 1;
@@ -318,6 +363,9 @@ TEST(JsonTest, DumpIsCompactAndKeepsWholeNumbersWhole) {
         {Json("caf\u00e9 \"q\"\n"), "\"caf\u00e9 \\\"q\\\"\\n\""},
         {Json(std::string("a\xff")), "\"a\xef\xbf\xbd\""},
         {Json::object(), "{}"},
+        {Json(std::int64_t{-9223372036854775807 - 1}), "-9223372036854775808"},
+        {Json("a/b\x7f"), "\"a/b\x7f\""},
+        {Json::object({{"k\"\t", "\x01"}}), R"({"k\"\t":"\u0001"})"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(json::dump(c.value), c.expected);
