@@ -221,6 +221,12 @@ URL URL::appendingPathComponent(std::string_view component) const {
         parts.path.push_back('/');
     }
     parts.path += encoded;
+    // Under an authority the path now starts with "/" and holds only allowed characters, so the
+    // result is valid as composed; without one it must be checked again.
+    if (parts.host) {
+        std::string text = detail::composeURI(parts);
+        return URL(std::move(text), std::move(parts));
+    }
     auto url = parse(detail::composeURI(parts));
     return url ? *url : *this;
 }

@@ -98,7 +98,14 @@ TEST(URLTest, AppendingPathComponentAddsOneSlashAndKeepsTheQuery) {
     for (const auto& c : cases) {
         auto url = URL::parse(c.base);
         ASSERT_TRUE(url) << c.base;
-        EXPECT_EQ(url->appendingPathComponent(c.component).absoluteString(), c.expected);
+        const auto appended = url->appendingPathComponent(c.component);
+        EXPECT_EQ(appended.absoluteString(), c.expected);
+        // Its parts read as those of the same text parsed afresh.
+        const auto reparsed = URL::parse(c.expected);
+        ASSERT_TRUE(reparsed) << c.expected;
+        EXPECT_EQ(appended.path(), reparsed->path()) << c.expected;
+        EXPECT_EQ(appended.host(), reparsed->host()) << c.expected;
+        EXPECT_EQ(appended.query(), reparsed->query()) << c.expected;
     }
 }
 
