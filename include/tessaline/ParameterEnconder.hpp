@@ -10,8 +10,8 @@ class ParameterEnconder {
 public:
     virtual ~ParameterEnconder() = default;
 
-    /// A copy of `request` with the parameters applied; `request` itself is not changed.
-    virtual platform::net::URLRequest encode(const platform::net::URLRequest& request) const = 0;
+    /// `request` with the parameters applied (taken by value: the caller keeps its own).
+    virtual platform::net::URLRequest encode(platform::net::URLRequest request) const = 0;
 };
 
 } // namespace tessaline

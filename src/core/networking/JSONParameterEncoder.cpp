@@ -5,17 +5,16 @@
 namespace tessaline {
 
 platform::net::URLRequest
-JSONParameterEncoder::encode(const platform::net::URLRequest& request) const {
-    platform::net::URLRequest encoded = request;
-    encoded.setValue("application/json", "Content-Type");
+JSONParameterEncoder::encode(platform::net::URLRequest request) const {
+    request.setValue("application/json", "Content-Type");
     auto body = AnyCodable::encodeDictionary(parameters_);
     if (!body) {
-        encoded.httpBody.reset();
-        return encoded;
+        request.httpBody.reset();
+        return request;
     }
     std::string text = platform::json::dump(*body);
-    encoded.httpBody = std::vector<std::uint8_t>(text.begin(), text.end());
-    return encoded;
+    request.httpBody = std::vector<std::uint8_t>(text.begin(), text.end());
+    return request;
 }
 
 } // namespace tessaline

@@ -13,7 +13,7 @@ public:
 
     /// Sets "Content-Type" to "application/json" (other headers stay) and the body to the
     /// compact JSON object. When a value cannot be encoded the body is none; the header stays.
-    platform::net::URLRequest encode(const platform::net::URLRequest& request) const override;
+    platform::net::URLRequest encode(platform::net::URLRequest request) const override;
 
     const Parameters& parameters() const { return parameters_; }
 

@@ -5,11 +5,10 @@
 namespace tessaline {
 
 platform::net::URLRequest
-URLParameterEncoder::encode(const platform::net::URLRequest& request) const {
-    platform::net::URLRequest encoded = request;
+URLParameterEncoder::encode(platform::net::URLRequest request) const {
     if (auto url = appendQueryParams(request.url, parameters_))
-        encoded.url = std::move(*url);
-    return encoded;
+        request.url = std::move(*url);
+    return request;
 }
 
 } // namespace tessaline

@@ -12,7 +12,7 @@ class URLParameterEncoder final : public ParameterEnconder {
 public:
     explicit URLParameterEncoder(Parameters parameters) : parameters_(std::move(parameters)) {}
 
-    platform::net::URLRequest encode(const platform::net::URLRequest& request) const override;
+    platform::net::URLRequest encode(platform::net::URLRequest request) const override;
 
     const Parameters& parameters() const { return parameters_; }
 

@@ -128,7 +128,7 @@ platform::net::URLRequest URLSessionClient::createURLRequest(const HTTPRequest& 
     for (const auto& [name, value] : request.headers())
         urlRequest.setValue(value, name);
     if (auto encoder = request.parameterEncoder())
-        urlRequest = encoder->encode(urlRequest);
+        urlRequest = encoder->encode(std::move(urlRequest));
     return urlRequest;
 }
 
