@@ -211,11 +211,11 @@ void BareCurl_Synchronous(benchmark::State& state) {
         benchmark::DoNotOptimize(curl.perform().size());
 }
 
-BENCHMARK(ApiClient_RoundTrip)->UseRealTime()->Repetitions(9);
-BENCHMARK(BareCurl_WorkerToMainLoop)->UseRealTime()->Repetitions(9);
-BENCHMARK(BareCurl_Synchronous)->UseRealTime()->Repetitions(9);
-BENCHMARK(PlatformSession_ToMainLoop)->UseRealTime()->Repetitions(9);
-BENCHMARK(ApiClient_KitWorkOnly)->UseRealTime()->Repetitions(9);
+BENCHMARK(ApiClient_RoundTrip)->UseRealTime()->Repetitions(25);
+BENCHMARK(BareCurl_WorkerToMainLoop)->UseRealTime()->Repetitions(25);
+BENCHMARK(BareCurl_Synchronous)->UseRealTime()->Repetitions(25);
+BENCHMARK(PlatformSession_ToMainLoop)->UseRealTime()->Repetitions(25);
+BENCHMARK(ApiClient_KitWorkOnly)->UseRealTime()->Repetitions(25);
 
 } // namespace
 
