@@ -318,7 +318,7 @@ TEST(JsonTest, ParsingAgreesWithTheLibraryOnEveryShapeOfText) {
         R"({"next":"zembriopague://validation/code?mode=signIn","payload":{"status":"sent"}})",
         " \t\r\n[ 1 , -2 ,true,false,null, [], {}, [[]], {\"a\":{\"b\":[0]}} ] \n",
         R"({"a":1,"b":2,"a":3})",
-        R"({"":""})",
+        R"({"":""})", "\"del\x7f\"",
         "0", "-0", "999999999999999999", "-999999999999999999",
         // Beyond the quick reader: the library's turn.
         "9223372036854775807", "18446744073709551615", "18446744073709551616",
