@@ -98,9 +98,9 @@ private:
         case '[': {
             if (++depth_ > maxNestingDepth)
                 return false;
-            const bool read = *next_ == '{' ? readObject(out) : readArray(out);
+            const bool whole = *next_ == '{' ? readObject(out) : readArray(out);
             --depth_;
-            return read;
+            return whole;
         }
         case '"': {
             std::string text;
@@ -121,41 +121,32 @@ private:
     }
 
     bool readObject(Json& out) {
-        ++next_;
         out = Json::object();
-        if (skipSpace() && *next_ == '}')
-            return ++next_, true;
-        for (;;) {
+        return readElements('}', [&] {
             std::string key;
-            if (!skipSpace() || *next_ != '"' || !readString(key))
-                return false;
-            if (!skipSpace() || *next_ != ':')
+            if (!skipSpace() || *next_ != '"' || !readString(key) || !skipSpace() || *next_ != ':')
                 return false;
             ++next_;
             // As the library does: a repeated key keeps its first place and its last value.
-            if (!read(out[key]))
-                return false;
-            if (!skipSpace())
-                return false;
-            if (*next_ == '}')
-                return ++next_, true;
-            if (*next_ != ',')
-                return false;
-            ++next_;
-        }
+            return read(out[key]);
+        });
     }
 
     bool readArray(Json& out) {
-        ++next_;
         out = Json::array();
-        if (skipSpace() && *next_ == ']')
+        return readElements(']', [&] { return read(out.emplace_back()); });
+    }
+
+    // From the opening bracket to `close`: elements read by `readElement`, apart by commas.
+    template <typename ReadElement>
+    bool readElements(char close, ReadElement readElement) {
+        ++next_;
+        if (skipSpace() && *next_ == close)
             return ++next_, true;
         for (;;) {
-            if (!read(out.emplace_back()))
+            if (!readElement() || !skipSpace())
                 return false;
-            if (!skipSpace())
-                return false;
-            if (*next_ == ']')
+            if (*next_ == close)
                 return ++next_, true;
             if (*next_ != ',')
                 return false;
