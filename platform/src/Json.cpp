@@ -70,10 +70,10 @@ bool nestsTooDeep(std::string_view text) {
     return false;
 }
 
-// Reads the plain JSON servers mostly send (objects, arrays, strings of ASCII without escapes,
-// integers of up to 18 digits, literals) much faster than the library. It gives up on anything
-// else, valid or not, and on nesting too deep, and the library then reads the whole text, so the
-// outcome never differs.
+// Reads the plain JSON servers mostly send (objects, arrays, strings of well-formed UTF-8 without
+// Unicode escapes, integers of up to 18 digits, literals) much faster than the library. It gives
+// up on anything else, valid or not, and on nesting too deep, and the library then reads the
+// whole text, so the outcome never differs.
 class PlainReader {
 public:
     explicit PlainReader(std::string_view text) : next_(text.begin()), end_(text.end()) {}
@@ -155,17 +155,70 @@ private:
     }
 
     bool readString(std::string& out) {
-        const auto first = ++next_;
-        for (; next_ != end_; ++next_) {
+        auto run = ++next_; // bytes taken as they stand, up to the next escape or the end
+        while (next_ != end_) {
             const auto byte = static_cast<unsigned char>(*next_);
             if (byte == '"') {
-                out.assign(first, next_++);
+                out.append(run, next_++);
                 return true;
             }
-            if (byte < 0x20 || byte >= 0x80 || byte == '\\')
+            if (byte == '\\') {
+                out.append(run, next_);
+                if (++next_ == end_ || !unescape(*next_, out))
+                    return false;
+                run = ++next_;
+            } else if (byte < 0x20) {
                 return false;
+            } else if (byte < 0x80) {
+                ++next_;
+            } else if (const auto length = utf8Length(next_, end_)) {
+                next_ += length;
+            } else {
+                return false;
+            }
         }
         return false;
+    }
+
+    // The character a short escape stands for; Unicode escapes are left to the library.
+    static bool unescape(char escaped, std::string& out) {
+        static constexpr std::string_view names = "\"\\/bfnrt";
+        static constexpr std::string_view characters = "\"\\/\b\f\n\r\t";
+        const auto found = names.find(escaped);
+        if (found == std::string_view::npos)
+            return false;
+        out += characters[found];
+        return true;
+    }
+
+    // The length of the well-formed UTF-8 sequence that starts at `at`, or 0 (Unicode's table of
+    // well-formed byte sequences: no overlong forms, no surrogates, nothing past U+10FFFF).
+    static std::size_t utf8Length(std::string_view::iterator at, std::string_view::iterator end) {
+        const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(at[index]); };
+        const auto lead = byte(0);
+        std::size_t length = 0;
+        unsigned char low = 0x80; // the range of the second byte
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : low;
+            high = lead == 0xED ? 0x9F : high;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : low;
+            high = lead == 0xF4 ? 0x8F : high;
+        } else {
+            return 0;
+        }
+        if (static_cast<std::size_t>(end - at) < length || byte(1) < low || byte(1) > high)
+            return 0;
+        for (std::size_t index = 2; index < length; ++index) {
+            if (byte(index) < 0x80 || byte(index) > 0xBF)
+                return 0;
+        }
+        return length;
     }
 
     template <typename Value>

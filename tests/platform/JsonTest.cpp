@@ -319,6 +319,8 @@ TEST(JsonTest, ParsingAgreesWithTheLibraryOnEveryShapeOfText) {
         " \t\r\n[ 1 , -2 ,true,false,null, [], {}, [[]], {\"a\":{\"b\":[0]}} ] \n",
         R"({"a":1,"b":2,"a":3})",
         R"({"":""})", "\"del\x7f\"",
+        R"(["a\/b\"c\\d\b\f\n\r\t", "\t"])",
+        "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf \xed\x9f\xbf\"",
         "0", "-0", "999999999999999999", "-999999999999999999",
         // Beyond the quick reader: the library's turn.
         "9223372036854775807", "18446744073709551615", "18446744073709551616",
@@ -326,6 +328,9 @@ TEST(JsonTest, ParsingAgreesWithTheLibraryOnEveryShapeOfText) {
         R"(["tab\t", "quote\"", "\u00e9\ud83d\ude00", "café"])",
         "\xef\xbb\xbf{\"bom\":1}",
         // Invalid either way.
+        "\"\xc0\x80\"", "\"\xc1\xbf\"", "\"\xe0\x9f\xbf\"", "\"\xed\xa0\x80\"",
+        "\"\xf0\x8f\xbf\xbf\"", "\"\xf4\x90\x80\x80\"", "\"\xf5\x80\x80\x80\"", "\"\xc3\"",
+        "\"\xe2\x82\"", "\"\x80\"", "\"\xc3\x28\"", "\"\xff\"", R"("\x")", R"("\)",
         "", " ", "{", "}", "[1,]", R"({"a":1,})", R"({"a" 1})", "[1 2]", "{1:2}", "01", "-",
         "-01", "+1", "tru", "nul", "truex", "\"open", "\"a\x01\"", "1 2", "[1]]", "/**/1",
     };
