@@ -48,6 +48,8 @@ class LogoutHandlerTest : public ::testing::Test {
 protected:
     LogoutHandlerTest() {
         kit_.start();
+        // The start's offer request first, so that the last request recorded is always a test's.
+        EXPECT_TRUE(kit_.server().waitForRequests(1, 10));
         core_ = detail::FacadeAccess::core();
         injector_ = makeInjector(core_->client());
         navigator_ = std::make_shared<StepRecorder>(delegate_, injector_);
