@@ -22,6 +22,10 @@ namespace tessaline::testing {
 /// the stop within milliseconds.
 class LoopbackServer final : public httplib::Server {
 public:
+    // httplib closes a connection after five requests; a client that keeps its connections would
+    // then pay for a new one every fifth request, where a server in service keeps it far longer.
+    LoopbackServer() { set_keep_alive_max_count(1'000'000); }
+
     /// Serves the bound socket on a thread of its own, returned once the server runs (stop() is
     /// ignored until then; connections queue meanwhile). Join it after stop().
     std::thread serveInBackground() {
