@@ -361,9 +361,8 @@ struct SessionCore {
                     finish(message->easy_handle, message->data.result);
             }
             drain();
-            if (!hasWork()) {
-                        poll();
-                    }
+            if (!hasWork())
+                poll();
         }
 
         while (!transfers.empty())
