@@ -32,8 +32,9 @@ struct BundleState {
     std::map<fs::path, std::shared_ptr<const StringsTable>> tables;
 };
 BundleState& state() {
-    static BundleState instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new BundleState();
+    return *instance;
 }
 
 fs::path executableFolder() {

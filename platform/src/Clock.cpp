@@ -18,8 +18,9 @@ struct ClockSlot {
     std::atomic<Clock*> current{clock.get()};
 };
 ClockSlot& slot() {
-    static ClockSlot instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new ClockSlot();
+    return *instance;
 }
 } // namespace
 
@@ -31,8 +32,8 @@ void setClock(std::shared_ptr<Clock> clock) {
     auto& s = slot();
     std::lock_guard lock(s.mutex);
     // The old clock is kept alive: a reader on another thread may still hold it.
-    static std::vector<std::shared_ptr<Clock>> retired;
-    retired.push_back(s.clock);
+    static auto* const retired = new std::vector<std::shared_ptr<Clock>>();
+    retired->push_back(s.clock);
     s.clock = clock ? std::move(clock) : std::make_shared<SystemClock>();
     s.current.store(s.clock.get(), std::memory_order_release);
 }

@@ -13,8 +13,9 @@ struct ConsoleState {
     std::string buffer;
 };
 ConsoleState& state() {
-    static ConsoleState instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new ConsoleState();
+    return *instance;
 }
 } // namespace
 

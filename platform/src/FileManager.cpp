@@ -23,8 +23,9 @@ struct FileManagerState {
     std::atomic<bool> failWrites{false};
 };
 FileManagerState& state() {
-    static FileManagerState instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new FileManagerState();
+    return *instance;
 }
 
 std::unexpected<ErrorPtr> failure(std::string operation, const fs::path& path, int code) {

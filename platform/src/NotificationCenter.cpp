@@ -76,8 +76,9 @@ NotificationCenter::NotificationCenter() : state_(std::make_shared<State>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const center = new NotificationCenter();
+    return *center;
 }
 
 NotificationCenter::Observation

@@ -8,8 +8,9 @@ namespace tessaline {
 
 namespace {
 std::vector<std::shared_ptr<AnalyticsProvider>>& providers() {
-    static std::vector<std::shared_ptr<AnalyticsProvider>> list;
-    return list;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const list = new std::vector<std::shared_ptr<AnalyticsProvider>>();
+    return *list;
 }
 } // namespace
 

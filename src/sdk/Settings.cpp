@@ -66,8 +66,9 @@ struct State {
     std::optional<Settings> override;
 };
 State& state() {
-    static State instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new State();
+    return *instance;
 }
 
 } // namespace

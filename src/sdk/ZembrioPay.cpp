@@ -6,8 +6,9 @@
 namespace tessaline {
 
 ZembrioPay& ZembrioPay::shared() {
-    static ZembrioPay instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new ZembrioPay();
+    return *instance;
 }
 
 void ZembrioPay::start(const std::string& marketplaceId, Configuration configuration) {

@@ -27,8 +27,9 @@ struct KeychainState {
     std::atomic<bool> failWrites{false};
 };
 KeychainState& state() {
-    static KeychainState instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new KeychainState();
+    return *instance;
 }
 
 struct Item {

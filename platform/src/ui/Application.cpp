@@ -23,8 +23,9 @@ std::string toString(Application::State state) {
 Application::Application() : window_(Window::create(Screen::main().bounds())) {}
 
 Application& Application::shared() {
-    static Application application;
-    return application;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const application = new Application();
+    return *application;
 }
 
 void Application::setRootViewController(std::shared_ptr<ViewController> controller) {

@@ -43,8 +43,9 @@ struct Shared {
     std::shared_ptr<SessionIdentifier> instance;
 };
 Shared& shared() {
-    static Shared state;
-    return state;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const state = new Shared();
+    return *state;
 }
 
 } // namespace

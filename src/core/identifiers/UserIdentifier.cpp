@@ -13,8 +13,9 @@ struct Shared {
     std::shared_ptr<UserIdentifier> instance;
 };
 Shared& shared() {
-    static Shared state;
-    return state;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const state = new Shared();
+    return *state;
 }
 } // namespace
 

@@ -51,8 +51,9 @@ ZembrioPayLogger::ZembrioPayLogger() {
 }
 
 ZembrioPayLogger& ZembrioPayLogger::shared() {
-    static ZembrioPayLogger instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new ZembrioPayLogger();
+    return *instance;
 }
 
 void ZembrioPayLogger::resetForTesting() {

@@ -22,8 +22,9 @@ struct Registry {
     std::map<fs::path, std::weak_ptr<FileStorage>> stores;
 };
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new Registry();
+    return *instance;
 }
 
 double now() {
@@ -147,6 +148,15 @@ std::vector<std::string> FileStorage::keys() {
 void FileStorage::clear(std::string_view key) {
     std::lock_guard lock(mutex_);
     clearLocked(key);
+}
+
+void FileStorage::clear(std::span<const std::string> keys) {
+    std::lock_guard lock(mutex_);
+    if (!defaults_)
+        return;
+    for (const auto& key : keys)
+        defaults_->erase(key);
+    save();
 }
 
 void FileStorage::clearLocked(std::string_view key) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tessaline {
@@ -33,6 +34,7 @@ public:
     const std::optional<std::filesystem::path>& path() const { return path_; }
 
     void clear(std::string_view key) override;
+    void clear(std::span<const std::string> keys) override;
     /// Removes the file and starts again with a new empty one.
     void clearAll() override;
 

@@ -13,6 +13,7 @@ class KeychainStorage final : public Storage {
 public:
     KeychainStorage();
 
+    using Storage::clear;
     void clear(std::string_view key) override;
     void clearAll() override;
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@ public:
         storage_->write(value, key, expires);
     }
     void clear(std::string_view key) const { storage_->clear(key); }
+    void clear(std::span<const std::string> keys) const { storage_->clear(keys); }
     void clearAll() const { storage_->clearAll(); }
     template <class T> std::map<std::string, T> all() const { return storage_->all<T>(); }
 

@@ -80,6 +80,11 @@ public:
 
     /// Removes one key.
     virtual void clear(std::string_view key) = 0;
+    /// Removes each of the keys; a store that saves on every change saves once.
+    virtual void clear(std::span<const std::string> keys) {
+        for (const auto& key : keys)
+            clear(key);
+    }
     /// Removes everything the store holds.
     virtual void clearAll() = 0;
 
