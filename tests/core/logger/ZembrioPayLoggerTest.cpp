@@ -15,6 +15,7 @@ using Level = ZembrioPayLogger::Level;
 constexpr platform::Date kDate(1'700'000'000.125);
 
 struct FormatCase {
+    const char* name;
     std::string pattern;
     Level level;
     std::string expected;
@@ -32,16 +33,23 @@ TEST_P(LogFormatterPatternTest, FormatsEachPieceByItsToken) {
 INSTANTIATE_TEST_SUITE_P(
     Tokens, LogFormatterPatternTest,
     ::testing::Values(
-        FormatCase{"$M", Level::warning, "msg"}, FormatCase{"$M$d!", Level::warning, "msg!"},
-        FormatCase{"Log: $M", Level::info, "\U0001F4B3 \U0001F535og: msg"},
-        FormatCase{"x$M", Level::info, "msg"}, FormatCase{"$Qabc$M", Level::info, "msg"},
-        FormatCase{"$N", Level::info, "core.txt"}, FormatCase{"$F()", Level::info, "run(with:)()"},
-        FormatCase{"$I:", Level::info, "42:"}, FormatCase{"$D$M", Level::info, "msg"},
-        FormatCase{"$Dss.SSS$d|", Level::info, "20.125|"}, FormatCase{"$$M$$", Level::info, "msg"},
-        FormatCase{"$L", Level::debug, "\U0001F4B3 \u26AA\uFE0F"},
-        FormatCase{"$L", Level::info, "\U0001F4B3 \U0001F535"},
-        FormatCase{"$L", Level::warning, "\U0001F4B3 \u26A0\uFE0F"},
-        FormatCase{"$L", Level::error, "\U0001F4B3 \U0001F534"}));
+        FormatCase{"Message", "$M", Level::warning, "msg"},
+        FormatCase{"DateEndAddsTheRestOfItsPiece", "$M$d!", Level::warning, "msg!"},
+        FormatCase{"FirstLetterOfAPieceIsItsToken", "Log: $M", Level::info,
+                   "\U0001F4B3 \U0001F535og: msg"},
+        FormatCase{"TextBeforeTheFirstTokenIsDropped", "x$M", Level::info, "msg"},
+        FormatCase{"UnknownTokenDropsItsPiece", "$Qabc$M", Level::info, "msg"},
+        FormatCase{"FileName", "$N", Level::info, "core.txt"},
+        FormatCase{"FunctionAndTheRestOfItsPiece", "$F()", Level::info, "run(with:)()"},
+        FormatCase{"LineAndTheRestOfItsPiece", "$I:", Level::info, "42:"},
+        FormatCase{"EmptyDateFormat", "$D$M", Level::info, "msg"},
+        FormatCase{"DateInTheFormatOfItsPiece", "$Dss.SSS$d|", Level::info, "20.125|"},
+        FormatCase{"EmptyPiecesAreSkipped", "$$M$$", Level::info, "msg"},
+        FormatCase{"DebugMarker", "$L", Level::debug, "\U0001F4B3 \u26AA\uFE0F"},
+        FormatCase{"InfoMarker", "$L", Level::info, "\U0001F4B3 \U0001F535"},
+        FormatCase{"WarningMarker", "$L", Level::warning, "\U0001F4B3 \u26A0\uFE0F"},
+        FormatCase{"ErrorMarker", "$L", Level::error, "\U0001F4B3 \U0001F534"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogFormatterTest, FileWithoutSlashIsNamedWhole) {
     ZembrioPayLogFormatter formatter;
