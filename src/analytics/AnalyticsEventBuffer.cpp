@@ -2,12 +2,16 @@
 
 #include "analytics/AnalyticsEventRequest.hpp"
 #include "analytics/AsyncIfForeground.hpp"
+#include "analytics/BatchFate.hpp"
 #include "analytics/ConcreteEvent.hpp"
 #include "core/identifiers/SessionIdentifier.hpp"
 #include "core/identifiers/UserIdentifier.hpp"
+#include "core/logger/Log.hpp"
 #include "core/persistence/FileStorage.hpp"
 
 #include <tessaline/DeviceInfo.hpp>
+
+#include <platform/dispatch/MainLoop.hpp>
 
 #include <fmt/format.h>
 
@@ -75,13 +79,15 @@ void AnalyticsEventBuffer::trimIfFull() {
     auto pending = persistence_.all<ConcreteEvent>();
     if (pending.size() <= bufferMaxSize_)
         return;
-    // In the store's own order, not by date.
-    std::size_t dropped = 0;
+    // In the store's own order, not by date; one save for all of them.
+    std::vector<std::string> keys;
+    keys.reserve(bufferMaxSize_ / 2);
     for (const auto& entry : pending) {
-        if (dropped++ == bufferMaxSize_ / 2)
+        if (keys.size() == bufferMaxSize_ / 2)
             break;
-        persistence_.clear(entry.first);
+        keys.push_back(entry.first);
     }
+    persistence_.clear(keys);
 }
 
 void AnalyticsEventBuffer::flush() {
@@ -121,20 +127,30 @@ void AnalyticsEventBuffer::flush() {
                                queue = std::weak_ptr<platform::DispatchQueue>(serialQueue_),
                                keys = std::move(keys)](HTTPResult<HTTPRawResponse> result) mutable {
         const auto* response = result.response();
-        const bool accepted = response && response->statusCode >= 200 && response->statusCode < 300;
+        const std::optional<int> status =
+            response ? std::optional<int>(response->statusCode) : result.failureStatusCode();
+        const BatchFate fate = batchFate(status, response != nullptr);
         if (auto target = queue.lock()) {
-            target->async([weak = std::move(weak), keys = std::move(keys), accepted] {
+            target->async([weak = std::move(weak), keys = std::move(keys), fate, status] {
                 if (auto self = weak.lock())
-                    self->finishUpload(keys, accepted);
+                    self->finishUpload(keys, fate, status.value_or(0));
             });
         }
     });
 }
 
-void AnalyticsEventBuffer::finishUpload(const std::vector<std::string>& keys, bool accepted) {
-    if (accepted) {
-        for (const auto& key : keys)
-            persistence_.clear(key);
+void AnalyticsEventBuffer::finishUpload(const std::vector<std::string>& keys, BatchFate fate,
+                                        int status) {
+    if (fate != BatchFate::keep)
+        persistence_.clear(keys);
+    if (fate == BatchFate::drop) {
+        // Count and status only: the records and the answer's body stay out of the log.
+        std::string line =
+            fmt::format("Analytics: the collector refused {} {} with status {}; {} dropped",
+                        keys.size(), keys.size() == 1 ? "record" : "records", status,
+                        keys.size() == 1 ? "it was" : "they were");
+        // The logger belongs to the main thread.
+        platform::MainLoop::main().async([line = std::move(line)] { kitLog().warning(line); });
     }
     startFlushTimer();
     uploading_.store(false, std::memory_order_release);

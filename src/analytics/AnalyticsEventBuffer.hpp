@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analytics/AnalyticsEvent.hpp"
+#include "analytics/BatchFate.hpp"
 #include "analytics/FlushTimer.hpp"
 #include "core/networking/HTTPClient.hpp"
 #include "core/persistence/Persistence.hpp"
@@ -20,8 +21,9 @@ namespace tessaline {
 ///
 /// All reading and writing of the file, the trimming and the uploads run on the buffer's own
 /// serial queue; `addEvent` only queues. One upload at most is in flight: a flush while one is
-/// does nothing. A batch is deleted only when the collector answers it with a 2xx status and
-/// no error envelope; any other outcome keeps it for a later flush.
+/// does nothing. The collector's answer decides the batch (`batchFate`): delivered and dropped
+/// batches leave the file, a dropped one with a warning on the kit's log; any other batch stays
+/// for a later flush.
 class AnalyticsEventBuffer : public std::enable_shared_from_this<AnalyticsEventBuffer> {
 public:
     /// Opens the file store `path`, starts the flush timer and queues the first flush 5 seconds
@@ -60,7 +62,7 @@ private:
     void save(const AnalyticsEvent& event);
     void trimIfFull();
     void flush();
-    void finishUpload(const std::vector<std::string>& keys, bool accepted);
+    void finishUpload(const std::vector<std::string>& keys, BatchFate fate, int status);
     void startFlushTimer();
 
     // Any thread: queues a flush.

@@ -1,10 +1,15 @@
 #include "AnalyticsBufferSupport.hpp"
 
+#include <tessaline/testing/TasklessSession.hpp>
+
+#include <platform/Console.hpp>
 #include <platform/FileManager.hpp>
 #include <platform/KeyedArchive.hpp>
 
-#include <condition_variable>
-#include <mutex>
+#include <filesystem>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace tessaline::testing {
 namespace {
@@ -83,8 +88,85 @@ INSTANTIATE_TEST_SUITE_P(
                                .body = "<html><body>Internal Server Error</body></html>",
                                .headers = {{"Content-Type", "text/html"}}}},
                       Failure{"notFound", {.status = 404, .body = "{}"}},
+                      Failure{"tooManyRequests", {.status = 429, .body = "{}"}},
                       Failure{"timeout", {.status = 200, .body = "{}", .delaySeconds = 5}, 0.3}),
     [](const auto& info) { return info.param.label; });
+
+/// What the console printed while it lived.
+class ConsoleCapture {
+public:
+    ConsoleCapture() { platform::Console::beginCapture(); }
+    ~ConsoleCapture() { platform::Console::endCapture(); }
+    std::string text() const { return platform::Console::captured(); }
+};
+
+struct Refusal {
+    std::string label;
+    FakeServer::Answer answer;
+    std::string warning;
+
+    friend void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.label; }
+};
+
+class RefusingCollector : public AnalyticsBufferFixture,
+                          public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusingCollector, DropsTheBatchWithOneWarningAndNewerEventsGoNext) {
+    ConsoleCapture console;
+    collector.answer(
+        std::vector<FakeServer::Answer>{GetParam().answer, {.status = 200, .body = "{}"}});
+    startBuffer();
+    log(0, 7);
+
+    advanceTo(start + 5);
+    ASSERT_TRUE(waitForUploads(1));
+    time.runUntilIdle();
+    EXPECT_EQ(pending(), names(5, 7));
+
+    advanceTo(time.now() + 15);
+    ASSERT_TRUE(waitForUploads(2));
+    EXPECT_EQ(marketplaces(collector.uploads()[1]), names(5, 7));
+    EXPECT_TRUE(pending().empty());
+
+    // One line, with the count and the status only.
+    const std::string said = console.text();
+    EXPECT_NE(said.find(GetParam().warning), std::string::npos) << said;
+    EXPECT_EQ(said.find("Analytics"), said.rfind("Analytics")) << said;
+    EXPECT_EQ(said.find("Invalid event batch"), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AnalyticsEventBufferTest, RefusingCollector,
+    ::testing::Values(
+        Refusal{"badRequestWithAnErrorEnvelope", FakeCollector::errorEnvelope(400),
+                "Analytics: the collector refused 5 records with status 400; they were dropped"},
+        Refusal{"unprocessable",
+                {.status = 422, .body = R"({"error":"bad events"})"},
+                "Analytics: the collector refused 5 records with status 422; they were dropped"}),
+    [](const auto& info) { return info.param.label; });
+
+TEST_F(AnalyticsEventBufferTest, AnUploadThatCannotStartFailsAndLaterFlushesStillRun) {
+    auto session = std::make_shared<TasklessSession>();
+    start = time.now();
+    buffer = AnalyticsEventBuffer::create(
+        URLSessionClient::create(*platform::URL::parse(collector.collectorURL()), {}, std::nullopt,
+                                 session),
+        fileName);
+    time.runUntilIdle();
+    log(0, 2);
+
+    advanceTo(start + 5);
+    settle(); // the flush
+    settle(); // its failure, handed back to the queue
+    EXPECT_EQ(session->tasksAsked(), 1);
+    EXPECT_FALSE(buffer->isUploading());
+
+    advanceTo(time.now() + 15);
+    settle();
+    settle();
+    EXPECT_EQ(session->tasksAsked(), 2);
+    EXPECT_EQ(pending(), names(0, 2));
+}
 
 TEST_F(AnalyticsEventBufferTest, BackgroundStopsUploadsAndForegroundResumesThem) {
     startBuffer();
@@ -119,25 +201,6 @@ TEST_F(AnalyticsEventBufferTest, MadeInTheBackgroundItWaitsForTheForeground) {
     ASSERT_TRUE(waitForUploads(1));
     EXPECT_EQ(marketplaces(collector.uploads()[0]), names(0, 2));
 }
-
-/// Holds the collector's answers back until released.
-class Gate {
-public:
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 TEST_F(AnalyticsEventBufferTest, AnEventAddedDuringAnUploadSurvivesItAndNoSecondUploadStarts) {
     auto gate = std::make_shared<Gate>();
@@ -199,6 +262,42 @@ TEST_F(AnalyticsEventBufferTest, TwoEventsAlikeAreBothStoredAndSent) {
     EXPECT_NE(ids[0], ids[1]);
 }
 
+/// Counts the saves of one file: each save renames a new file over it.
+class FileSaves {
+public:
+    explicit FileSaves(const std::filesystem::path& file)
+        : name_(file.filename().string()), fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        // With the moves away from each temporary file in between, no two events in the queue
+        // are alike, so the kernel merges none of the saves.
+        EXPECT_GE(::inotify_add_watch(fd_, file.parent_path().c_str(), IN_MOVED_FROM | IN_MOVED_TO),
+                  0);
+    }
+    ~FileSaves() { ::close(fd_); }
+    FileSaves(const FileSaves&) = delete;
+    FileSaves& operator=(const FileSaves&) = delete;
+
+    /// Saves since the last call; the kernel has queued every rename that has returned.
+    int take() {
+        int saves = 0;
+        alignas(inotify_event) char events[16384];
+        ssize_t length;
+        while ((length = ::read(fd_, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && name_ == event->name)
+                    ++saves;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return saves;
+    }
+
+private:
+    std::string name_;
+    int fd_;
+};
+
 TEST_F(AnalyticsEventBufferTest, AFullBufferDropsHalfBeforeStoringTheNextEvent) {
     // 1001 pending records, written in one go.
     platform::KeyedArchive::Dictionary entries;
@@ -216,7 +315,9 @@ TEST_F(AnalyticsEventBufferTest, AFullBufferDropsHalfBeforeStoringTheNextEvent) 
         file, *platform::KeyedArchive::archive(entries, FileStorage::storageKey), 0600));
 
     startBuffer();
+    FileSaves saves(file);
     log(0, 1);
+    EXPECT_EQ(saves.take(), 2); // the trim, then the new record
     auto left = pending();
     EXPECT_EQ(left.size(), 502u);
     EXPECT_EQ(std::count(left.begin(), left.end(), "M-0"), 1);

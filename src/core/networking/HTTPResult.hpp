@@ -2,18 +2,22 @@
 
 #include <tessaline/Error.hpp>
 
+#include <optional>
 #include <utility>
 #include <variant>
 
 namespace tessaline {
 
-/// The outcome of a send: the answer, or a failure whose error may be absent.
+/// The outcome of a send: the answer, or a failure whose error may be absent. A failure that came
+/// with an HTTP answer (the server's error envelope) keeps the answer's status.
 template <class T> class HTTPResult {
 public:
     enum class Kind { sucess, failure };
 
     static HTTPResult sucess(T response) { return HTTPResult(Success{std::move(response)}); }
-    static HTTPResult failure(ErrorPtr error) { return HTTPResult(Failure{std::move(error)}); }
+    static HTTPResult failure(ErrorPtr error, std::optional<int> statusCode = std::nullopt) {
+        return HTTPResult(Failure{std::move(error), statusCode});
+    }
 
     Kind kind() const { return value_.index() == 0 ? Kind::sucess : Kind::failure; }
     /// The answer; null for a failure.
@@ -30,6 +34,12 @@ public:
         const auto* failure = std::get_if<Failure>(&value_);
         return failure ? failure->error : nullptr;
     }
+    /// The status of the HTTP answer a failure came with; none for a success, and for a failure
+    /// without an answer (a transport error).
+    std::optional<int> failureStatusCode() const {
+        const auto* failure = std::get_if<Failure>(&value_);
+        return failure ? failure->statusCode : std::nullopt;
+    }
 
 private:
     struct Success {
@@ -37,6 +47,7 @@ private:
     };
     struct Failure {
         ErrorPtr error;
+        std::optional<int> statusCode;
     };
 
     explicit HTTPResult(Success success) : value_(std::move(success)) {}

@@ -137,20 +137,29 @@ void URLSessionClient::sendAttempt(std::shared_ptr<const HTTPRequest> request, i
     auto urlRequest = createURLRequest(*request);
     auto task = session_->dataTask(
         std::move(urlRequest),
-        [self = shared_from_this(), request, tryCount, completion = std::move(completion)](
-            std::optional<std::vector<std::uint8_t>> data,
-            std::shared_ptr<platform::net::URLResponse> response, ErrorPtr error) mutable {
+        [self = shared_from_this(), request, tryCount,
+         completion](std::optional<std::vector<std::uint8_t>> data,
+                     std::shared_ptr<platform::net::URLResponse> response, ErrorPtr error) mutable {
             self->handle(std::move(request), tryCount, std::move(completion), std::move(data),
                          std::move(response), std::move(error));
         });
-    if (task)
-        task->resume();
+    // Without a task no answer will ever come: the caller hears of the failure now rather than
+    // waiting for ever.
+    if (!task)
+        return handle(std::move(request), tryCount, std::move(completion), std::nullopt, nullptr,
+                      HTTPError::generic());
+    task->resume();
 }
 
 void URLSessionClient::handle(std::shared_ptr<const HTTPRequest> request, int tryCount,
                               Completion completion, std::optional<std::vector<std::uint8_t>> data,
                               std::shared_ptr<platform::net::URLResponse> response,
                               ErrorPtr error) {
+    const auto* http = dynamic_cast<const platform::net::HTTPURLResponse*>(response.get());
+    // The status of an answer that arrived, kept for the caller even when the body is an error
+    // envelope.
+    const std::optional<int> statusCode =
+        !error && http ? std::optional<int>(http->statusCode()) : std::nullopt;
     ErrorPtr failReason;
     if (error) {
         failReason = httpError(error);
@@ -161,18 +170,16 @@ void URLSessionClient::handle(std::shared_ptr<const HTTPRequest> request, int tr
     } else if (auto apiError = envelopeError(*data)) {
         failReason = std::move(apiError);
     } else {
-        if (completion) {
-            const auto* http = dynamic_cast<const platform::net::HTTPURLResponse*>(response.get());
+        if (completion)
             completion(HTTPResult<HTTPRawResponse>::sucess(
-                {.statusCode = http ? http->statusCode() : 0, .data = std::move(*data)}));
-        }
+                {.statusCode = statusCode.value_or(0), .data = std::move(*data)}));
         return;
     }
 
     if (request->retryCount() >= tryCount + 1)
         return sendAttempt(std::move(request), tryCount + 1, std::move(completion));
     if (completion)
-        completion(HTTPResult<HTTPRawResponse>::failure(std::move(failReason)));
+        completion(HTTPResult<HTTPRawResponse>::failure(std::move(failReason), statusCode));
 }
 
 } // namespace tessaline

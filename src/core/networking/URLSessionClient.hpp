@@ -16,7 +16,8 @@ namespace tessaline {
 
 /// The transport over a platform URL session: builds the platform request from a request record,
 /// sends it, and tells the answer apart: a transport error, no answer at all, the server's error
-/// envelope, or a body. Completions run on the session's queue.
+/// envelope, or a body. Completions run on the session's queue; when the session makes no task,
+/// the failure is reported at once, on the caller's thread.
 ///
 /// A running task's completion holds the client, so a client lives until its last answer has
 /// been handled; when it is finally released it invalidates its session.
@@ -48,7 +49,8 @@ public:
     /// A copy of the default headers as they are now.
     Headers headers() const;
 
-    /// Success carries the body and the status, whatever the status.
+    /// Success carries the body and the status, whatever the status; a failure that came with an
+    /// answer (an error envelope) carries the answer's status.
     void sendRaw(std::shared_ptr<const HTTPRequest> request,
                  std::function<void(HTTPResult<HTTPRawResponse>)> completion) override;
     void add(const std::string& header, const std::string& value) override;

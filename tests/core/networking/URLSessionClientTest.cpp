@@ -7,6 +7,7 @@
 #include "core/networking/URLSessionClient.hpp"
 
 #include <tessaline/ParameterEnconder.hpp>
+#include <tessaline/testing/TasklessSession.hpp>
 
 #include <platform/Json.hpp>
 #include <platform/net/URLError.hpp>
@@ -51,11 +52,8 @@ public:
     std::string description() const override { return "other"; }
 };
 
-// One outcome as text, so a table can say what it expects.
-std::string describe(const HTTPResult<HTTPRawResponse>& result) {
-    if (const auto* response = result.response())
-        return "sucess " + std::to_string(response->statusCode) + " " +
-               std::string(response->data.begin(), response->data.end());
+// A failure as text, with the status of the answer it came with.
+std::string describeFailure(const HTTPResult<HTTPRawResponse>& result) {
     const ErrorPtr error = result.error();
     if (!error)
         return "failure without error";
@@ -67,6 +65,17 @@ std::string describe(const HTTPResult<HTTPRawResponse>& result) {
         return "APIError " + api->description() + " next " +
                (api->next() ? std::string(toString(api->next()->module)) : "none");
     return "unmapped " + error->description();
+}
+
+// One outcome as text, so a table can say what it expects.
+std::string describe(const HTTPResult<HTTPRawResponse>& result) {
+    if (const auto* response = result.response())
+        return "sucess " + std::to_string(response->statusCode) + " " +
+               std::string(response->data.begin(), response->data.end());
+    std::string text = describeFailure(result);
+    if (auto status = result.failureStatusCode())
+        text += " (status " + std::to_string(*status) + ")";
+    return text;
 }
 
 // Collects outcomes from the session's queue.
@@ -145,15 +154,17 @@ TEST_F(URLSessionClientTest, ClassifiesEveryAnswerInOrder) {
         {"not a URL error: passed on unmapped", Reply::failure(std::make_shared<OtherError>()),
          "unmapped other"},
         {"an error wins over a body", errorWithBody, "HTTPError timeout"},
-        {"no data", withoutData, "HTTPError generic"},
+        {"no data", withoutData, "HTTPError generic (status 200)"},
         {"no response", withoutResponse, "HTTPError generic"},
         {"error envelope at 200", Reply::body(200, envelope),
-         "APIError Saldo insuficiente next none"},
+         "APIError Saldo insuficiente next none (status 200)"},
         {"error envelope at 500", Reply::body(500, envelopeWithNext),
-         "APIError Sessão expirada next login"},
+         "APIError Sessão expirada next login (status 500)"},
+        {"error envelope at 422", Reply::body(422, envelope),
+         "APIError Saldo insuficiente next none (status 422)"},
         {"key spelt with escapes",
          Reply::body(200, R"({"\u006dessage":{"description":"Saldo insuficiente"}})"),
-         "APIError Saldo insuficiente next none"},
+         "APIError Saldo insuficiente next none (status 200)"},
         {"empty description: an ordinary body",
          Reply::body(200, R"({"message":{"description":""}})"),
          R"(sucess 200 {"message":{"description":""}})"},
@@ -330,6 +341,31 @@ TEST_F(URLSessionClientTest, ARunningTaskKeepsTheClientAndReleaseInvalidatesTheS
     EXPECT_EQ(outcomes.all(), std::vector<std::string>{"sucess 200 {}"});
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(session->invalidations(), 1);
+}
+
+TEST_F(URLSessionClientTest, ASessionThatMakesNoTaskFailsTheSendAtOnce) {
+    auto taskless = std::make_shared<tessaline::testing::TasklessSession>();
+    auto refused = URLSessionClient::create(*platform::URL::parse("https://pay.example/"), {},
+                                            std::nullopt, taskless);
+
+    refused->sendRaw(std::make_shared<ProbeRequest>(), outcomes.completion());
+    EXPECT_EQ(outcomes.all(), std::vector<std::string>{"HTTPError generic"});
+    EXPECT_EQ(taskless->tasksAsked(), 1);
+
+    // On the same terms as any other failure: retried as the request says, then reported.
+    ProbeRequest retried;
+    retried.retries = 2;
+    refused->sendRaw(std::make_shared<ProbeRequest>(retried), outcomes.completion());
+    EXPECT_EQ(outcomes.all().size(), 2u);
+    EXPECT_EQ(taskless->tasksAsked(), 4);
+
+    ErrorPtr decodingFailure;
+    refused->send(ProbeRequest{}, [&](HTTPResult<ProbeRequest::Response> result) {
+        decodingFailure = result.error();
+    });
+    const auto* httpError = dynamic_cast<const HTTPError*>(decodingFailure.get());
+    ASSERT_NE(httpError, nullptr);
+    EXPECT_EQ(httpError->kind(), HTTPError::Kind::generic);
 }
 
 TEST_F(URLSessionClientTest, WithoutACompletionTheRequestStillGoes) {

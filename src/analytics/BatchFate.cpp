@@ -1,0 +1,34 @@
+#include "analytics/BatchFate.hpp"
+
+namespace tessaline {
+
+namespace {
+
+// Client errors that can pass on a later try: credentials or a route that may come back, a
+// request timeout, rate limiting.
+bool mayPassLater(int status) {
+    switch (status) {
+    case 401:
+    case 403:
+    case 404:
+    case 408:
+    case 429:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+BatchFate batchFate(std::optional<int> status, bool accepted) {
+    if (!status)
+        return BatchFate::keep;
+    if (*status >= 400 && *status < 500 && !mayPassLater(*status))
+        return BatchFate::drop;
+    if (accepted && *status >= 200 && *status < 300)
+        return BatchFate::delivered;
+    return BatchFate::keep;
+}
+
+} // namespace tessaline
