@@ -14,9 +14,9 @@
 namespace tessaline::testing {
 namespace {
 
-/// Made before anything else of the process that has a destructor, so static destruction
-/// reaches it last: only then does the collector answer the pending upload, and the destructor
-/// waits until the buffer has handled the answer, while every other static object is gone.
+/// Made before the kit's own process-wide objects, so static destruction reaches it after
+/// them: only then does the collector answer the pending upload, and the destructor waits until
+/// the buffer has handled the answer, while those objects would already be gone.
 /// Exit code 3: the answer was never handled.
 class LastAtExit {
 public:
