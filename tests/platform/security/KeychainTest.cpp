@@ -159,7 +159,7 @@ TEST_F(KeychainTest, ADamagedFileIsMovedAsideAndTheServiceWorksAgain) {
 
         EXPECT_EQ(Keychain::copyData(item("shop", "a")).error(), status::itemNotFound);
         ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("2")), status::success);
-        EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("2"));
+        EXPECT_EQ(Keychain::copyData(item("shop", "a")), bytes("2"));
         ASSERT_EQ(Keychain::deleteItems(everything("shop")), status::success);
     }
     // A second incident never replaces the first one's copy.
@@ -182,7 +182,7 @@ TEST_F(KeychainTest, AFileThatCannotBeReadAnswersAnErrorAndIsLeftAsItIs) {
 
     EXPECT_EQ(FileManager::contents(folder_ / "shop.keychain"), *before);
     EXPECT_EQ(files(), (std::vector<std::string>{"shop.keychain", "shop.lock"}));
-    EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("1"));
+    EXPECT_EQ(Keychain::copyData(item("shop", "a")), bytes("1"));
 }
 
 TEST_F(KeychainTest, OpeningAServiceRemovesItsLeftoverTemporariesAndTightensLooseModes) {
@@ -194,7 +194,7 @@ TEST_F(KeychainTest, OpeningAServiceRemovesItsLeftoverTemporariesAndTightensLoos
     fs::permissions(folder_ / "shop.keychain", fs::perms(0644));
     fs::permissions(folder_ / "shop.lock", fs::perms(0666));
 
-    EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("1"));
+    EXPECT_EQ(Keychain::copyData(item("shop", "a")), bytes("1"));
     EXPECT_EQ(files(), (std::vector<std::string>{".other.keychain.tmp-Ab12Cd", "shop.keychain",
                                                  "shop.lock"}));
     EXPECT_EQ(modeOf(folder_), 0700u);
