@@ -24,7 +24,7 @@ namespace tessaline {
 /// There is one store per file, shared by every owner, so that no owner's save drops what
 /// another wrote. Safe from any thread.
 ///
-/// Nothing acknowledged is lost on purpose: a file that was read whole but is damaged is moved
+/// No stored entry is overwritten unseen: a file that was read whole but is damaged is moved
 /// aside ("<file>.corrupt", ".corrupt.1", ...) and the store starts again empty; a file that
 /// cannot be read stays where it is, the store starts empty in memory, and every save reads the
 /// file again first and writes only once it reads, with this process's changes on top of the
