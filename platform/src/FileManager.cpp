@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -21,6 +23,7 @@ struct FileManagerState {
     std::mutex mutex;
     std::optional<fs::path> documents;
     std::atomic<bool> failWrites{false};
+    std::atomic<int> failReads{0};
 };
 FileManagerState& state() {
     // Never destroyed: worker threads may still reach it while the process exits.
@@ -61,6 +64,11 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 std::string FileError::description() const {
     return operation_ + " " + path_.string() + ": " + std::generic_category().message(code_);
+}
+
+int FileError::codeOf(const ErrorPtr& error) {
+    auto fileError = std::dynamic_pointer_cast<const FileError>(error);
+    return fileError ? fileError->code() : 0;
 }
 
 void FileManager::setDocumentsDirectory(fs::path path) {
@@ -140,10 +148,12 @@ std::expected<void, ErrorPtr> FileManager::moveItem(const fs::path& from, const 
     return failure("Move " + from.string() + " to", to, code);
 }
 
-std::optional<std::vector<std::uint8_t>> FileManager::contents(const fs::path& path) {
+std::expected<std::vector<std::uint8_t>, ErrorPtr> FileManager::contents(const fs::path& path) {
+    if (int code = state().failReads.load())
+        return failure("Read", path, code);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return failure("Read", path, errno);
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     while (true) {
@@ -151,8 +161,9 @@ std::optional<std::vector<std::uint8_t>> FileManager::contents(const fs::path& p
         if (count < 0) {
             if (errno == EINTR)
                 continue;
+            int code = errno;
             ::close(fd);
-            return std::nullopt;
+            return failure("Read", path, code);
         }
         if (count == 0)
             break;
@@ -160,6 +171,45 @@ std::optional<std::vector<std::uint8_t>> FileManager::contents(const fs::path& p
     }
     ::close(fd);
     return bytes;
+}
+
+std::expected<fs::path, ErrorPtr> FileManager::moveAside(const fs::path& path) {
+    fs::path first = path;
+    first += ".corrupt";
+    for (unsigned number = 0;; ++number) {
+        fs::path aside = first;
+        if (number > 0)
+            aside += "." + std::to_string(number);
+        auto moved = moveItem(path, aside);
+        if (moved)
+            return aside;
+        if (FileError::codeOf(moved.error()) != EEXIST)
+            return std::unexpected(moved.error());
+    }
+}
+
+void FileManager::removeLeftoverTemporaries(const fs::path& path) {
+    // The names `writeAtomically` gives: "." + file name + ".tmp-" + six characters.
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    fs::path folder = path.parent_path();
+    std::error_code error;
+    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        std::string name = entries->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+            ::unlink(entries->path().c_str());
+    }
+}
+
+std::expected<void, ErrorPtr> FileManager::restrictPermissions(const fs::path& path, mode_t mode) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return failure("Set permissions of", path, errno);
+    if ((info.st_mode & 07777 & ~mode) == 0)
+        return {};
+    if (::chmod(path.c_str(), mode) != 0)
+        return failure("Set permissions of", path, errno);
+    return {};
 }
 
 std::expected<void, ErrorPtr> FileManager::writeAtomically(const fs::path& path,
@@ -207,11 +257,16 @@ void FileManager::failWritesForTesting(bool fail) {
     state().failWrites.store(fail);
 }
 
+void FileManager::failReadsForTesting(int code) {
+    state().failReads.store(code);
+}
+
 void FileManager::resetForTesting() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.documents.reset();
     s.failWrites.store(false);
+    s.failReads.store(0);
 }
 
 } // namespace platform

@@ -45,6 +45,12 @@ bool isValidUTF8(std::string_view text) {
     return error != U_INVALID_CHAR_FOUND && error != U_ILLEGAL_ARGUMENT_ERROR;
 }
 
+/// What a key may be, read or written alike: a file holding any other key could be read but
+/// never saved again.
+bool isValidKey(std::string_view key) {
+    return key.find('\0') == std::string_view::npos && isValidUTF8(key);
+}
+
 // ---- Reading: every check answers false for anything `archive` would not have written.
 
 plist_t dictItem(plist_t dict, const char* key) {
@@ -121,8 +127,7 @@ std::optional<KeyedArchive::Dictionary> readArchive(plist_t top, std::string_vie
 
     plist_t roots = dictItem(top, "$top");
     std::string key(rootKey);
-    if (!isType(roots, PLIST_DICT) || plist_dict_get_size(roots) != 1 ||
-        key.find('\0') != std::string::npos)
+    if (!isType(roots, PLIST_DICT) || plist_dict_get_size(roots) != 1 || !isValidKey(key))
         return std::nullopt;
     plist_t root = referenced(objects, dictItem(roots, key.c_str()));
     if (!isType(root, PLIST_DICT) || plist_dict_get_size(root) != 3 ||
@@ -150,8 +155,11 @@ std::optional<KeyedArchive::Dictionary> readArchive(plist_t top, std::string_vie
         const char* data = plist_get_data_ptr(valueNode, &dataLength);
         if (!keyText || (!data && dataLength != 0))
             return std::nullopt;
+        std::string keyString(keyText, keyLength);
+        if (!isValidKey(keyString))
+            return std::nullopt;
         std::vector<std::uint8_t> bytes(data, data + dataLength);
-        if (!result.emplace(std::string(keyText, keyLength), std::move(bytes)).second)
+        if (!result.emplace(std::move(keyString), std::move(bytes)).second)
             return std::nullopt; // the same key twice
     }
     return result;
@@ -163,10 +171,10 @@ std::expected<std::vector<std::uint8_t>, ErrorPtr>
 KeyedArchive::archive(const Dictionary& dictionary, std::string_view rootKey) {
     try {
         std::string root(rootKey);
-        if (root.find('\0') != std::string::npos || !isValidUTF8(root))
+        if (!isValidKey(root))
             return std::unexpected(archiveError("The root key is not a valid text."));
         for (const auto& [key, value] : dictionary) {
-            if (key.find('\0') != std::string::npos || !isValidUTF8(key))
+            if (!isValidKey(key))
                 return std::unexpected(archiveError("A dictionary key is not a valid text."));
         }
 

@@ -79,10 +79,28 @@ TEST(KeyedArchiveTest, AnythingElseIsNotAKeyedArchive) {
     EXPECT_EQ(KeyedArchive::unarchive(*archive, "other"), std::nullopt);
 }
 
-TEST(KeyedArchiveTest, KeysThatAreNotTextCannotBeArchived) {
-    EXPECT_FALSE(KeyedArchive::archive({{std::string("a\0b", 3), {}}}, "storage"));
-    EXPECT_FALSE(KeyedArchive::archive({{"\xFF", {}}}, "storage"));
-    EXPECT_FALSE(KeyedArchive::archive({}, std::string_view("a\0b", 3)));
+TEST(KeyedArchiveTest, ReadingRefusesExactlyTheKeysWritingRefuses) {
+    struct Case {
+        const char* name;
+        std::string_view key; // stands in for "checkoutToken" byte for byte
+        bool inAFile;         // the container itself ends a text at a zero byte
+    };
+    const Case cases[] = {
+        {"a byte that is not UTF-8", "checkoutT\xEFken", true},
+        {"a lone continuation byte", "checkout\x80oken", true},
+        {"a zero byte", std::string_view("checkout\0oken", 13), false},
+    };
+    auto archive = KeyedArchive::archive(sample, "storage");
+    ASSERT_TRUE(archive);
+    for (const auto& c : cases) {
+        EXPECT_FALSE(KeyedArchive::archive({{std::string(c.key), {}}}, "storage")) << c.name;
+        EXPECT_FALSE(KeyedArchive::archive({}, c.key)) << c.name;
+        EXPECT_EQ(KeyedArchive::unarchive(*archive, c.key), std::nullopt) << c.name;
+        if (c.inAFile) {
+            auto damaged = patched(*archive, "checkoutToken", c.key);
+            EXPECT_EQ(KeyedArchive::unarchive(damaged, "storage"), std::nullopt) << c.name;
+        }
+    }
 }
 
 } // namespace

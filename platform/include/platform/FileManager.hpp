@@ -27,6 +27,9 @@ public:
     /// "<operation> <path>: <system message>".
     std::string description() const override;
 
+    /// The error number of a `FileError`; 0 for any other error.
+    static int codeOf(const ErrorPtr& error);
+
 private:
     std::string operation_;
     std::filesystem::path path_;
@@ -52,8 +55,10 @@ public:
     /// Moves an item; fails when something is already at the destination.
     static std::expected<void, ErrorPtr> moveItem(const std::filesystem::path& from,
                                                   const std::filesystem::path& to);
-    /// The whole file; none when it cannot be read.
-    static std::optional<std::vector<std::uint8_t>> contents(const std::filesystem::path& path);
+    /// The whole file. Fails with a `FileError` whose code tells a missing file (ENOENT) from
+    /// one that is there but cannot be read (EACCES, EIO, EMFILE, EISDIR...).
+    static std::expected<std::vector<std::uint8_t>, ErrorPtr>
+    contents(const std::filesystem::path& path);
     /// Replaces the file whole: writes a temporary file with the mode beside it, flushes it to
     /// disk and renames it over the old one. On failure the old file is untouched and no
     /// temporary file stays behind.
@@ -61,10 +66,26 @@ public:
                                                          std::span<const std::uint8_t> bytes,
                                                          mode_t mode = 0600);
 
+    /// Moves a damaged file out of the way, keeping it for inspection: to the first free name
+    /// among "<name>.corrupt", "<name>.corrupt.1", "<name>.corrupt.2", ... beside it. Never
+    /// replaces an earlier copy, not even one another process moves aside at the same moment.
+    /// Answers where the file went.
+    static std::expected<std::filesystem::path, ErrorPtr>
+    moveAside(const std::filesystem::path& path);
+    /// Removes the temporary files that `writeAtomically` of this one file left behind when its
+    /// process died mid-write. Call it only while no one else can be writing that file.
+    static void removeLeftoverTemporaries(const std::filesystem::path& path);
+    /// Sets an existing item's permissions to `mode` (0700, 0600) when it has any bit outside
+    /// it; an item already as tight is left as it is.
+    static std::expected<void, ErrorPtr> restrictPermissions(const std::filesystem::path& path,
+                                                             mode_t mode);
+
     /// While on, every writeAtomically fails after its temporary file is written and before it
     /// replaces the old one.
     static void failWritesForTesting(bool fail);
-    /// Forgets the documents directory and the failure hook.
+    /// While not 0, every `contents` fails with this error number.
+    static void failReadsForTesting(int code);
+    /// Forgets the documents directory and the failure hooks.
     static void resetForTesting();
 };
 

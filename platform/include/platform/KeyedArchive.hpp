@@ -26,7 +26,7 @@ public:
 
     /// The dictionary under `rootKey`; none for anything but an archive laid out as `archive`
     /// writes it (another root key, a root that is not a mutable dictionary, keys that are not
-    /// texts, values that are not data...).
+    /// texts, values that are not data...). Every key it answers, `archive` can write again.
     static std::optional<Dictionary> unarchive(std::span<const std::uint8_t> bytes,
                                                std::string_view rootKey);
 };

@@ -158,6 +158,8 @@ public:
     ServiceFile& operator=(const ServiceFile&) = delete;
 
     /// Takes the file lock, creating the folder when `create`; false when there is no folder.
+    /// Once locked, the service's files are put right: temporaries of writes that died midway
+    /// removed, modes tightened.
     std::expected<bool, OSStatus> lock(bool create) {
         if (create) {
             if (!FileManager::createDirectories(folder_, 0700))
@@ -172,22 +174,29 @@ public:
             if (errno != EINTR)
                 return std::unexpected(status::ioError);
         }
+        // Under the lock no other process is writing this service's file.
+        FileManager::removeLeftoverTemporaries(file_);
+        (void)FileManager::restrictPermissions(folder_, 0700);
+        (void)FileManager::restrictPermissions(lockPath_, 0600);
+        (void)FileManager::restrictPermissions(file_, 0600);
         return true;
     }
 
-    /// The items; a file that does not read as items is moved aside so that the service can
-    /// be used again, and reads as empty.
-    std::vector<Item> items() {
-        if (!FileManager::fileExists(file_))
-            return {};
-        if (auto bytes = FileManager::contents(file_)) {
-            if (auto items = deserialize(*bytes))
-                return std::move(*items);
+    /// The items. A file that was read whole and does not read as items is moved aside, so
+    /// that the service can be used again, and reads as empty; a file that cannot be read
+    /// stays as it is and answers `ioError`.
+    std::expected<std::vector<Item>, OSStatus> items() {
+        auto bytes = FileManager::contents(file_);
+        if (!bytes) {
+            if (FileError::codeOf(bytes.error()) == ENOENT)
+                return std::vector<Item>();
+            return std::unexpected(status::ioError);
         }
-        fs::path aside = file_;
-        aside += ".corrupt";
-        std::rename(file_.c_str(), aside.c_str());
-        return {};
+        if (auto items = deserialize(*bytes))
+            return std::move(*items);
+        if (!FileManager::moveAside(file_))
+            return std::unexpected(status::ioError);
+        return std::vector<Item>();
     }
 
     OSStatus save(const std::vector<Item>& items) {
@@ -256,8 +265,10 @@ std::expected<std::vector<std::uint8_t>, OSStatus> Keychain::copyData(const Quer
         return std::unexpected(status::invalidParameter);
     return withServiceFile(query, false, [&](ServiceFile& file) -> Result {
         auto items = file.items();
-        auto it = findAccount(items, *query.account);
-        if (it == items.end())
+        if (!items)
+            return std::unexpected(items.error());
+        auto it = findAccount(*items, *query.account);
+        if (it == items->end())
             return std::unexpected(status::itemNotFound);
         return std::move(it->data);
     });
@@ -266,8 +277,11 @@ std::expected<std::vector<std::uint8_t>, OSStatus> Keychain::copyData(const Quer
 std::expected<std::vector<std::string>, OSStatus> Keychain::copyAccounts(const Query& query) {
     using Result = std::expected<std::vector<std::string>, OSStatus>;
     return withServiceFile(query, false, [&](ServiceFile& file) -> Result {
+        auto items = file.items();
+        if (!items)
+            return std::unexpected(items.error());
         std::vector<std::string> accounts;
-        for (auto& item : file.items()) {
+        for (auto& item : *items) {
             if (!query.account || item.account == *query.account)
                 accounts.push_back(std::move(item.account));
         }
@@ -282,10 +296,12 @@ OSStatus Keychain::add(const Query& query, std::span<const std::uint8_t> data) {
         return status::invalidParameter;
     return withServiceFile(query, true, [&](ServiceFile& file) {
         auto items = file.items();
-        if (findAccount(items, *query.account) != items.end())
+        if (!items)
+            return items.error();
+        if (findAccount(*items, *query.account) != items->end())
             return status::duplicateItem;
-        items.push_back({*query.account, {data.begin(), data.end()}});
-        return file.save(items);
+        items->push_back({*query.account, {data.begin(), data.end()}});
+        return file.save(*items);
     });
 }
 
@@ -294,23 +310,27 @@ OSStatus Keychain::update(const Query& query, std::span<const std::uint8_t> data
         return status::invalidParameter;
     return withServiceFile(query, false, [&](ServiceFile& file) {
         auto items = file.items();
-        auto it = findAccount(items, *query.account);
-        if (it == items.end())
+        if (!items)
+            return items.error();
+        auto it = findAccount(*items, *query.account);
+        if (it == items->end())
             return status::itemNotFound;
         it->data.assign(data.begin(), data.end());
-        return file.save(items);
+        return file.save(*items);
     });
 }
 
 OSStatus Keychain::deleteItems(const Query& query) {
     return withServiceFile(query, false, [&](ServiceFile& file) {
         auto items = file.items();
-        auto removed = std::erase_if(items, [&](const Item& item) {
+        if (!items)
+            return items.error();
+        auto removed = std::erase_if(*items, [&](const Item& item) {
             return !query.account || item.account == *query.account;
         });
         if (removed == 0)
             return status::itemNotFound;
-        return file.save(items);
+        return file.save(*items);
     });
 }
 

@@ -41,13 +41,17 @@ std::string DeviceIdentifier::identifier() {
     {
         // One reader at a time, so that two first reads cannot make two identifiers.
         std::lock_guard lock(mutex_);
-        if (auto stored = persistence_.get<std::string>(Persistence::deviceIdentifier)) {
-            identifier = std::move(*stored);
+        auto stored = persistence_.read<std::string>(Persistence::deviceIdentifier);
+        if (stored && *stored) {
+            identifier = std::move(**stored);
         } else {
             if (!made_)
                 made_ = platform::UUID().uuidString();
             identifier = *made_;
-            persistence_.write(identifier, Persistence::deviceIdentifier, StorageExpiry::never());
+            // A keychain that cannot be read may still hold the device's identifier: it stays.
+            if (stored)
+                persistence_.write(identifier, Persistence::deviceIdentifier,
+                                   StorageExpiry::never());
         }
     }
     platform::Console::print("UUID: " + identifier);

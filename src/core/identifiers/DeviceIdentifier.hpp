@@ -18,7 +18,9 @@ public:
     /// Drops the shared instance; the next `shared()` makes a new one.
     static void resetForTesting();
 
-    /// The stored identifier; on the first read a new UUID text, stored for later reads. Prints
+    /// The stored identifier; on the first read a new UUID text, stored for later reads. While
+    /// the keychain cannot be read, an identifier made for this process, not stored, so that the
+    /// stored one is kept and answered again once the keychain reads. Prints
     /// "UUID: <identifier>" on every read.
     std::string identifier();
 

@@ -1,10 +1,14 @@
 #include "core/persistence/FileStorage.hpp"
 
+#include "core/logger/Log.hpp"
+
 #include <platform/FileManager.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <string>
+#include <system_error>
 
 namespace tessaline {
 
@@ -29,6 +33,13 @@ Registry& registry() {
 
 double now() {
     return platform::Date::now().timeIntervalSince1970();
+}
+
+/// The system's message for a file error, else the error's own text; never a stored value.
+std::string reasonOf(const ErrorPtr& error) {
+    if (int code = platform::FileError::codeOf(error))
+        return std::generic_category().message(code);
+    return error ? error->description() : "unknown error";
 }
 
 } // namespace
@@ -61,51 +72,86 @@ void FileStorage::resetForTesting() {
 
 FileStorage::FileStorage(const Token&, std::optional<fs::path> path) : path_(std::move(path)) {
     std::lock_guard lock(mutex_);
-    defaults_ = load();
+    if (path_) {
+        // They hold copies of stored tokens; the documents directory itself is the host's.
+        FileManager::removeLeftoverTemporaries(*path_);
+        (void)FileManager::restrictPermissions(path_->parent_path(), 0700);
+        (void)FileManager::restrictPermissions(*path_, 0600);
+    }
+    load();
 }
 
-std::optional<FileStorage::Dictionary> FileStorage::load() {
+void FileStorage::load() {
+    unread_ = false;
+    removed_.clear();
     if (!path_)
-        return std::nullopt;
+        return;
+    auto read = readFile();
+    if (read) {
+        defaults_ = std::move(*read);
+        return;
+    }
+    defaults_ = Dictionary();
+    unread_ = true;
+    kitLog().error("Could not read the store file " + path_->string() + ": " +
+                   reasonOf(read.error()));
+}
+
+std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile() {
     auto emptyFile = [this] {
         (void)FileManager::createDirectories(path_->parent_path(), 0700);
         if (auto bytes = KeyedArchive::archive({}, storageKey))
             (void)FileManager::writeAtomically(*path_, *bytes, 0600);
         // Even when the empty file could not be written, later saves may succeed.
-        return std::optional<Dictionary>(Dictionary());
+        return Dictionary();
     };
-    if (!FileManager::fileExists(*path_))
-        return emptyFile();
-
-    if (auto bytes = FileManager::contents(*path_)) {
-        if (auto dictionary = KeyedArchive::unarchive(*bytes, storageKey))
-            return dictionary;
+    auto bytes = FileManager::contents(*path_);
+    if (!bytes) {
+        if (platform::FileError::codeOf(bytes.error()) == ENOENT)
+            return emptyFile();
+        return std::unexpected(bytes.error());
     }
-    // Kept aside for inspection; the store starts again so that its writes are not lost.
-    fs::path aside = *path_;
-    aside += ".corrupt";
-    if (FileManager::fileExists(aside))
-        (void)FileManager::removeItem(aside);
-    if (!FileManager::moveItem(*path_, aside))
-        return std::nullopt;
+    if (auto dictionary = KeyedArchive::unarchive(*bytes, storageKey))
+        return std::move(*dictionary);
+    // Kept aside for inspection; the store starts again so that its writes are not lost. A
+    // file that cannot be moved aside is never overwritten.
+    if (auto moved = FileManager::moveAside(*path_); !moved)
+        return std::unexpected(moved.error());
     return emptyFile();
 }
 
 void FileStorage::save() {
     if (!defaults_ || !path_)
         return;
+    auto fail = [this](const ErrorPtr& error) {
+        kitLog().error("Could not save the store file " + path_->string() + ": " + reasonOf(error));
+    };
+    if (unread_) {
+        auto base = readFile();
+        if (!base)
+            return fail(base.error());
+        for (auto& [key, data] : *defaults_)
+            (*base)[key] = std::move(data);
+        for (const auto& key : removed_)
+            base->erase(key);
+        defaults_ = std::move(*base);
+        unread_ = false;
+        removed_.clear();
+    }
     auto bytes = KeyedArchive::archive(*defaults_, storageKey);
-    if (bytes)
-        (void)FileManager::writeAtomically(*path_, *bytes, 0600);
+    if (!bytes)
+        return fail(bytes.error());
+    if (auto written = FileManager::writeAtomically(*path_, *bytes, 0600); !written)
+        fail(written.error());
 }
 
-void FileStorage::readValue(std::string_view key, ValueReader& reader) {
+std::expected<void, ErrorPtr> FileStorage::readValue(std::string_view key, ValueReader& reader) {
     std::lock_guard lock(mutex_);
     if (!defaults_)
-        return;
+        return {};
     auto found = defaults_->find(std::string(key));
     if (found == defaults_->end())
-        return;
+        return {};
 
     bool answered = false;
     if (auto entry = platform::json::parse(found->second)) {
@@ -116,6 +162,7 @@ void FileStorage::readValue(std::string_view key, ValueReader& reader) {
     }
     if (!answered)
         clearLocked(key);
+    return {};
 }
 
 void FileStorage::writeValue(std::string_view key, const ValueWriter& value,
@@ -130,8 +177,10 @@ void FileStorage::writeValue(std::string_view key, const ValueWriter& value,
     std::string text = platform::json::dump(entry);
 
     std::lock_guard lock(mutex_);
-    if (defaults_)
+    if (defaults_) {
         (*defaults_)[std::string(key)] = std::vector<std::uint8_t>(text.begin(), text.end());
+        removed_.erase(std::string(key));
+    }
     save();
 }
 
@@ -155,22 +204,28 @@ void FileStorage::clear(std::span<const std::string> keys) {
     if (!defaults_)
         return;
     for (const auto& key : keys)
-        defaults_->erase(key);
+        removeLocked(key);
     save();
 }
 
 void FileStorage::clearLocked(std::string_view key) {
     if (!defaults_)
         return;
-    defaults_->erase(std::string(key));
+    removeLocked(key);
     save();
+}
+
+void FileStorage::removeLocked(std::string_view key) {
+    defaults_->erase(std::string(key));
+    if (unread_)
+        removed_.emplace(key);
 }
 
 void FileStorage::clearAll() {
     std::lock_guard lock(mutex_);
     if (path_)
         (void)FileManager::removeItem(*path_);
-    defaults_ = load();
+    load();
 }
 
 } // namespace tessaline

@@ -8,8 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaline {
 
@@ -20,6 +23,12 @@ namespace tessaline {
 ///
 /// There is one store per file, shared by every owner, so that no owner's save drops what
 /// another wrote. Safe from any thread.
+///
+/// No stored entry is overwritten unseen: a file that was read whole but is damaged is moved
+/// aside ("<file>.corrupt", ".corrupt.1", ...) and the store starts again empty; a file that
+/// cannot be read stays where it is, the store starts empty in memory, and every save reads the
+/// file again first and writes only once it reads, with this process's changes on top of the
+/// file's entries. A save that fails is logged as one error line (never a value).
 class FileStorage final : public Storage {
 public:
     static constexpr std::string_view storageKey = "storage";
@@ -43,7 +52,7 @@ public:
     FileStorage(const Token&, std::optional<std::filesystem::path> path);
 
 protected:
-    void readValue(std::string_view key, ValueReader& reader) override;
+    std::expected<void, ErrorPtr> readValue(std::string_view key, ValueReader& reader) override;
     void writeValue(std::string_view key, const ValueWriter& value,
                     const StorageExpiry& expires) override;
     std::vector<std::string> keys() override;
@@ -51,14 +60,20 @@ protected:
 private:
     using Dictionary = platform::KeyedArchive::Dictionary;
 
-    std::optional<Dictionary> load();
+    void load();
+    std::expected<Dictionary, ErrorPtr> readFile();
     void save();
+    void removeLocked(std::string_view key);
     void clearLocked(std::string_view key);
 
     std::mutex mutex_;
     const std::optional<std::filesystem::path> path_;
-    // None when the file could be neither read nor made: the store then keeps nothing.
+    // None without a documents directory: the store then keeps nothing.
     std::optional<Dictionary> defaults_;
+    // While the file cannot be read, `defaults_` holds only this process's writes and these
+    // are the keys it removed; both go on top of the file's entries once it reads.
+    bool unread_ = false;
+    std::set<std::string> removed_;
 };
 
 } // namespace tessaline

@@ -10,10 +10,14 @@ namespace status = platform::security::status;
 KeychainStorage::KeychainStorage()
     : keychain_(platform::Bundle::main().bundleIdentifier().value_or("")) {}
 
-void KeychainStorage::readValue(std::string_view key, ValueReader& reader) {
+std::expected<void, ErrorPtr> KeychainStorage::readValue(std::string_view key,
+                                                         ValueReader& reader) {
     auto data = keychain_.getData(key);
-    if (data && *data)
+    if (!data)
+        return std::unexpected(data.error());
+    if (*data)
         reader.readStoredData(**data);
+    return {};
 }
 
 void KeychainStorage::writeValue(std::string_view key, const ValueWriter& value,

@@ -8,7 +8,8 @@ namespace tessaline {
 /// Values kept in the keychain under the host application's bundle identifier (the empty text
 /// when it has none), one item per key, coded with the stored-value coder. Expiry is ignored:
 /// items never expire. Nothing is cached, so stores of the same service see each other's
-/// changes at once. A value that does not read as the asked type is left in place.
+/// changes at once. A value that does not read as the asked type is left in place. A keychain
+/// that cannot be read fails `read` with its error (`get` answers none).
 class KeychainStorage final : public Storage {
 public:
     KeychainStorage();
@@ -20,7 +21,7 @@ public:
     const KeychainStore& keychain() const { return keychain_; }
 
 protected:
-    void readValue(std::string_view key, ValueReader& reader) override;
+    std::expected<void, ErrorPtr> readValue(std::string_view key, ValueReader& reader) override;
     void writeValue(std::string_view key, const ValueWriter& value,
                     const StorageExpiry& expires) override;
     std::vector<std::string> keys() override;

@@ -35,7 +35,8 @@ public:
 
     const std::string& service() const { return service_; }
 
-    /// The item's data; none (not an error) when there is no item for the key.
+    /// The item's data; none (not an error) when there is no item for the key; an error for
+    /// any other failure, a keychain that cannot be read among them.
     std::expected<std::optional<std::vector<std::uint8_t>>, ErrorPtr>
     getData(std::string_view key) const;
     /// Replaces the item's data, or adds the item.

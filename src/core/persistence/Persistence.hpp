@@ -2,6 +2,7 @@
 
 #include "core/persistence/Storage.hpp"
 
+#include <expected>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ public:
 
     template <class T> std::optional<T> get(std::string_view key) const {
         return storage_->get<T>(key);
+    }
+    template <class T> std::expected<std::optional<T>, ErrorPtr> read(std::string_view key) const {
+        return storage_->read<T>(key);
     }
     template <class T>
     void write(const T& value, std::string_view key, const StorageExpiry& expires) const {

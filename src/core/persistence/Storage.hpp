@@ -58,11 +58,18 @@ class Storage {
 public:
     virtual ~Storage() = default;
 
-    /// The value under the key, or none.
-    template <class T> std::optional<T> get(std::string_view key) {
+    /// The value under the key; none when it is absent or does not read as T; an error when
+    /// the store cannot tell, because what holds its values cannot be read.
+    template <class T> std::expected<std::optional<T>, ErrorPtr> read(std::string_view key) {
         TypedReader<T> reader;
-        readValue(key, reader);
+        if (auto done = readValue(key, reader); !done)
+            return std::unexpected(done.error());
         return std::move(reader.value);
+    }
+
+    /// The value under the key, or none (also when it cannot be read).
+    template <class T> std::optional<T> get(std::string_view key) {
+        return read<T>(key).value_or(std::nullopt);
     }
 
     /// Stores or replaces the value under the key.
@@ -123,7 +130,9 @@ protected:
         ~ValueWriter() = default;
     };
 
-    virtual void readValue(std::string_view key, ValueReader& reader) = 0;
+    /// Hands the value under the key, when there is one, to the reader; fails only when the
+    /// store cannot be read.
+    virtual std::expected<void, ErrorPtr> readValue(std::string_view key, ValueReader& reader) = 0;
     virtual void writeValue(std::string_view key, const ValueWriter& value,
                             const StorageExpiry& expires) = 0;
     /// The keys the store holds, in its own order.

@@ -5,8 +5,10 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 
 #include <platform/Console.hpp>
+#include <platform/FileManager.hpp>
 #include <platform/security/Keychain.hpp>
 
+#include <cerrno>
 #include <regex>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@ namespace tessaline {
 namespace {
 
 using platform::Console;
+using platform::FileManager;
 using platform::security::Keychain;
 
 std::string storedItem() {
@@ -29,6 +32,7 @@ protected:
     ~DeviceIdentifierTest() override {
         Console::endCapture();
         Keychain::failWritesForTesting(false);
+        FileManager::failReadsForTesting(0);
     }
 
     testing::TemporaryStores stores_;
@@ -67,6 +71,25 @@ TEST_F(DeviceIdentifierTest, AnIdentifierTheKeychainCannotKeepIsStillKeptForTheP
     Keychain::failWritesForTesting(false);
     EXPECT_EQ(DeviceIdentifier::shared().identifier(), first);
     EXPECT_EQ(storedItem(), "[\"" + first + "\"]");
+}
+
+TEST_F(DeviceIdentifierTest, AKeychainThatCannotBeReadNeverReplacesTheStoredIdentifier) {
+    Console::beginCapture();
+    std::string stored = DeviceIdentifier::shared().identifier();
+    testing::TemporaryStores::restart();
+
+    FileManager::failReadsForTesting(EIO);
+    std::string first = DeviceIdentifier::shared().identifier();
+    std::string second = DeviceIdentifier::shared().identifier();
+    FileManager::failReadsForTesting(0);
+    Console::endCapture();
+
+    EXPECT_NE(first, stored);
+    EXPECT_EQ(second, first); // one identifier for the whole process
+    EXPECT_EQ(storedItem(), "[\"" + stored + "\"]");
+    // Once the keychain reads again, the stored one wins.
+    Console::beginCapture();
+    EXPECT_EQ(DeviceIdentifier::shared().identifier(), stored);
 }
 
 TEST_F(DeviceIdentifierTest, ConcurrentFirstReadsAgree) {

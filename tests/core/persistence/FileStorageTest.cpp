@@ -9,16 +9,23 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
+#include <tessaline/ZembrioPayLogFormatter.hpp>
+
+#include <platform/Console.hpp>
 #include <platform/FileManager.hpp>
 #include <platform/KeyedArchive.hpp>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,9 +48,36 @@ std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
 }
 
+/// The bytes with the top bit of `needle`'s second byte flipped: a text no longer UTF-8.
+std::vector<std::uint8_t> withFlippedBit(std::vector<std::uint8_t> bytes, std::string_view needle) {
+    auto at = std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end());
+    EXPECT_NE(at, bytes.end()) << needle;
+    if (at != bytes.end())
+        *(at + 1) ^= 0x80;
+    return bytes;
+}
+
+/// The messages of the error lines among the console's lines.
+std::vector<std::string> errorLines(const std::string& console) {
+    const std::string marker =
+        std::string(ZembrioPayLogFormatter::marker(ZembrioPayLogFormatter::LevelPrefix::error)) +
+        " - ";
+    std::vector<std::string> messages;
+    std::istringstream lines(console);
+    for (std::string line; std::getline(lines, line);) {
+        if (auto at = line.find(marker); at != std::string::npos)
+            messages.push_back(line.substr(at + marker.size()));
+    }
+    return messages;
+}
+
 class FileStorageTest : public ::testing::Test {
 protected:
-    ~FileStorageTest() override { FileManager::failWritesForTesting(false); }
+    ~FileStorageTest() override {
+        platform::Console::endCapture();
+        FileManager::failWritesForTesting(false);
+        FileManager::failReadsForTesting(0);
+    }
 
     fs::path file(std::string_view name = "test.data") const { return stores_.storeFile(name); }
 
@@ -230,29 +264,141 @@ TEST_F(FileStorageTest, EveryOwnerOfAFileSharesOneStore) {
     EXPECT_EQ(defaults->count("deviceTrusted"), 1u);
 }
 
-TEST_F(FileStorageTest, AnUnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+TEST_F(FileStorageTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> contents;
     };
     auto otherRoot = KeyedArchive::archive({{"k", bytesOf("{}")}}, "other");
     ASSERT_TRUE(otherRoot);
+    auto healthy = KeyedArchive::archive(
+        {{"checkoutToken", bytesOf(R"({"expires":64092211200,"value":"abc"})")}}, "storage");
+    ASSERT_TRUE(healthy);
     const std::vector<Case> cases = {
         {"not an archive", bytesOf("garbage")},
         {"empty", {}},
         {"another root key", *otherRoot},
+        // Readable, but no save could write such a key again.
+        {"a key with a flipped bit", withFlippedBit(*healthy, "checkoutToken")},
     };
     for (const auto& c : cases) {
-        fs::create_directories(file().parent_path());
-        ASSERT_TRUE(FileManager::writeAtomically(file(), c.contents));
-        auto store = reopen();
-        EXPECT_EQ(FileManager::contents(stores_.storeFile("test.data.corrupt")), c.contents)
-            << c.name;
-        EXPECT_EQ(entries(), (std::map<std::string, std::string>{})) << c.name;
+        std::string name = std::string(c.name) + ".data";
+        fs::create_directories(file(name).parent_path());
+        ASSERT_TRUE(FileManager::writeAtomically(file(name), c.contents));
+        auto store = reopen(name);
+        EXPECT_EQ(FileManager::contents(file(name + ".corrupt")), c.contents) << c.name;
+        EXPECT_EQ(entries(name), (std::map<std::string, std::string>{})) << c.name;
 
         store->write(1, "a", StorageExpiry::never());
-        EXPECT_EQ(reopen()->get<int>("a"), 1) << c.name;
+        EXPECT_EQ(reopen(name)->get<int>("a"), 1) << c.name;
     }
+}
+
+TEST_F(FileStorageTest, ASecondDamagedFileNeverReplacesTheFirstOnesCopy) {
+    const std::vector<std::string> damaged = {"first", "second", "third"};
+    fs::create_directories(file().parent_path());
+    for (const auto& contents : damaged) {
+        ASSERT_TRUE(FileManager::writeAtomically(file(), bytesOf(contents)));
+        reopen()->write(1, "a", StorageExpiry::never());
+    }
+    EXPECT_EQ(FileManager::contents(file("test.data.corrupt")), bytesOf("first"));
+    EXPECT_EQ(FileManager::contents(file("test.data.corrupt.1")), bytesOf("second"));
+    EXPECT_EQ(FileManager::contents(file("test.data.corrupt.2")), bytesOf("third"));
+    EXPECT_EQ(reopen()->get<int>("a"), 1);
+}
+
+TEST_F(FileStorageTest, AnUnreadableFileIsLeftAloneAndLoggedWhileTheStoreStartsEmpty) {
+    writeFile({{"kept", bytesOf(R"({"expires":64092211200,"value":1})")}});
+    auto before = FileManager::contents(file());
+    ASSERT_TRUE(before);
+
+    FileManager::failReadsForTesting(EMFILE);
+    platform::Console::beginCapture();
+    auto store = reopen();
+    store->write(2, "new", StorageExpiry::never());
+    auto lines = errorLines(platform::Console::endCapture());
+    FileManager::failReadsForTesting(0);
+
+    EXPECT_EQ(store->get<int>("kept"), std::nullopt);
+    EXPECT_EQ(store->get<int>("new"), 2);
+    EXPECT_EQ(FileManager::contents(file()), *before);
+    EXPECT_FALSE(fs::exists(file("test.data.corrupt")));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "Could not read the store file " + file().string() + ": Too many open files",
+                  "Could not save the store file " + file().string() + ": Too many open files",
+              }));
+}
+
+TEST_F(FileStorageTest, TheFirstSaveAfterAnUnreadableStartBuildsOnWhatTheFileThenHolds) {
+    // What the store changed while its file could not be read: "new" written, "gone" removed.
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> fileBecomes;
+        std::map<std::string, std::string> saved; // none: the file is left as it was
+        bool movedAside;
+    };
+    const std::string never = R"({"expires":64092211200,"value":)";
+    const std::map<std::string, std::string> both = {{"new", never + "2}"}, {"more", never + "3}"}};
+    const Case cases[] = {
+        {"readable again",
+         [](const fs::path&) {},
+         {{"kept", never + "1}"}, {"new", never + "2}"}, {"more", never + "3}"}},
+         false},
+        {"missing", [](const fs::path& path) { fs::remove(path); }, both, false},
+        {"damaged",
+         [](const fs::path& path) {
+             ASSERT_TRUE(FileManager::writeAtomically(path, bytesOf("garbage")));
+         },
+         both, true},
+        {"still unreadable",
+         [](const fs::path&) { FileManager::failReadsForTesting(EIO); },
+         {},
+         false},
+    };
+    platform::Console::beginCapture(); // the error lines
+    for (const auto& c : cases) {
+        std::string name = std::string(c.name) + ".data";
+        writeFile({{"kept", bytesOf(never + "1}")}, {"gone", bytesOf(never + "4}")}}, name);
+        auto before = FileManager::contents(file(name));
+        FileManager::failReadsForTesting(EACCES);
+        auto store = reopen(name);
+        store->write(2, "new", StorageExpiry::never());
+        store->clear("gone");
+        FileManager::failReadsForTesting(0);
+
+        c.fileBecomes(file(name));
+        store->write(3, "more", StorageExpiry::never());
+        FileManager::failReadsForTesting(0);
+
+        if (c.saved.empty())
+            EXPECT_EQ(FileManager::contents(file(name)), *before) << c.name;
+        else
+            EXPECT_EQ(entries(name), c.saved) << c.name;
+        EXPECT_EQ(fs::exists(file(name + ".corrupt")), c.movedAside) << c.name;
+        EXPECT_EQ(store->get<int>("new"), 2) << c.name;
+        EXPECT_EQ(store->get<int>("gone"), std::nullopt) << c.name;
+    }
+}
+
+TEST_F(FileStorageTest, OpeningRemovesItsFilesLeftoverTemporariesAndTightensLooseModes) {
+    writeFile({{"k", bytesOf(R"({"expires":64092211200,"value":1})")}});
+    const fs::path folder = file().parent_path();
+    const fs::path leftover = folder / ".test.data.tmp-Ab12Cd";
+    const fs::path othersWrite = folder / ".other.data.tmp-Ab12Cd";
+    for (const auto& path : {leftover, othersWrite})
+        ASSERT_TRUE(FileManager::writeAtomically(path, bytesOf("a copy of a token")));
+    fs::permissions(stores_.documents(), fs::perms(0755));
+    fs::permissions(folder, fs::perms(0755));
+    fs::permissions(file(), fs::perms(0644));
+
+    auto store = reopen();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(othersWrite));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(file()), 0600u);
+    EXPECT_EQ(modeOf(stores_.documents()), 0755u); // the host's
+    EXPECT_EQ(store->get<int>("k"), 1);
 }
 
 TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
@@ -261,10 +407,16 @@ TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
     auto before = FileManager::contents(file());
 
     FileManager::failWritesForTesting(true);
+    platform::Console::beginCapture();
     store->write(std::string("new"), "k", StorageExpiry::never());
     store->clear("k");
+    auto lines = errorLines(platform::Console::endCapture());
     FileManager::failWritesForTesting(false);
 
+    // One line per failed save, naming the file and the system's error, never a value.
+    const std::string line =
+        "Could not save the store file " + file().string() + ": Input/output error";
+    EXPECT_EQ(lines, (std::vector<std::string>{line, line}));
     EXPECT_EQ(FileManager::contents(file()), before);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(file().parent_path()))

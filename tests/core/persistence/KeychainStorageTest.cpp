@@ -7,8 +7,10 @@
 
 #include <platform/Bundle.hpp>
 #include <platform/Console.hpp>
+#include <platform/FileManager.hpp>
 #include <platform/security/Keychain.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -46,7 +48,10 @@ struct ShopBundle {
 
 class KeychainStorageTest : public ::testing::Test {
 protected:
-    ~KeychainStorageTest() override { platform::Console::endCapture(); }
+    ~KeychainStorageTest() override {
+        platform::Console::endCapture();
+        platform::FileManager::failReadsForTesting(0);
+    }
 
     std::string rawItem(const std::string& key) {
         auto data = Keychain::copyData({.service = "com.example.shop", .account = key});
@@ -97,6 +102,22 @@ TEST_F(KeychainStorageTest, AValueOfAnotherTypeReadsAsNothingAndStays) {
 
     storage_.write(std::vector<int>{}, "empty", StorageExpiry::never());
     EXPECT_EQ(storage_.get<int>("empty"), std::nullopt);
+}
+
+TEST_F(KeychainStorageTest, ReadTellsAnAbsentValueFromAKeychainThatCannotBeRead) {
+    storage_.write(std::string("abc"), "k", StorageExpiry::never());
+    EXPECT_EQ(storage_.read<std::string>("k").value(), "abc");
+    EXPECT_EQ(storage_.read<std::string>("missing").value(), std::nullopt);
+    EXPECT_EQ(storage_.read<int>("k").value(), std::nullopt);
+
+    platform::FileManager::failReadsForTesting(EIO);
+    auto failed = storage_.read<std::string>("k");
+    EXPECT_EQ(storage_.get<std::string>("k"), std::nullopt);
+    platform::FileManager::failReadsForTesting(0);
+    ASSERT_FALSE(failed);
+    auto error = std::dynamic_pointer_cast<const KeychainError>(failed.error());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), status::ioError);
 }
 
 TEST_F(KeychainStorageTest, AllAnswersTheKeysOfTheAskedTypeAndLeavesTheRest) {

@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,7 +101,95 @@ TEST_F(FileManagerTest, CreatesFoldersAndMovesAndRemovesItems) {
     ASSERT_TRUE(FileManager::removeItem(root_ / "a"));
     EXPECT_FALSE(FileManager::fileExists(root_ / "a"));
     EXPECT_FALSE(FileManager::removeItem(root_ / "a"));
-    EXPECT_EQ(FileManager::contents(root_ / "a"), std::nullopt);
+}
+
+TEST_F(FileManagerTest, ContentsTellsAMissingFileFromOneThatCannotBeRead) {
+    ASSERT_TRUE(FileManager::writeAtomically(root_ / "file", bytes("x")));
+    ASSERT_TRUE(FileManager::createDirectories(root_ / "folder"));
+    struct Case {
+        const char* name;
+        fs::path path;
+        int injected;
+        int code;
+    };
+    const Case cases[] = {
+        {"missing file", root_ / "missing", 0, ENOENT},
+        {"missing folder", root_ / "missing" / "file", 0, ENOENT},
+        {"a folder", root_ / "folder", 0, EISDIR},
+        {"too many open files", root_ / "file", EMFILE, EMFILE},
+        {"input/output error", root_ / "file", EIO, EIO},
+    };
+    for (const auto& c : cases) {
+        FileManager::failReadsForTesting(c.injected);
+        auto read = FileManager::contents(c.path);
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_EQ(platform::FileError::codeOf(read.error()), c.code) << c.name;
+        EXPECT_NE(read.error()->description().find(c.path.string()), std::string::npos) << c.name;
+    }
+    FileManager::failReadsForTesting(0);
+    EXPECT_EQ(FileManager::contents(root_ / "file"), bytes("x"));
+}
+
+TEST_F(FileManagerTest, MovingAsideNeverReplacesAnEarlierCopy) {
+    auto file = root_ / "user.data";
+    for (std::string_view expected :
+         {"user.data.corrupt", "user.data.corrupt.1", "user.data.corrupt.2"}) {
+        ASSERT_TRUE(FileManager::writeAtomically(file, bytes(expected)));
+        auto moved = FileManager::moveAside(file);
+        ASSERT_TRUE(moved) << expected;
+        EXPECT_EQ(*moved, root_ / expected);
+        EXPECT_FALSE(FileManager::fileExists(file));
+    }
+    for (std::string_view name :
+         {"user.data.corrupt", "user.data.corrupt.1", "user.data.corrupt.2"})
+        EXPECT_EQ(FileManager::contents(root_ / name), bytes(name)) << name;
+
+    auto missing = FileManager::moveAside(root_ / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(platform::FileError::codeOf(missing.error()), ENOENT);
+}
+
+TEST_F(FileManagerTest, RemovesOnlyTheLeftoverTemporariesOfTheOneFile) {
+    const std::vector<std::string> kept = {
+        "user.data",
+        ".session.data.tmp-Ab12Cd", // another file's write may be under way
+        ".user.data.tmp-Ab12Cd7",   // not a name writeAtomically gives
+        ".user.data.tmp-",
+        "user.data.tmp-Ab12Cd",
+        ".user.data.corrupt",
+    };
+    for (const auto& name : kept)
+        ASSERT_TRUE(FileManager::writeAtomically(root_ / name, bytes(name)));
+    for (const char* name : {".user.data.tmp-Ab12Cd", ".user.data.tmp-zZ09xY"})
+        ASSERT_TRUE(FileManager::writeAtomically(root_ / name, bytes("token")));
+
+    FileManager::removeLeftoverTemporaries(root_ / "user.data");
+
+    auto left = entries(root_);
+    std::sort(left.begin(), left.end());
+    std::vector<fs::path> expected(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+TEST_F(FileManagerTest, RestrictingPermissionsTakesAwayOnlyLooserModes) {
+    struct Case {
+        mode_t before;
+        mode_t mask;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {0755, 0700, 0700}, {0777, 0700, 0700}, {0701, 0700, 0700}, {0700, 0700, 0700},
+        {0500, 0700, 0500}, {0644, 0600, 0600}, {0604, 0600, 0600}, {0400, 0600, 0400},
+    };
+    auto item = root_ / "item";
+    ASSERT_TRUE(FileManager::writeAtomically(item, bytes("x")));
+    for (const auto& c : cases) {
+        ASSERT_EQ(::chmod(item.c_str(), c.before), 0);
+        EXPECT_TRUE(FileManager::restrictPermissions(item, c.mask));
+        EXPECT_EQ(modeOf(item), c.after) << std::oct << c.before << " within " << c.mask;
+    }
+    EXPECT_FALSE(FileManager::restrictPermissions(root_ / "missing", 0600));
 }
 
 TEST_F(FileManagerTest, DocumentsDirectoryIsTheHostsChoiceElseUnderXdgDataHome) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <platform/FileManager.hpp>
 #include <platform/security/Keychain.hpp>
 
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::FileManager;
 using platform::security::Keychain;
 using platform::security::Query;
 namespace status = platform::security::status;
@@ -51,6 +54,7 @@ protected:
     }
     void TearDown() override {
         Keychain::resetForTesting();
+        FileManager::resetForTesting();
         fs::remove_all(root_);
     }
     std::vector<std::string> files() const {
@@ -147,16 +151,56 @@ TEST_F(KeychainTest, AFailedWriteChangesNothing) {
     EXPECT_EQ(*Keychain::copyAccounts(everything("shop")), std::vector<std::string>{"a"});
 }
 
-TEST_F(KeychainTest, AnUnreadableFileIsMovedAsideAndTheServiceWorksAgain) {
-    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("1")), status::success);
+TEST_F(KeychainTest, ADamagedFileIsMovedAsideAndTheServiceWorksAgain) {
     fs::path file = folder_ / "shop.keychain";
-    ASSERT_TRUE(fs::exists(file));
-    std::ofstream(file, std::ios::trunc) << "not a keychain";
+    for (std::string_view damage : {"not a keychain", "damaged again"}) {
+        ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("1")), status::success);
+        std::ofstream(file, std::ios::trunc) << damage;
 
-    EXPECT_EQ(Keychain::copyData(item("shop", "a")).error(), status::itemNotFound);
-    EXPECT_TRUE(fs::exists(folder_ / "shop.keychain.corrupt"));
-    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("2")), status::success);
-    EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("2"));
+        EXPECT_EQ(Keychain::copyData(item("shop", "a")).error(), status::itemNotFound);
+        ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("2")), status::success);
+        EXPECT_EQ(Keychain::copyData(item("shop", "a")), bytes("2"));
+        ASSERT_EQ(Keychain::deleteItems(everything("shop")), status::success);
+    }
+    // A second incident never replaces the first one's copy.
+    EXPECT_EQ(FileManager::contents(folder_ / "shop.keychain.corrupt"), bytes("not a keychain"));
+    EXPECT_EQ(FileManager::contents(folder_ / "shop.keychain.corrupt.1"), bytes("damaged again"));
+}
+
+TEST_F(KeychainTest, AFileThatCannotBeReadAnswersAnErrorAndIsLeftAsItIs) {
+    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("1")), status::success);
+    auto before = FileManager::contents(folder_ / "shop.keychain");
+    ASSERT_TRUE(before);
+
+    FileManager::failReadsForTesting(EIO);
+    EXPECT_EQ(Keychain::copyData(item("shop", "a")).error(), status::ioError);
+    EXPECT_EQ(Keychain::copyAccounts(everything("shop")).error(), status::ioError);
+    EXPECT_EQ(Keychain::add(item("shop", "b"), bytes("2")), status::ioError);
+    EXPECT_EQ(Keychain::update(item("shop", "a"), bytes("2")), status::ioError);
+    EXPECT_EQ(Keychain::deleteItems(everything("shop")), status::ioError);
+    FileManager::failReadsForTesting(0);
+
+    EXPECT_EQ(FileManager::contents(folder_ / "shop.keychain"), *before);
+    EXPECT_EQ(files(), (std::vector<std::string>{"shop.keychain", "shop.lock"}));
+    EXPECT_EQ(Keychain::copyData(item("shop", "a")), bytes("1"));
+}
+
+TEST_F(KeychainTest, OpeningAServiceRemovesItsLeftoverTemporariesAndTightensLooseModes) {
+    ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("1")), status::success);
+    for (const char* name : {".shop.keychain.tmp-Ab12Cd", ".other.keychain.tmp-Ab12Cd"})
+        std::ofstream(folder_ / name) << "a copy of the items";
+    fs::permissions(root_, fs::perms(0755));
+    fs::permissions(folder_, fs::perms(0755));
+    fs::permissions(folder_ / "shop.keychain", fs::perms(0644));
+    fs::permissions(folder_ / "shop.lock", fs::perms(0666));
+
+    EXPECT_EQ(Keychain::copyData(item("shop", "a")), bytes("1"));
+    EXPECT_EQ(files(), (std::vector<std::string>{".other.keychain.tmp-Ab12Cd", "shop.keychain",
+                                                 "shop.lock"}));
+    EXPECT_EQ(modeOf(folder_), 0700u);
+    EXPECT_EQ(modeOf(folder_ / "shop.keychain"), 0600u);
+    EXPECT_EQ(modeOf(folder_ / "shop.lock"), 0600u);
+    EXPECT_EQ(modeOf(root_), 0755u); // above the keychain's folder: the host's
 }
 
 TEST_F(KeychainTest, ThreadsAndProcessesDoNotLoseEachOthersItems) {

@@ -36,6 +36,10 @@ struct Query {
 /// folder of the host's (0700 folder, 0600 files). Every change replaces the file atomically
 /// under a process mutex and a file lock, so other threads and processes see it at once.
 /// Nothing is cached. Safe from any thread.
+///
+/// A service file that cannot be read makes every operation on the service answer `ioError`
+/// and is never rewritten; one that was read whole but is damaged is moved aside
+/// ("<file>.corrupt", then ".corrupt.1", ...) and the service starts again empty.
 class Keychain {
 public:
     /// Where the items live; chosen by the host, never inside the documents directory.
