@@ -11,8 +11,6 @@
 
 #include <tessaline/DeviceInfo.hpp>
 
-#include <platform/dispatch/MainLoop.hpp>
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -149,8 +147,7 @@ void AnalyticsEventBuffer::finishUpload(const std::vector<std::string>& keys, Ba
             fmt::format("Analytics: the collector refused {} {} with status {}; {} dropped",
                         keys.size(), keys.size() == 1 ? "record" : "records", status,
                         keys.size() == 1 ? "it was" : "they were");
-        // The logger belongs to the main thread.
-        platform::MainLoop::main().async([line = std::move(line)] { kitLog().warning(line); });
+        logFromAnyThread(LogLevel::warning, std::move(line));
     }
     startFlushTimer();
     uploading_.store(false, std::memory_order_release);

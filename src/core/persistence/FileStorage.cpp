@@ -93,8 +93,8 @@ void FileStorage::load() {
     }
     defaults_ = Dictionary();
     unread_ = true;
-    kitLog().error("Could not read the store file " + path_->string() + ": " +
-                   reasonOf(read.error()));
+    logFromAnyThread(LogLevel::error, "Could not read the store file " + path_->string() + ": " +
+                                          reasonOf(read.error()));
 }
 
 std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile() {
@@ -124,7 +124,8 @@ void FileStorage::save() {
     if (!defaults_ || !path_)
         return;
     auto fail = [this](const ErrorPtr& error) {
-        kitLog().error("Could not save the store file " + path_->string() + ": " + reasonOf(error));
+        logFromAnyThread(LogLevel::error,
+                         "Could not save the store file " + path_->string() + ": " + reasonOf(error));
     };
     if (unread_) {
         auto base = readFile();
