@@ -244,7 +244,17 @@ struct ModalTransition {
             return;
         }
         if (context->transitionCoordinator_) {
-            Console::print("Refused to dismiss: a transition is under way.");
+            // A host may dismiss a sheet that is still sliding up: it goes once it is up.
+            context->transitionCoordinator_->animateAlongsideTransition(
+                nullptr, [weakSource = source.weak_from_this(), animated,
+                          completion = std::move(completion)](TransitionCoordinator&) {
+                    MainLoop::main().async([weakSource, animated, completion] {
+                        if (auto again = weakSource.lock())
+                            dismiss(*again, animated, completion);
+                        else if (completion)
+                            completion();
+                    });
+                });
             return;
         }
         auto contextPtr = context->weak_from_this().lock();
