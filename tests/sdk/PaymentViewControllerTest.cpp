@@ -308,5 +308,42 @@ TEST_F(PaymentViewControllerTest, ASecondSheetMadeBeforeTheFirstIsReleasedRunsIt
     EXPECT_EQ(host_->finishes.back().result.kind(), PaymentCompletionResult::Kind::success);
 }
 
+TEST_F(PaymentViewControllerTest, EachSheetRunsTheFlowOfItsOwnCore) {
+    auto sheet = makeSheet();
+    const auto own = navigator_;
+    // Another flow's navigator in the slot, while this sheet's own still lives.
+    auto other = std::make_shared<sheettest::RecordingNavigator>(
+        std::make_shared<sheettest::RecordingDelegate>(), own->injector());
+    Core::setNavigator(other);
+    present(sheet);
+
+    EXPECT_EQ(own->navigationCoordinator()->navigationController()->parent(), sheet.get());
+    EXPECT_EQ(other->navigationCoordinator()->navigationController()->parent(), nullptr);
+    sheet->sheet().next(Step(Module::profile), false);
+    static_cast<Navigatable&>(sheet->sheet()).abort(InternalError::noStep());
+    std::vector<Module> asked;
+    for (const auto& request : own->requests)
+        asked.push_back(request.module);
+    EXPECT_EQ(asked, (std::vector{Module::main, Module::profile}));
+    EXPECT_TRUE(other->requests.empty());
+    ASSERT_EQ(host_->finishes.size(), 1u) << "this sheet's own flow ended";
+    EXPECT_EQ(host_->finishes[0].controller, sheet.get());
+    root_->dismiss(false);
+    kit_.time().runUntilIdle();
+
+    // A sheet whose navigator a newer sheet's core replaced has no flow left to run.
+    auto older = PaymentViewController::create();
+    auto newer = PaymentViewController::create();
+    host_->finishes.clear();
+    present(older);
+    ASSERT_EQ(host_->finishes.size(), 1u);
+    EXPECT_EQ(host_->finishes[0].controller, older.get());
+    EXPECT_TRUE(
+        isInternal(host_->finishes[0].result.error(), InternalError::Kind::missingParameter));
+    EXPECT_TRUE(older->children().empty());
+    EXPECT_EQ(Core::navigator()->navigationCoordinator()->navigationController()->parent(), nullptr)
+        << "the newer sheet's flow stays its own";
+}
+
 } // namespace
 } // namespace tessaline::flowtest
