@@ -16,6 +16,7 @@
 #include <platform/Date.hpp>
 #include <platform/Process.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
+#include <tessaline/testing/TestScreens.hpp>
 
 #include <cstdio>
 #include <memory>
@@ -343,6 +344,30 @@ TEST_F(PaymentViewControllerTest, EachSheetRunsTheFlowOfItsOwnCore) {
     EXPECT_TRUE(older->children().empty());
     EXPECT_EQ(Core::navigator()->navigationCoordinator()->navigationController()->parent(), nullptr)
         << "the newer sheet's flow stays its own";
+}
+
+TEST_F(PaymentViewControllerTest, AFlowThatStartsAtAnotherStepShowsItsFirstScreenAtOnce) {
+    tessaline::testing::TestScreens screens;
+    detail::FacadeAccess::core()->setNext(Step(Module::profile, "edit"));
+
+    for (const char* turn : {"first", "later"}) {
+        SCOPED_TRACE(turn);
+        auto sheet = PaymentViewController::create();
+        present(sheet);
+
+        auto screen = screens.lastScreen();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->step().module, Module::profile);
+        EXPECT_EQ(screen->step().endpoint, "edit");
+        EXPECT_EQ(screen->rootViewController()->navigationController()->parent(), sheet.get());
+        EXPECT_FALSE(lastSubview(*sheet).isHidden()) << "never hidden for the opening";
+        EXPECT_EQ(status(*sheet), "loading") << "no opening status was rendered";
+        EXPECT_TRUE(sheet->shouldShowLoading());
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
+    }
+    EXPECT_TRUE(events_->all<InitCompletedAnalyticsEvent>().empty());
+    EXPECT_FALSE(UsageStatus::shared().usage()) << "no first use recorded by the sheet";
 }
 
 } // namespace
