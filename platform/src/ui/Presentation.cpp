@@ -244,7 +244,8 @@ struct ModalTransition {
             return;
         }
         if (context->transitionCoordinator_) {
-            // A host may dismiss a sheet that is still sliding up: it goes once it is up.
+            // Asked again once the transition has ended (and its own completion has run), so
+            // that a result coming while a controller still slides in can dismiss it.
             context->transitionCoordinator_->animateAlongsideTransition(
                 nullptr, [weakSource = source.weak_from_this(), animated,
                           completion = std::move(completion)](TransitionCoordinator&) {
