@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaline::flowtest {
@@ -322,10 +323,10 @@ TEST_F(PaymentViewControllerTest, EachSheetRunsTheFlowOfItsOwnCore) {
     EXPECT_EQ(other->navigationCoordinator()->navigationController()->parent(), nullptr);
     sheet->sheet().next(Step(Module::profile), false);
     static_cast<Navigatable&>(sheet->sheet()).abort(InternalError::noStep());
-    std::vector<Module> asked;
+    std::vector<std::string_view> asked;
     for (const auto& request : own->requests)
-        asked.push_back(request.module);
-    EXPECT_EQ(asked, (std::vector{Module::main, Module::profile}));
+        asked.push_back(toString(request.module));
+    EXPECT_EQ(asked, (std::vector<std::string_view>{"main", "profile"}));
     EXPECT_TRUE(other->requests.empty());
     ASSERT_EQ(host_->finishes.size(), 1u) << "this sheet's own flow ended";
     EXPECT_EQ(host_->finishes[0].controller, sheet.get());
