@@ -85,6 +85,11 @@ void Core::authorizePayment(const Payment& payment,
         delegate->authorizePayment(payment, std::move(completion));
 }
 
+void Core::setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator) {
+    ownNavigator_ = navigator;
+    setNavigator(std::move(navigator));
+}
+
 std::shared_ptr<StepNavigator> Core::navigator() {
     return slot();
 }

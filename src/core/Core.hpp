@@ -48,6 +48,13 @@ public:
     void authorizePayment(const Payment& payment,
                           std::function<void(PaymentAuthorizationResult)> completion) override;
 
+    /// The navigator this core made, while it lives: it leaves when a newer core's takes the
+    /// slot. What the sheet embeds and drives, since the slot may hold another flow's.
+    std::shared_ptr<StepNavigator> ownNavigator() const { return ownNavigator_.lock(); }
+    /// Makes `navigator` this core's own and puts it in the slot (a test's stand-in for the
+    /// flow's navigator).
+    void setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator);
+
     /// The running flow's navigator, or none.
     static std::shared_ptr<StepNavigator> navigator();
     /// Puts a navigator in the slot (none empties it); the one it replaces is released after

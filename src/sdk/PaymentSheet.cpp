@@ -56,6 +56,10 @@ void PaymentSheet::attach(const std::shared_ptr<PaymentViewController>& controll
     controller_ = controller;
 }
 
+std::shared_ptr<StepNavigator> PaymentSheet::navigator() const {
+    return core_ ? core_->ownNavigator() : nullptr;
+}
+
 std::shared_ptr<LoadingView> PaymentSheet::loadingView(platform::ui::ViewController& controller) {
     return customView<LoadingView>(controller);
 }
@@ -70,7 +74,7 @@ void PaymentSheet::viewDidLoad() {
     auto controller = controller_.lock();
     if (!controller)
         return;
-    auto navigator = Core::navigator();
+    auto navigator = this->navigator();
     if (!navigator) {
         if (auto delegate = delegate_.lock())
             delegate->paymentViewControllerDidFinishWith(
@@ -201,17 +205,17 @@ void PaymentSheet::authorizePayment(const Payment& payment,
 // Navigatable ------------------------------------------------------------------------------------
 
 void PaymentSheet::next(const Step& step, bool animated) {
-    if (auto navigator = Core::navigator())
+    if (auto navigator = this->navigator())
         navigator->navigate(step, shared_from_this(), animated);
 }
 
 void PaymentSheet::back() {
-    if (auto navigator = Core::navigator())
+    if (auto navigator = this->navigator())
         navigator->navigationCoordinator()->popLast(true);
 }
 
 void PaymentSheet::abortFlow(ErrorPtr error) {
-    if (auto navigator = Core::navigator())
+    if (auto navigator = this->navigator())
         if (auto delegate = navigator->delegate())
             delegate->abort(std::move(error));
 }

@@ -36,7 +36,7 @@ public:
     void abort(ErrorPtr error) final { abortFlow(std::move(error)); }
 
 protected:
-    /// The running flow's abort, as any screen asks for it.
+    /// The flow's abort, as any screen asks for it.
     virtual void abortFlow(ErrorPtr error) = 0;
 };
 
@@ -59,6 +59,9 @@ public:
 
     /// This flow's core; none once the controller was released.
     const std::shared_ptr<Core>& core() const { return core_; }
+    /// This flow's navigator, while it lives (a newer sheet's core releases it); never the
+    /// slot's, which may belong to another sheet.
+    std::shared_ptr<StepNavigator> navigator() const;
     const std::shared_ptr<ZembrioPayCore>& zembrioPayCore() const { return zembrioPayCore_; }
     /// The host's delegate, while it lives.
     std::shared_ptr<PaymentDelegate> delegate() const { return delegate_.lock(); }
@@ -73,8 +76,8 @@ public:
 
     // The controller's view life.
     void loadView(PaymentViewController& controller);
-    /// Embeds the running flow's navigation controller and goes to the kit's next step; without
-    /// a flow the host receives the failure missingParameter.
+    /// Embeds this flow's navigation controller and goes to the kit's next step; without its
+    /// navigator the host receives the failure missingParameter.
     void viewDidLoad();
     void viewWillAppear();
     void viewWillDisappear();
@@ -98,7 +101,7 @@ public:
     void authorizePayment(const Payment& payment,
                           std::function<void(PaymentAuthorizationResult)> completion) override;
 
-    // Navigatable, as any view controller answers it.
+    // Navigatable, as any view controller answers it, through this flow's navigator.
     void next(const Step& step, bool animated) override;
     void back() override;
     /// Nothing: a view controller pushes nothing.

@@ -85,13 +85,13 @@ protected:
     }
 
     /// A new sheet whose flow's steps go to a recording navigator over the flow's own delegate
-    /// and injector, put in the slot in place of the flow's navigator.
+    /// and injector, made its core's own navigator (and put in the slot) in place of the real
+    /// one. The fixture holds the last one made.
     std::shared_ptr<PaymentViewController> makeSheet(bool showsLoading = true, bool dims = true) {
         auto sheet = PaymentViewController::create(showsLoading, dims);
-        auto own = Core::navigator();
-        navigator_ =
-            std::make_shared<sheettest::RecordingNavigator>(own->delegate(), own->injector());
-        Core::setNavigator(navigator_);
+        const auto& core = sheet->sheet().core();
+        navigator_ = std::make_shared<sheettest::RecordingNavigator>(core, core->injector());
+        core->setOwnNavigatorForTesting(navigator_);
         return sheet;
     }
 

@@ -16,11 +16,13 @@
 #include <platform/Date.hpp>
 #include <platform/Process.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
+#include <tessaline/testing/TestScreens.hpp>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaline::flowtest {
@@ -306,6 +308,67 @@ TEST_F(PaymentViewControllerTest, ASecondSheetMadeBeforeTheFirstIsReleasedRunsIt
     ASSERT_EQ(host_->finishes.size(), before + 1);
     EXPECT_EQ(host_->finishes.back().controller, second.get());
     EXPECT_EQ(host_->finishes.back().result.kind(), PaymentCompletionResult::Kind::success);
+}
+
+TEST_F(PaymentViewControllerTest, EachSheetRunsTheFlowOfItsOwnCore) {
+    auto sheet = makeSheet();
+    const auto own = navigator_;
+    // Another flow's navigator in the slot, while this sheet's own still lives.
+    auto other = std::make_shared<sheettest::RecordingNavigator>(
+        std::make_shared<sheettest::RecordingDelegate>(), own->injector());
+    Core::setNavigator(other);
+    present(sheet);
+
+    EXPECT_EQ(own->navigationCoordinator()->navigationController()->parent(), sheet.get());
+    EXPECT_EQ(other->navigationCoordinator()->navigationController()->parent(), nullptr);
+    sheet->sheet().next(Step(Module::profile), false);
+    static_cast<Navigatable&>(sheet->sheet()).abort(InternalError::noStep());
+    std::vector<std::string_view> asked;
+    for (const auto& request : own->requests)
+        asked.push_back(toString(request.module));
+    EXPECT_EQ(asked, (std::vector<std::string_view>{"main", "profile"}));
+    EXPECT_TRUE(other->requests.empty());
+    ASSERT_EQ(host_->finishes.size(), 1u) << "this sheet's own flow ended";
+    EXPECT_EQ(host_->finishes[0].controller, sheet.get());
+    root_->dismiss(false);
+    kit_.time().runUntilIdle();
+
+    // A sheet whose navigator a newer sheet's core replaced has no flow left to run.
+    auto older = PaymentViewController::create();
+    auto newer = PaymentViewController::create();
+    host_->finishes.clear();
+    present(older);
+    ASSERT_EQ(host_->finishes.size(), 1u);
+    EXPECT_EQ(host_->finishes[0].controller, older.get());
+    EXPECT_TRUE(
+        isInternal(host_->finishes[0].result.error(), InternalError::Kind::missingParameter));
+    EXPECT_TRUE(older->children().empty());
+    EXPECT_EQ(Core::navigator()->navigationCoordinator()->navigationController()->parent(), nullptr)
+        << "the newer sheet's flow stays its own";
+}
+
+TEST_F(PaymentViewControllerTest, AFlowThatStartsAtAnotherStepShowsItsFirstScreenAtOnce) {
+    tessaline::testing::TestScreens screens;
+    detail::FacadeAccess::core()->setNext(Step(Module::profile, "edit"));
+
+    for (const char* turn : {"first", "later"}) {
+        SCOPED_TRACE(turn);
+        auto sheet = PaymentViewController::create();
+        present(sheet);
+
+        auto screen = screens.lastScreen();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->step().module, Module::profile);
+        EXPECT_EQ(screen->step().endpoint, "edit");
+        EXPECT_EQ(screen->rootViewController()->navigationController()->parent(), sheet.get());
+        EXPECT_FALSE(lastSubview(*sheet).isHidden()) << "never hidden for the opening";
+        EXPECT_EQ(status(*sheet), "loading") << "no opening status was rendered";
+        EXPECT_TRUE(sheet->shouldShowLoading());
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
+    }
+    EXPECT_TRUE(events_->all<InitCompletedAnalyticsEvent>().empty());
+    EXPECT_FALSE(UsageStatus::shared().usage()) << "no first use recorded by the sheet";
 }
 
 } // namespace

@@ -244,7 +244,18 @@ struct ModalTransition {
             return;
         }
         if (context->transitionCoordinator_) {
-            Console::print("Refused to dismiss: a transition is under way.");
+            // Asked again once the transition has ended (and its own completion has run), so
+            // that a result coming while a controller still slides in can dismiss it.
+            context->transitionCoordinator_->animateAlongsideTransition(
+                nullptr, [weakSource = source.weak_from_this(), animated,
+                          completion = std::move(completion)](TransitionCoordinator&) {
+                    MainLoop::main().async([weakSource, animated, completion] {
+                        if (auto again = weakSource.lock())
+                            dismiss(*again, animated, completion);
+                        else if (completion)
+                            completion();
+                    });
+                });
             return;
         }
         auto contextPtr = context->weak_from_this().lock();

@@ -109,6 +109,7 @@ std::expected<Json, ErrorPtr> encodeValue(const AnyCodable& value, CodingPath& p
         path.push_back(CodingKey::key(value.entries()->begin()->first));
         return std::unexpected(cannotEncode(path));
     case Kind::Nested:
+    case Kind::AbsentOptional:
     case Kind::Opaque:
         return std::unexpected(cannotEncode(path));
     }

@@ -52,6 +52,7 @@ public:
         CodableArray,      // AnyCodable records
         CodableDictionary, // text keys, AnyCodable records
         Nested,            // an AnyCodable held as the value
+        AbsentOptional,    // an optional without a value, held as the value
         Opaque,            // a value with no JSON form (a record, a dictionary with other keys...)
     };
 
@@ -77,10 +78,12 @@ public:
     AnyCodable(std::string_view value) : kind_(Kind::String), value_(std::string(value)) {}
     AnyCodable(std::string value) : kind_(Kind::String), value_(std::move(value)) {}
     AnyCodable(platform::Date value) : kind_(Kind::Date), value_(value) {}
-    /// An absent optional is the absent value.
+    /// A present optional is its value. An absent one is held as a value of its own, which
+    /// cannot be encoded: only the record's own absent value (`AnyCodable()`, `nullptr`,
+    /// `std::nullopt`) writes null.
     template <class T>
     requires std::constructible_from<AnyCodable, const T&> AnyCodable(const std::optional<T>& value)
-        : AnyCodable() {
+        : kind_(Kind::AbsentOptional) {
         if (value)
             *this = AnyCodable(*value);
     }

@@ -1,7 +1,6 @@
 #include "core/navigation/MainHandler.hpp"
 
 #include "application/common/error/InternalError.hpp"
-#include "core/Core.hpp"
 #include "core/MainRequest.hpp"
 #include "core/navigation/NavigatableCoordinator.hpp"
 #include "core/navigation/StepNavigator.hpp"
@@ -57,9 +56,11 @@ void MainHandler::main(const Step& /*step*/, std::shared_ptr<Navigatable> naviga
             auto sheet = weakSheet.lock();
             if (!sheet)
                 return;
-            sheet->render(*next, payload.deviceTrusted == true, [next = *next] {
-                if (auto navigator = Core::navigator())
-                    navigator->navigate(next, nullptr, false);
+            // The first screen goes to the sheet's own flow: the slot may hold a newer one's.
+            sheet->render(*next, payload.deviceTrusted == true, [weakSheet, next = *next] {
+                if (auto sheet = weakSheet.lock())
+                    if (auto navigator = sheet->navigator())
+                        navigator->navigate(next, nullptr, false);
             });
         },
         [weakDelegate](ErrorPtr error) {

@@ -1,6 +1,7 @@
 #include "core/navigation/StepNavigator.hpp"
 
 #include "application/common/NavigationController+PushAsPop.hpp"
+#include "core/logger/Log.hpp"
 #include "core/navigation/AbortHandler.hpp"
 #include "core/navigation/ContextNavigator.hpp"
 #include "core/navigation/FinishHandler.hpp"
@@ -62,6 +63,17 @@ void StepNavigator::navigate(const Step& step, std::shared_ptr<Navigatable> from
 
 void StepNavigator::navigateToDisplayable(const Step& step, std::shared_ptr<Navigatable> from,
                                           bool animated) {
+    // Nothing may change for it: not the bar, the stack, nor the transition of the next change.
+    // The context stays out of the line: it may carry personal data.
+    if (hasLeftTheFlow(from)) {
+        kitLog().debug([&] {
+            std::string line = "Ignored a step (module " + std::string(toString(step.module));
+            if (step.endpoint)
+                line += ", endpoint " + *step.endpoint;
+            return line + "): the screen that asked for it has left the flow.";
+        });
+        return;
+    }
     configureNavigation();
     const auto arguments = DefaultArguments::fromStepContext(step.context);
 
@@ -97,6 +109,17 @@ void StepNavigator::navigateToDisplayable(const Step& step, std::shared_ptr<Navi
         return;
     }
     navigationCoordinator_->push(std::move(screen), nullptr, animated, {});
+}
+
+bool StepNavigator::hasLeftTheFlow(const std::shared_ptr<Navigatable>& from) const {
+    auto node = std::dynamic_pointer_cast<Coordinator>(from);
+    if (!node || navigationCoordinator_->navigationController()->viewControllers().empty())
+        return false;
+    // A popped screen's coordinator has lost its parent link; one of another flow climbs to
+    // that flow's root.
+    while (node && node != navigationCoordinator_)
+        node = node->parentCoordinator();
+    return !node;
 }
 
 ScreenResult StepNavigator::coordinator(const Step& step,

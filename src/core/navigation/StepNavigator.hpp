@@ -44,7 +44,9 @@ public:
     /// Shows the step's screen: pushed over the stack (through `from` when it asks over a
     /// non-empty stack), as the stack's new root when the step says "clearTop", or after a
     /// backwards animation when it says "shouldAnimateback". A screen that cannot be built
-    /// aborts the flow with the reason and leaves the sheet as it was.
+    /// aborts the flow with the reason and leaves the sheet as it was. A screen coordinator that
+    /// has left this flow (an answer that came after its screen was popped) gets nothing: the
+    /// step is dropped with a debug line.
     void navigateToDisplayable(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
     /// The coordinator of the step's screen, given the sheet height `scaleProvider` tells.
     /// Fails with NavigationError::unknownModule for a module without screens,
@@ -55,6 +57,10 @@ public:
     void configureNavigation();
 
 private:
+    /// Whether `from` is a screen coordinator outside this flow's tree while the stack holds
+    /// screens (on an empty stack the first screen is pushed whoever asks).
+    bool hasLeftTheFlow(const std::shared_ptr<Navigatable>& from) const;
+
     std::shared_ptr<NavigationCoordinator> navigationCoordinator_;
     std::shared_ptr<Injector> injector_;
     std::weak_ptr<NavigationDelegate> delegate_;

@@ -86,7 +86,6 @@ TEST(AnyCodableTest, EncodesEveryKindWithAJsonForm) {
     const EncodeCase cases[] = {
         {"absent", AnyCodable(), "null"},
         {"nil", nullptr, "null"},
-        {"absent optional", std::optional<std::string>(), "null"},
         {"present optional", std::optional<std::string>("x"), "\"x\""},
         {"bool", false, "false"},
         {"int", -7, "-7"},
@@ -123,6 +122,9 @@ TEST(AnyCodableTest, ValuesWithoutAJsonFormFailToEncode) {
         {"record", AnyCodable::opaque("Contact"), ""},
         {"non-text keys", AnyCodable::opaque("Dictionary<Int, String>"), ""},
         {"AnyCodable inside AnyCodable", AnyCodable::nested(1), ""},
+        {"absent optional", std::optional<std::string>(), ""},
+        {"absent optional as a parameter",
+         AnyCodable::dictionary({{"email", std::optional<std::string>()}}), "email"},
         {"array of records", AnyCodable::codableArray({1, 2}), "[0]"},
         {"dictionary of records", AnyCodable::codableDictionary({{"a", 1}}), "a"},
         {"record deep inside",

@@ -321,16 +321,36 @@ TEST_F(CoordinatorTest, ScreenRequestsGoThroughTheRunningFlow) {
 
 TEST_F(CoordinatorTest, ScreenRequestsDoNothingWithoutAFlowOrADelegate) {
     auto a = pushScreen();
-    delegate_.reset();
-    a->finish();
-    a->cancel();
-    a->abort(nullptr);
+    auto b = ScreenCoordinator::make();
+    a->push(Presentable(b), false);
+    time_.runUntilIdle();
+    const auto shown = stack();
+    auto flow = navigator_.lock();
+    auto ask = [&] {
+        b->next(Step(Module::card), false);
+        b->back();
+        b->finish();
+        b->cancel();
+        b->abort(nullptr);
+        time_.runUntilIdle();
+    };
 
+    // No flow in the slot: the flow's navigator and delegate hear nothing.
     Core::setNavigator(nullptr);
-    a->next(Step(Module::card), false);
-    a->back();
-    a->finish();
-    SUCCEED();
+    ask();
+    EXPECT_EQ(stack(), shown) << "nothing pushed or popped";
+    EXPECT_TRUE(flow->requests.empty());
+    EXPECT_TRUE(delegate_->calls.empty()) << "nothing reported";
+
+    // The flow back, its delegate gone: the ends go nowhere, and still nothing moves.
+    Core::setNavigator(flow);
+    delegate_.reset();
+    b->finish();
+    b->cancel();
+    b->abort(nullptr);
+    time_.runUntilIdle();
+    EXPECT_EQ(stack(), shown);
+    EXPECT_TRUE(flow->requests.empty());
 }
 
 TEST_F(CoordinatorTest, AControllerKeepsItsCoordinatorWhileAnInteractivePopHasBegun) {

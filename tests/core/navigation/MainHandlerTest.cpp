@@ -194,6 +194,19 @@ TEST_F(MainHandlerTest, AMainStepNotAskedByTheSheetAbortsWithoutARequest) {
     EXPECT_EQ(checkoutRequests().size(), 1u);
 }
 
+TEST_F(MainHandlerTest, TheFirstScreenGoesOnlyToTheSheetsOwnFlow) {
+    kit_.server().on("POST", "checkout", checkout(R"({"checkoutToken":"ct-1"})"));
+    runMain(asking());
+    // A newer sheet's core takes the slot meanwhile, and this sheet's flow goes.
+    std::weak_ptr<StepNavigator> own = navigator_;
+    auto newer = makeSheet();
+    ASSERT_TRUE(own.expired());
+
+    ASSERT_TRUE(kit_.waitFor([&] { return status(*sheet_) == "success"; }));
+    kit_.time().runUntilIdle();
+    EXPECT_TRUE(navigator_->requests.empty()) << "the newer sheet's flow gets no step";
+}
+
 TEST_F(MainHandlerTest, AnAnswerAfterTheSheetIsGoneIsDropped) {
     kit_.server().on("POST", "checkout", checkout(R"({"checkoutToken":"ct-1"})"));
     runMain(asking());

@@ -7,6 +7,8 @@
 #include "core/navigation/NavigationError.hpp"
 #include "core/navigation/StepNavigator.hpp"
 
+#include <tessaline/LogDestination.hpp>
+#include <tessaline/ZembrioPayLogger.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/UIDriver.hpp>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessaline::sheettest {
@@ -60,10 +63,26 @@ public:
     std::vector<std::shared_ptr<Coordinator>> pushed;
 };
 
+/// The kit's log lines, with their levels.
+class RecordedLog : public LogDestination {
+public:
+    void log(const std::string& message, LogLevel level, LogLevel) override {
+        lines.push_back({level, message});
+    }
+
+    std::vector<std::pair<LogLevel, std::string>> lines;
+};
+
 class StepNavigatorTest : public SheetTest {
 protected:
-    void SetUp() override { start(everything()); }
-    void TearDown() override { Core::setNavigator(nullptr); }
+    void SetUp() override {
+        start(everything());
+        ZembrioPayLogger::shared().setDestinations({log_});
+    }
+    void TearDown() override {
+        Core::setNavigator(nullptr);
+        ZembrioPayLogger::shared().resetForTesting();
+    }
 
     std::shared_ptr<DependencyInjector> everything() {
         auto injector = std::make_shared<DependencyInjector>();
@@ -119,6 +138,7 @@ protected:
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
     std::shared_ptr<NavigationController> navigation_;
     tessaline::testing::UIDriver driver_;
+    std::shared_ptr<RecordedLog> log_ = std::make_shared<RecordedLog>();
 };
 
 TEST_F(StepNavigatorTest, TheFirstScreenIsPushedOnTheEmptyStackWithTheCloseButton) {
@@ -222,6 +242,59 @@ TEST_F(StepNavigatorTest, ShouldAnimateBackPushesWithoutAnimationSlidingInFromTh
     go(Step(Module::reset, std::nullopt, {{"shouldAnimateBack", "true"}}), screens_.lastScreen(),
        true);
     EXPECT_EQ(stack().size(), 3u);
+    EXPECT_TRUE(navigation_->lastStackChangeAnimated());
+    EXPECT_FALSE(navigation_->lastStackChangeTransition());
+}
+
+TEST_F(StepNavigatorTest, AStepAskedForByAScreenThatHasLeftTheFlowChangesNothing) {
+    auto first = show(Step(Module::profile));
+    auto popped = show(Step(Module::card, "list"), first);
+    root()->popLast(true);
+    time_.advance(NavigationController::kTransitionDuration);
+    // A screen of another flow was never in this one's tree.
+    StepNavigator otherFlow(delegate_, everything());
+    auto stranger =
+        *TestScreenCoordinator::make(Step(Module::profile), *everything(), std::nullopt);
+    otherFlow.navigationCoordinator()->push(stranger, nullptr, false, {});
+    time_.runUntilIdle();
+
+    struct Case {
+        const char* name;
+        std::shared_ptr<Coordinator> asking;
+        StepContext flags;
+    };
+    const Case cases[] = {
+        {"popped screen", popped, {}},
+        {"popped screen, backwards", popped, {{"shouldAnimateback", "true"}}},
+        {"popped screen, new root", popped, {{"clearTop", "true"}}},
+        {"screen of another flow", stranger, {{"shouldAnimateback", "true"}}},
+    };
+    const auto shown = stack();
+    const auto builds = screens_.builds().size();
+    auto& bar = navigation_->navigationBar();
+    bar.setTranslucent(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_->lines.clear();
+        auto context = c.flags;
+        context["phone"] = "+5511987654321";
+
+        go(Step(Module::pin, "register", context), c.asking);
+
+        EXPECT_EQ(stack(), shown);
+        EXPECT_EQ(screens_.builds().size(), builds);
+        EXPECT_FALSE(bar.isTranslucent()) << "the shown screen keeps its bar";
+        EXPECT_TRUE(delegate_->calls.empty());
+        ASSERT_EQ(log_->lines.size(), 1u);
+        EXPECT_EQ(log_->lines[0].first, LogLevel::debug);
+        EXPECT_NE(log_->lines[0].second.find("module pin, endpoint register"), std::string::npos);
+        EXPECT_EQ(log_->lines[0].second.find("5511987654321"), std::string::npos)
+            << "no context value";
+    }
+
+    // The next change is the usual push: no transition was left behind.
+    go(Step(Module::reset), first);
+    EXPECT_EQ(stack().size(), 2u);
     EXPECT_TRUE(navigation_->lastStackChangeAnimated());
     EXPECT_FALSE(navigation_->lastStackChangeTransition());
 }

@@ -1,5 +1,6 @@
 #include "UITestSupport.hpp"
 
+#include <platform/Console.hpp>
 #include <platform/ui/PresentationController.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
@@ -128,6 +129,35 @@ TEST_F(PresentationTest, DismissingALowerPresentationRemovesEverythingAboveIt) {
     EXPECT_FALSE(dialog->view()->window());
     time_.runUntilIdle();
     EXPECT_EQ(tessaline::testing::UIDriver().presentedController(), nullptr);
+}
+
+TEST_F(PresentationTest, ADismissalAskedDuringATransitionIsCarriedOutWhenItEnds) {
+    platform::Console::beginCapture();
+    host_->present(sheetController_, true, [log = log_] { log->push_back("presented"); });
+    // Twice, as a host may ask: neither is refused.
+    host_->dismiss(true, [log = log_] { log->push_back("dismissed"); });
+    sheetController_->dismiss(true, [log = log_] { log->push_back("dismissed again"); });
+    EXPECT_EQ(host_->presentedViewController(), sheetController_) << "still sliding up";
+
+    time_.advance(kModalTransitionDuration);
+    EXPECT_EQ(take(log_), (Log{"willBegin coordinator=yes", "didEnd", "presented"}));
+    EXPECT_EQ(delegate_->sheet->dimming->alpha(), 0) << "the dismissal has begun";
+
+    time_.advance(0.4);
+    EXPECT_EQ(take(log_), (Log{"dismissal didEnd", "alongside dismissal done", "dismissed",
+                               "dismissed again"}));
+    EXPECT_EQ(host_->presentedViewController(), nullptr);
+    EXPECT_FALSE(sheetController_->view()->window());
+    EXPECT_EQ(platform::Console::endCapture(), "");
+
+    // A dismissal under way makes one asked meanwhile wait as well.
+    host_->present(sheetController_, false);
+    time_.runUntilIdle();
+    host_->dismiss(true, [log = log_] { log->push_back("dismissed"); });
+    host_->dismiss(false, [log = log_] { log->push_back("nothing left"); });
+    time_.advance(0.4);
+    EXPECT_EQ(take(log_), (Log{"willBegin coordinator=yes", "didEnd", "dismissal didEnd",
+                               "alongside dismissal done", "dismissed", "nothing left"}));
 }
 
 TEST_F(PresentationTest, DismissWithNothingPresentedRunsTheCompletion) {
