@@ -51,11 +51,6 @@ bool isToken(std::string_view text) {
     });
 }
 
-// A value must not end the header line early, or it could smuggle in fields of its own.
-bool isFieldValue(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos)
@@ -410,7 +405,7 @@ struct SessionCore {
             isToken(request.httpMethod) &&
             std::all_of(request.allHTTPHeaderFields.begin(), request.allHTTPHeaderFields.end(),
                         [](const auto& field) {
-                            return isToken(field.first) && isFieldValue(field.second);
+                            return isToken(field.first) && isValidHeaderValue(field.second);
                         });
         if (!fieldsValid)
             return fail(task, URLError::Code::unknown,

@@ -205,6 +205,8 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirCodes) {
         "http://127.0.0.1:" + std::to_string(tessaline::testing::closedLoopbackPort()) + "/x";
     auto injected = request("slow");
     injected.setValue("a\r\nX-Injected: 1", "X-Note");
+    auto escape = request("slow");
+    escape.setValue("a\x1b[2Jb", "X-Note");
     auto badMethod = request("slow");
     badMethod.httpMethod = "GET /other HTTP/1.1\r\n";
 
@@ -233,6 +235,7 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirCodes) {
         {"relative URL", URLRequest(*platform::URL::parse("items/1")),
          URLError::Code::unsupportedURL},
         {"line break in a header value", injected, URLError::Code::unknown},
+        {"control character in a header value", escape, URLError::Code::unknown},
         {"line break in the method", badMethod, URLError::Code::unknown},
     };
     for (const auto& c : cases) {
