@@ -20,7 +20,8 @@ class ZembrioPayCore;
 /// The host's way into the kit. Main thread only.
 class ZembrioPay {
 public:
-    /// Starts the kit once; a second call only logs a warning.
+    /// Starts the kit once; a second call only logs a warning. An identifier that cannot travel
+    /// as a header value (it holds a control character) starts nothing and logs an error.
     static void start(const std::string& marketplaceId,
                       Configuration configuration = Configuration::defaultConfiguration());
 

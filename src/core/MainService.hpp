@@ -4,6 +4,8 @@
 #include "application/common/base/ViewModel.hpp"
 #include "core/networking/HTTPRequest.hpp"
 
+#include <platform/net/HTTPHeaderFields.hpp>
+
 #include <concepts>
 #include <memory>
 #include <optional>
@@ -32,7 +34,8 @@ public:
     /// Sends the request through the token handling. Before `successHandler` runs, the checkout
     /// token, the header and the device-trusted flag are kept while this service lives, and the
     /// user identifier in any case. Failures (an answer without a decodable payload included)
-    /// reach `failureHandler` unchanged, and nothing is kept.
+    /// reach `failureHandler` unchanged, and nothing is kept. A checkout token that cannot
+    /// travel as a header value counts as missing: the payload is then no payload at all.
     template <HTTPRequestType R>
     requires CheckoutResponse<typename R::Response>
     void setup(const R& request, AuthenticatedSuccessHandler<typename R::Response> successHandler,
@@ -40,16 +43,20 @@ public:
         using Payload = typename R::Response;
         std::weak_ptr<MainService> weakSelf =
             std::static_pointer_cast<MainService>(shared_from_this());
-        submit(request,
-               AuthenticatedSuccessHandler<Payload>(
-                   [weakSelf, successHandler = std::move(successHandler)](
-                       Payload payload, std::optional<Step> next, std::function<void()> go) {
-                       keepCheckout(weakSelf, payload.checkoutToken, payload.userId,
-                                    payload.deviceTrusted);
-                       if (successHandler)
-                           successHandler(std::move(payload), std::move(next), std::move(go));
-                   }),
-               std::move(failureHandler));
+        submitUsable(
+            request,
+            [](const Payload& payload) {
+                return platform::net::isValidHeaderValue(payload.checkoutToken);
+            },
+            AuthenticatedSuccessHandler<Payload>(
+                [weakSelf, successHandler = std::move(successHandler)](
+                    Payload payload, std::optional<Step> next, std::function<void()> go) {
+                    keepCheckout(weakSelf, payload.checkoutToken, payload.userId,
+                                 payload.deviceTrusted);
+                    if (successHandler)
+                        successHandler(std::move(payload), std::move(next), std::move(go));
+                }),
+            std::move(failureHandler));
     }
 
 private:

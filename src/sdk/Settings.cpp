@@ -5,8 +5,11 @@
 
 #include <platform/URL.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace tessaline {
 
@@ -19,30 +22,56 @@ std::optional<std::string> environmentValue(const char* name) {
     return std::string(value);
 }
 
+bool isLoopbackHost(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return host == "127.0.0.1" || host == "::1" || host == "localhost";
+}
+
+// Tokens and keys travel with every request: plain http only where nothing leaves the machine.
 bool isServerAddress(const std::string& text) {
     auto url = platform::URL::parse(text);
     if (!url || !url->host())
         return false;
     auto scheme = url->scheme();
-    return scheme == "https" || scheme == "http";
+    return scheme == "https" || (scheme == "http" && isLoopbackHost(*url->host()));
 }
 
-void readAddress(const char* name, std::string& setting) {
+// What the collector checks a key against: a lower-case UUID text.
+bool isCollectorKey(const std::string& text) {
+    if (text.size() != 36)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool valid = hyphen ? c == '-' : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (!valid)
+            return false;
+    }
+    return true;
+}
+
+// Neither value is ever logged: a warning names only the variable.
+void readChecked(const char* name, std::string& setting, bool (*usable)(const std::string&),
+                 std::string_view expected) {
     auto value = environmentValue(name);
     if (!value)
         return;
-    if (!isServerAddress(*value)) {
-        kitLog().warning(std::string(name) + " is not an absolute http(s) address; using " +
-                         setting);
+    if (!usable(*value)) {
+        kitLog().warning(std::string(name) + " is not " + std::string(expected) +
+                         "; it is ignored");
         return;
     }
     setting = std::move(*value);
 }
 
-// The value itself is never logged.
+void readAddress(const char* name, std::string& setting) {
+    readChecked(name, setting, isServerAddress,
+                "an https address, or an http one on 127.0.0.1, ::1 or localhost");
+}
+
 void readKey(const char* name, std::string& setting) {
-    if (auto value = environmentValue(name))
-        setting = std::move(*value);
+    readChecked(name, setting, isCollectorKey, "a lower-case UUID text");
 }
 
 } // namespace

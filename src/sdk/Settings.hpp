@@ -13,8 +13,10 @@ namespace tessaline {
 /// TESSALINE_SANDBOX_URL, TESSALINE_PRODUCTION_URL, TESSALINE_COLLECTOR_URL,
 /// TESSALINE_COLLECTOR_KEY_SANDBOX, TESSALINE_COLLECTOR_KEY_PRODUCTION,
 /// TESSALINE_COLLECTOR_KEY_CUSTOM.
-/// An empty variable counts as unset; an address that is not an absolute http(s) URL is ignored
-/// with a warning. Keys are never logged.
+/// An empty variable counts as unset. An address must be https, or http on the loopback
+/// interface (127.0.0.1, ::1, localhost); a key must be a lower-case UUID text. Any other value
+/// is ignored with a warning that names the variable; no value is ever logged.
+/// `setOverrideForTesting` takes its values unchecked.
 struct Settings {
     std::string sandboxURL;
     std::string productionURL;

@@ -3,6 +3,8 @@
 #include "core/logger/Log.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
+#include <platform/net/HTTPHeaderFields.hpp>
+
 namespace tessaline {
 
 ZembrioPay& ZembrioPay::shared() {
@@ -15,6 +17,14 @@ void ZembrioPay::start(const std::string& marketplaceId, Configuration configura
     auto& facade = shared();
     if (facade.core_) {
         kitLog().warning("start method already called!");
+        return;
+    }
+    // Every request carries the identifier as a header: a kit started with one that cannot
+    // travel there would fail all of them. The identifier is not echoed: it holds control
+    // characters.
+    if (!platform::net::isValidHeaderValue(marketplaceId)) {
+        kitLog().error("The Marketplace ID cannot be sent: it holds a control character. The SDK "
+                       "was not started.");
         return;
     }
     facade.core_ = ZembrioPayCore::create(marketplaceId, std::move(configuration));

@@ -66,9 +66,11 @@ std::optional<Offer> ZembrioPayCore::offer() const {
 }
 
 void ZembrioPayCore::abort() {
-    kitLog().error("Method called before SDK was prepared. Please make sure you call all needed "
-                   "methods before accessing this method.");
-    platform::fatal();
+    static constexpr std::string_view message =
+        "Method called before SDK was prepared. Please make sure you call all needed methods "
+        "before accessing this method.";
+    kitLog().error(std::string(message));
+    platform::fatal(message);
 }
 
 void ZembrioPayCore::warning() {

@@ -46,7 +46,8 @@ public:
     /// The payment server's base address for an environment.
     static platform::URL baseURL(const Configuration::Environment& environment);
 
-    /// A call made before the kit was prepared: logs the error line and stops the process.
+    /// A call made before the kit was prepared: logs the error line and stops the process with
+    /// the same text.
     [[noreturn]] static void abort();
     /// A call made before the kit was started: logs the warning line and returns.
     static void warning();

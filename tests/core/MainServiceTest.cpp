@@ -2,8 +2,10 @@
 
 #include "support/ScreenTestSupport.hpp"
 
+#include "application/common/error/InternalError.hpp"
 #include "core/MainRequest.hpp"
 #include "core/MainService.hpp"
+#include "core/identifiers/Auth.hpp"
 #include "core/identifiers/UserIdentifier.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessaline::screentest {
 namespace {
@@ -142,24 +145,48 @@ TEST_F(MainServiceTest, AServiceReleasedBeforeTheAnswerOnlyKeepsTheUserIdentifie
 }
 
 TEST_F(MainServiceTest, AnAnswerWithoutACheckoutTokenFailsAndKeepsNothing) {
-    auto service = makeService();
-    bool handled = false;
-    ErrorPtr failure;
-    bool failed = false;
-    post(*service,
-         Handler([&](MainResponse, std::optional<Step>, std::function<void()>) { handled = true; }),
-         [&](ErrorPtr error) {
-             failed = true;
-             failure = std::move(error);
-         });
-    server_.answer(answer(R"({"deviceTrusted":true,"userId":"u-1"})"));
+    // A checkout token that cannot travel as a header value counts as none.
+    const struct {
+        const char* name;
+        const char* checkoutToken; // a JSON value, or none for a missing key
+    } cases[] = {
+        {"missing", nullptr},
+        {"CR LF", R"("ct-2\r\nX-Injected: 1")"},
+        {"NUL", R"("ct-2\u0000")"},
+        {"escape", R"("ct-2\u001b[0m")"},
+    };
+    const Auth stored{.userIdentifier = "user-1", .authToken = "at-1"};
+    defaultsStore().write(stored, Persistence::authentication, StorageExpiry::never());
+    server_.client->httpClient().add(std::string(APIClient::authorization), "at-1");
 
-    EXPECT_FALSE(handled);
-    EXPECT_TRUE(failed);
-    EXPECT_TRUE(failure) << "the decoder's own error";
-    EXPECT_EQ(storedUserId(), std::nullopt);
-    EXPECT_EQ(storedDeviceTrusted(), std::nullopt);
-    EXPECT_EQ(storedCheckoutToken(), std::nullopt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto service = makeService();
+        bool handled = false;
+        std::vector<std::string> failures;
+        const Handler succeed(
+            [&](MainResponse, std::optional<Step>, std::function<void()>) { handled = true; });
+        post(*service, succeed, [&](ErrorPtr error) {
+            const auto* internal = dynamic_cast<const InternalError*>(error.get());
+            failures.push_back(internal ? internal->description() : "other");
+        });
+        std::string payload = R"({"authToken":"at-2","deviceTrusted":true,"userId":"u-1")";
+        if (c.checkoutToken)
+            payload += std::string(R"(,"checkoutToken":)") + c.checkoutToken;
+        server_.answer(answer(payload + "}"));
+
+        EXPECT_FALSE(handled);
+        EXPECT_EQ(failures, std::vector<std::string>{"missingPayload"});
+        EXPECT_TRUE(delegate_->steps.empty());
+        EXPECT_EQ(storedUserId(), std::nullopt);
+        EXPECT_EQ(storedDeviceTrusted(), std::nullopt);
+        EXPECT_EQ(storedCheckoutToken(), std::nullopt);
+        EXPECT_EQ(defaultsStore().get<Auth>(Persistence::authentication), stored)
+            << "the server token of an unusable answer is neither stored nor cleared";
+        const auto next = server_.session->requests().size();
+        EXPECT_EQ(checkoutHeaderSentNext(), std::nullopt);
+        EXPECT_EQ(server_.header(next, "Auth-Token"), "at-1");
+    }
 }
 
 } // namespace

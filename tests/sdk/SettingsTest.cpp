@@ -10,7 +10,9 @@
 
 #include <cstdlib>
 #include <optional>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaline {
@@ -39,6 +41,28 @@ private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
+const char* const kAddressVariables[] = {"TESSALINE_SANDBOX_URL", "TESSALINE_PRODUCTION_URL",
+                                         "TESSALINE_COLLECTOR_URL"};
+const char* const kKeyVariables[] = {"TESSALINE_COLLECTOR_KEY_SANDBOX",
+                                     "TESSALINE_COLLECTOR_KEY_PRODUCTION",
+                                     "TESSALINE_COLLECTOR_KEY_CUSTOM"};
+
+std::string addressSetting(const Settings& settings, std::string_view variable) {
+    if (variable == "TESSALINE_SANDBOX_URL")
+        return settings.sandboxURL;
+    if (variable == "TESSALINE_PRODUCTION_URL")
+        return settings.productionURL;
+    return settings.collectorURL;
+}
+
+std::string keySetting(const Settings& settings, std::string_view variable) {
+    if (variable == "TESSALINE_COLLECTOR_KEY_SANDBOX")
+        return settings.collectorKey(Kind::sandbox);
+    if (variable == "TESSALINE_COLLECTOR_KEY_PRODUCTION")
+        return settings.collectorKey(Kind::production);
+    return settings.collectorKey(Kind::custom);
+}
+
 TEST(Settings, BuiltInValuesComeFromTheBuild) {
     auto settings = Settings::builtIn();
     EXPECT_EQ(settings.sandboxURL, detail::defaults::sandboxURL);
@@ -49,37 +73,120 @@ TEST(Settings, BuiltInValuesComeFromTheBuild) {
     EXPECT_EQ(settings.collectorKey(Kind::custom), detail::defaults::collectorKeyCustom);
 }
 
+TEST(Settings, BuiltInCollectorKeysAreLowerCaseUUIDTexts) {
+    const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    const auto settings = Settings::builtIn();
+    for (const char* variable : kKeyVariables)
+        EXPECT_TRUE(std::regex_match(keySetting(settings, variable), uuid)) << variable;
+}
+
 TEST(Settings, TheEnvironmentReplacesEachValue) {
     ScopedEnvironment environment;
     environment.set("TESSALINE_SANDBOX_URL", "http://127.0.0.1:8080/api/v1/");
     environment.set("TESSALINE_PRODUCTION_URL", "https://prod.example/api/");
     environment.set("TESSALINE_COLLECTOR_URL", "http://127.0.0.1:9090/v1/");
-    environment.set("TESSALINE_COLLECTOR_KEY_SANDBOX", "key-s");
-    environment.set("TESSALINE_COLLECTOR_KEY_PRODUCTION", "key-p");
-    environment.set("TESSALINE_COLLECTOR_KEY_CUSTOM", "key-c");
+    environment.set("TESSALINE_COLLECTOR_KEY_SANDBOX", "00000000-0000-4000-8000-00000000000a");
+    environment.set("TESSALINE_COLLECTOR_KEY_PRODUCTION", "00000000-0000-4000-8000-00000000000b");
+    environment.set("TESSALINE_COLLECTOR_KEY_CUSTOM", "00000000-0000-4000-8000-00000000000c");
     auto settings = Settings::readEnvironment();
     EXPECT_EQ(settings.sandboxURL, "http://127.0.0.1:8080/api/v1/");
     EXPECT_EQ(settings.productionURL, "https://prod.example/api/");
     EXPECT_EQ(settings.collectorURL, "http://127.0.0.1:9090/v1/");
-    EXPECT_EQ(settings.collectorKey(Kind::sandbox), "key-s");
-    EXPECT_EQ(settings.collectorKey(Kind::production), "key-p");
-    EXPECT_EQ(settings.collectorKey(Kind::custom), "key-c");
+    EXPECT_EQ(settings.collectorKey(Kind::sandbox), "00000000-0000-4000-8000-00000000000a");
+    EXPECT_EQ(settings.collectorKey(Kind::production), "00000000-0000-4000-8000-00000000000b");
+    EXPECT_EQ(settings.collectorKey(Kind::custom), "00000000-0000-4000-8000-00000000000c");
 }
 
-TEST(Settings, EmptyOrUnusableValuesKeepTheBuiltInOnesAndNoKeyIsLogged) {
+TEST(Settings, AnAddressMustBeHttpsOrHttpOnTheLoopbackInterface) {
+    struct Case {
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://pay.example/api/v1/", true},
+        {"https://10.0.0.7:8443/v1/", true},
+        {"http://127.0.0.1:8080/api/v1/", true},
+        {"http://[::1]:8080/api/v1/", true},
+        {"http://localhost:8080/v1/", true},
+        {"http://LocalHost/v1/", true},
+        {"http://pay.example/api/v1/", false},
+        {"http://10.0.0.7:8080/v1/", false},
+        {"http://127.0.0.2/v1/", false},
+        {"http://[::2]/v1/", false},
+        {"http://localhost.pay.example/v1/", false},
+        {"http://127.0.0.1.pay.example/v1/", false},
+        {"http://127.0.0.1@pay.example/v1/", false},
+        {"ftp://127.0.0.1/v1/", false},
+        {"https:///v1/", false},
+        {"collector without scheme", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ScopedEnvironment environment;
+        for (const char* variable : kAddressVariables)
+            environment.set(variable, c.value);
+        platform::Console::beginCapture();
+        const auto settings = Settings::readEnvironment();
+        const auto printed = platform::Console::endCapture();
+
+        const auto builtIn = Settings::builtIn();
+        for (const char* variable : kAddressVariables) {
+            EXPECT_EQ(addressSetting(settings, variable),
+                      c.accepted ? c.value : addressSetting(builtIn, variable))
+                << variable;
+            EXPECT_EQ(printed.find(variable) != std::string::npos, !c.accepted) << printed;
+        }
+        EXPECT_EQ(printed.find(c.value), std::string::npos) << "never logged: " << printed;
+    }
+}
+
+TEST(Settings, ACollectorKeyMustBeALowerCaseUUIDTextAndIsNeverLogged) {
+    struct Case {
+        const char* value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"3f0c9a52-7d1e-4b8a-9c63-2e5f1a7b0d41", true},
+        {"3F0C9A52-7D1E-4B8A-9C63-2E5F1A7B0D41", false},
+        {"3f0c9a52-7d1e-4b8a-9c63-2e5f1a7b0d4", false},
+        {"3f0c9a52-7d1e-4b8a-9c63-2e5f1a7b0d412", false},
+        {"3f0c9a527-d1e-4b8a-9c63-2e5f1a7b0d41", false},
+        {"3f0c9a52-7d1e-4b8a-9c63-2e5f1a7b0g41", false},
+        {"3f0c9a5207d1e04b8a09c6302e5f1a7b0d41", false},
+        {"{3f0c9a52-7d1e-4b8a-9c63-2e5f1a7b0d}", false},
+        {"ghijklmn-opqr-stuv-wxyz-ghijklmnopqr", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ScopedEnvironment environment;
+        for (const char* variable : kKeyVariables)
+            environment.set(variable, c.value);
+        platform::Console::beginCapture();
+        const auto settings = Settings::readEnvironment();
+        const auto printed = platform::Console::endCapture();
+
+        const auto builtIn = Settings::builtIn();
+        for (const char* variable : kKeyVariables) {
+            EXPECT_EQ(keySetting(settings, variable),
+                      c.accepted ? c.value : keySetting(builtIn, variable))
+                << variable;
+            EXPECT_EQ(printed.find(variable) != std::string::npos, !c.accepted) << printed;
+        }
+        EXPECT_EQ(printed.find(c.value), std::string::npos) << "never logged: " << printed;
+    }
+}
+
+TEST(Settings, EmptyValuesKeepTheBuiltInOnes) {
     ScopedEnvironment environment;
-    environment.set("TESSALINE_COLLECTOR_URL", "collector without scheme");
     environment.set("TESSALINE_SANDBOX_URL", "");
-    environment.set("TESSALINE_COLLECTOR_KEY_SANDBOX", "secret-key-0042");
+    environment.set("TESSALINE_COLLECTOR_KEY_SANDBOX", "");
     platform::Console::beginCapture();
     auto settings = Settings::readEnvironment();
     auto printed = platform::Console::endCapture();
 
-    EXPECT_EQ(settings.collectorURL, detail::defaults::collectorURL);
     EXPECT_EQ(settings.sandboxURL, detail::defaults::sandboxURL);
-    EXPECT_EQ(settings.collectorKeySandbox, "secret-key-0042");
-    EXPECT_NE(printed.find("TESSALINE_COLLECTOR_URL"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("secret-key-0042"), std::string::npos) << printed;
+    EXPECT_EQ(settings.collectorKeySandbox, detail::defaults::collectorKeySandbox);
+    EXPECT_EQ(printed, "");
 }
 
 TEST(Settings, OverridesNestAndRestore) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include <platform/Console.hpp>
+#include <platform/Json.hpp>
+#include <platform/net/HTTPHeaderFields.hpp>
+#include <platform/ui/Application.hpp>
+#include <tessaline/PaymentViewController.hpp>
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
@@ -83,15 +89,69 @@ TEST_F(ZembrioPayTest, DefaultConfigurationIsProduction) {
 }
 
 TEST_F(ZembrioPayTest, SetupPaymentBeforeStartLogsTheErrorAndStops) {
+    // The fatal stop says what the error line said.
+    const std::string notPrepared = "Method called before SDK was prepared\\. Please make sure "
+                                    "you call all needed methods before accessing this method\\.";
     EXPECT_DEATH(
         {
             ZembrioPayLogger::shared().setDestinations({std::make_shared<StderrDestination>()});
             ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(100),
                                      std::make_shared<NoopDelegate>());
         },
-        "\U0001F534 - Method called before SDK was prepared. Please make sure you call all needed "
-        "methods before accessing this method.");
+        "\U0001F534 - " + notPrepared + "\nFatal error: " + notPrepared + "\n");
     EXPECT_EQ(detail::FacadeAccess::core(), nullptr);
+}
+
+TEST_F(ZembrioPayTest, AMarketplaceIdThatCannotTravelAsAHeaderDoesNotStartTheKit) {
+    const std::string identifiers[] = {"shop\r\nX-Injected: 1", "shop\n", std::string("shop\0", 5),
+                                       "shop\x1b[0m"};
+    for (const auto& identifier : identifiers) {
+        SCOPED_TRACE(::testing::PrintToString(identifier));
+        reset();
+        const auto before = console().size();
+        ZembrioPay::start(identifier);
+
+        EXPECT_EQ(detail::FacadeAccess::core(), nullptr);
+        const std::string out = console().substr(before);
+        EXPECT_NE(out.find("\U0001F534 - The Marketplace ID cannot be sent: it holds a control "
+                           "character. The SDK was not started.\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("shop"), std::string::npos) << "never echoed: " << out;
+
+        // As before any start.
+        EXPECT_EQ(ZembrioPay::offer(), std::nullopt);
+        EXPECT_NE(console().substr(before).find("Method called before SDK was initialized."),
+                  std::string::npos);
+        ZembrioPay::start("shop-1");
+        ASSERT_NE(detail::FacadeAccess::core(), nullptr);
+        EXPECT_EQ(detail::FacadeAccess::core()->marketplaceId(), "shop-1");
+    }
+    EXPECT_TRUE(kit_.server().waitForRequests(1, 10));
+    for (const auto& request : kit_.server().requests())
+        EXPECT_EQ(platform::net::headerValue(request.headers, "Marketplace-Id"), "shop-1");
+}
+
+TEST_F(ZembrioPayTest, ThePurchaseGoesOutAsTheHostLastChangedIt) {
+    ZembrioPay::start("market-7");
+    auto purchase = std::make_shared<PaymentRequest>(2500);
+    purchase->setCustomData({{"order", "A-17"}});
+    auto delegate = std::make_shared<NoopDelegate>();
+    ZembrioPay::setupPayment(purchase, delegate);
+    purchase->setCustomData({{"order", "A-18"}});
+
+    auto root = platform::ui::ViewController::create();
+    platform::ui::Application::shared().setRootViewController(root);
+    root->present(PaymentViewController::create(), false);
+    const auto checkout = [&] {
+        for (const auto& request : kit_.server().requests())
+            if (request.path == "/checkout")
+                return std::optional(request);
+        return std::optional<testing::FakeServer::RecordedRequest>();
+    };
+    ASSERT_TRUE(kit_.waitFor([&] { return checkout().has_value(); }));
+    EXPECT_EQ(platform::Json::parse(checkout()->body),
+              platform::Json::parse(R"({"amount":2500,"customData":{"order":"A-18"}})"));
 }
 
 TEST_F(ZembrioPayTest, SetupPaymentReplacesThePurchaseAndHoldsItByReference) {

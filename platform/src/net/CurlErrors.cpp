@@ -25,6 +25,8 @@ URLError::Code urlErrorCode(int curlCode, long osErrno) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
         return Code::cannotFindHost;
+    case CURLE_FILESIZE_EXCEEDED:
+        return Code::dataLengthExceedsMaximum;
     case CURLE_URL_MALFORMAT:
         return Code::badURL;
     case CURLE_UNSUPPORTED_PROTOCOL:

@@ -32,4 +32,11 @@ void setHeaderValue(HTTPHeaderFields& fields, std::optional<std::string> value,
         fields.emplace(std::string(name), std::move(*value));
 }
 
+bool isValidHeaderValue(std::string_view value) {
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+    });
+}
+
 } // namespace platform::net

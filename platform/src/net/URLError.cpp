@@ -24,6 +24,8 @@ std::string URLError::standardDescription(Code code) {
         return "The network connection was lost.";
     case Code::notConnectedToInternet:
         return "The Internet connection appears to be offline.";
+    case Code::dataLengthExceedsMaximum:
+        return "resource exceeds maximum size";
     case Code::secureConnectionFailed:
         return "An SSL error has occurred and a secure connection to the server cannot be made.";
     case Code::unknown:

@@ -51,11 +51,6 @@ bool isToken(std::string_view text) {
     });
 }
 
-// A value must not end the header line early, or it could smuggle in fields of its own.
-bool isFieldValue(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos)
@@ -81,6 +76,8 @@ struct Transfer {
     Bytes requestBody;
     Bytes responseBody;
     std::vector<std::pair<std::string, std::string>> responseHeaders;
+    // The body went past the session's maximum: curl was told to stop there.
+    bool tooLarge = false;
 
     Transfer() = default;
     Transfer(const Transfer&) = delete;
@@ -93,6 +90,10 @@ struct Transfer {
 
     static size_t receiveBody(char* data, size_t size, size_t count, void* user) {
         auto& transfer = *static_cast<Transfer*>(user);
+        if (size * count > URLSession::maximumResponseBodySize - transfer.responseBody.size()) {
+            transfer.tooLarge = true;
+            return 0;
+        }
         try {
             transfer.responseBody.insert(transfer.responseBody.end(), data, data + size * count);
         } catch (...) {
@@ -410,7 +411,7 @@ struct SessionCore {
             isToken(request.httpMethod) &&
             std::all_of(request.allHTTPHeaderFields.begin(), request.allHTTPHeaderFields.end(),
                         [](const auto& field) {
-                            return isToken(field.first) && isFieldValue(field.second);
+                            return isToken(field.first) && isValidHeaderValue(field.second);
                         });
         if (!fieldsValid)
             return fail(task, URLError::Code::unknown,
@@ -481,10 +482,15 @@ struct SessionCore {
         set(CURLOPT_HEADERDATA, static_cast<void*>(&transfer));
 
         const std::string& method = request.httpMethod;
+        if (method == "HEAD" && !request.httpBody) {
+            set(CURLOPT_NOBODY, 1L);
+            return ok; // an answer without a body: its declared length is no concern
+        }
+        // A declared length above the maximum fails the load before any of the body arrives.
+        set(CURLOPT_MAXFILESIZE_LARGE,
+            static_cast<curl_off_t>(URLSession::maximumResponseBodySize));
         if (method == "GET" && !request.httpBody) {
             set(CURLOPT_HTTPGET, 1L);
-        } else if (method == "HEAD" && !request.httpBody) {
-            set(CURLOPT_NOBODY, 1L);
         } else {
             if (request.httpBody || method == "POST" || method == "PUT" || method == "PATCH") {
                 if (request.httpBody)
@@ -511,7 +517,8 @@ struct SessionCore {
         if (result != CURLE_OK) {
             long osErrno = 0;
             curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
-            fail(transfer->task, detail::urlErrorCode(result, osErrno));
+            fail(transfer->task, transfer->tooLarge ? URLError::Code::dataLengthExceedsMaximum
+                                                    : detail::urlErrorCode(result, osErrno));
         } else {
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);

@@ -3,6 +3,8 @@
 #include "core/identifiers/Auth.hpp"
 #include "sdk/UsageStatus.hpp"
 
+#include <platform/net/HTTPHeaderFields.hpp>
+
 #include <string>
 
 namespace tessaline::detail {
@@ -11,7 +13,8 @@ void updateAuthentication(APIClient& client, const Persistence& persistence,
                           const std::optional<std::string>& externalUserId,
                           const std::optional<std::string>& authToken) {
     const std::string header(APIClient::authorization);
-    if (!authToken) {
+    // A token that cannot travel as a header would fail every later request: it counts as none.
+    if (!authToken || !platform::net::isValidHeaderValue(*authToken)) {
         persistence.clear(Persistence::authentication);
         client.httpClient().remove(header);
         return;
@@ -26,7 +29,9 @@ void manageAuthentication(APIClient& client, const Persistence& persistence,
                           const std::optional<std::string>& externalUserId) {
     const std::string header(APIClient::authorization);
     auto stored = persistence.get<Auth>(Persistence::authentication);
-    if (stored && stored->userIdentifier == externalUserId) {
+    // A stored token that cannot travel as a header is dropped like another user's.
+    if (stored && stored->userIdentifier == externalUserId &&
+        platform::net::isValidHeaderValue(stored->authToken)) {
         client.httpClient().add(header, stored->authToken);
         return;
     }

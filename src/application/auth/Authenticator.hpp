@@ -26,11 +26,13 @@ concept AuthenticationResponse = requires(const T& payload) {
 
 namespace detail {
 /// Stores the token for the user and sends it from now on, recording when tokens arrived; no
-/// token forgets the stored one and stops sending any.
+/// token, or one that cannot travel as a header value, forgets the stored one and stops sending
+/// any.
 void updateAuthentication(APIClient& client, const Persistence& persistence,
                           const std::optional<std::string>& externalUserId,
                           const std::optional<std::string>& authToken);
-/// Sends the stored token when it belongs to the user; otherwise forgets it.
+/// Sends the stored token when it belongs to the user and can travel as a header value;
+/// otherwise forgets it.
 void manageAuthentication(APIClient& client, const Persistence& persistence,
                           const std::optional<std::string>& externalUserId);
 } // namespace detail
@@ -59,6 +61,32 @@ public:
     requires AuthenticationResponse<typename R::Response>
     void submit(const R& request, AuthenticatedSuccessHandler<typename R::Response> successHandler,
                 ViewModel::FailureHandler failureHandler = nullptr) {
+        submitUsable(request, nullptr, std::move(successHandler), std::move(failureHandler));
+    }
+
+    /// With a token: stores it for the user (replacing any other), sends it as "Auth-Token" and
+    /// records in the usage record when tokens arrived. Without, or with one that cannot travel
+    /// as a header value: forgets the stored token and removes the header.
+    static void updateAuthentication(APIClient& client, const Persistence& persistence,
+                                     const std::optional<std::string>& externalUserId,
+                                     const std::optional<std::string>& authToken) {
+        detail::updateAuthentication(client, persistence, externalUserId, authToken);
+    }
+
+    /// Called right before a purchase's first request: sends the stored token when it belongs
+    /// to `externalUserId` (both absent counts as the same user); otherwise, or when the stored
+    /// token cannot travel as a header value, forgets it and removes the header.
+    void manageAuthentication(const std::optional<std::string>& externalUserId) {
+        detail::manageAuthentication(*this->client(), this->persistence(), externalUserId);
+    }
+
+protected:
+    /// As submit(), where a payload that `usable` refuses is handled exactly as no payload.
+    template <HTTPRequestType R>
+    requires AuthenticationResponse<typename R::Response>
+    void submitUsable(const R& request, std::function<bool(const typename R::Response&)> usable,
+                      AuthenticatedSuccessHandler<typename R::Response> successHandler,
+                      ViewModel::FailureHandler failureHandler) {
         using Payload = typename R::Response;
         std::weak_ptr<ViewModel> weakSelf = this->weak_from_this();
         // Taken now: the answer goes to the store and client of the screen that asked.
@@ -69,12 +97,13 @@ public:
         auto onMissingPayload = failureHandler;
         Base::submit(request,
                      ViewModel::OnSuccess<Payload>([weakSelf, client, persistence, purchase,
+                                                    usable = std::move(usable),
                                                     successHandler = std::move(successHandler),
                                                     onMissingPayload = std::move(onMissingPayload)](
                                                        std::optional<Payload> payload,
                                                        std::optional<Step> next,
                                                        ViewModel::Continuation continuation) {
-                         if (!payload) {
+                         if (!payload || (usable && !usable(*payload))) {
                              if (onMissingPayload)
                                  onMissingPayload(InternalError::missingPayload());
                              return;
@@ -91,22 +120,6 @@ public:
                                             });
                      }),
                      std::move(failureHandler));
-    }
-
-    /// With a token: stores it for the user (replacing any other), sends it as "Auth-Token" and
-    /// records in the usage record when tokens arrived. Without: forgets the stored token and
-    /// removes the header.
-    static void updateAuthentication(APIClient& client, const Persistence& persistence,
-                                     const std::optional<std::string>& externalUserId,
-                                     const std::optional<std::string>& authToken) {
-        detail::updateAuthentication(client, persistence, externalUserId, authToken);
-    }
-
-    /// Called right before a purchase's first request: sends the stored token when it belongs
-    /// to `externalUserId` (both absent counts as the same user); otherwise forgets it and
-    /// removes the header.
-    void manageAuthentication(const std::optional<std::string>& externalUserId) {
-        detail::manageAuthentication(*this->client(), this->persistence(), externalUserId);
     }
 };
 

@@ -31,8 +31,11 @@ std::string StepParser::deParse(const Step& step) {
     platform::URLComponents components;
     components.setScheme(std::string(scheme));
     components.setHost(std::string(endpoint(step.module)));
-    if (step.endpoint && !step.endpoint->empty())
-        components.setPath("/" + *step.endpoint);
+    if (step.endpoint && !step.endpoint->empty()) {
+        // Reading drops one trailing "/" from the path, so an endpoint that ends in one gets
+        // another to keep.
+        components.setPath("/" + *step.endpoint + (step.endpoint->ends_with('/') ? "/" : ""));
+    }
     // The context as query items, as appending them to the bare address would add them; building
     // the text once saves two parses.
     if (!step.context.empty()) {

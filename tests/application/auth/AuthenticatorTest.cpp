@@ -129,6 +129,25 @@ TEST_F(AuthenticatorTest, AnAnswerWithoutATokenForgetsTheStoredOneAndTheScreenSt
     }
 }
 
+TEST_F(AuthenticatorTest, ATokenThatCannotTravelAsAHeaderIsHandledAsNoToken) {
+    // JSON escapes: the token's text holds the control character itself.
+    const char* tokens[] = {R"(t-2\r\nX-Injected: 1)", R"(t-2\n)", R"(t-2\u0000)", R"(t-2\u0007)"};
+    for (const char* token : tokens) {
+        SCOPED_TRACE(token);
+        answerToken(*viewModel_, answerWithToken("token-1"));
+        const auto usage = usageInFile();
+        time_.clock().advance(60);
+        delegate_->steps.clear();
+
+        auto received = answerToken(*viewModel_, answerWithToken(token));
+        ASSERT_TRUE(received) << "the success handler runs";
+        EXPECT_EQ(delegate_->modules(), std::vector<Module>{Module::profile});
+        EXPECT_EQ(storedAuth(), std::nullopt);
+        EXPECT_EQ(usageInFile(), usage) << "no token arrived";
+        EXPECT_EQ(headerSentNext(), std::nullopt);
+    }
+}
+
 TEST_F(AuthenticatorTest, FailuresLeaveTheStoredTokenAlone) {
     struct Case {
         const char* name;
@@ -230,6 +249,7 @@ TEST_F(AuthenticatorTest, OnlyTheStoredTokensOwnUserSendsIt) {
         std::optional<std::optional<std::string>> storedFor; // none: no record at all
         std::optional<std::string> purchaseUser;
         bool sends;
+        std::string token = "stored";
     };
     const Case cases[] = {
         {"no user either time", std::optional<std::string>(), std::nullopt, true},
@@ -239,12 +259,14 @@ TEST_F(AuthenticatorTest, OnlyTheStoredTokensOwnUserSendsIt) {
         {"stored with user, purchase without", std::optional<std::string>("ana"), std::nullopt,
          false},
         {"nothing stored", std::nullopt, "ana", false},
+        {"the same user, a token that cannot travel as a header", std::optional<std::string>("ana"),
+         "ana", false, "stored\r\nX-Injected: 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         defaultsStore().clear("authentication");
         if (c.storedFor)
-            defaultsStore().write(Auth{.userIdentifier = *c.storedFor, .authToken = "stored"},
+            defaultsStore().write(Auth{.userIdentifier = *c.storedFor, .authToken = c.token},
                                   "authentication", StorageExpiry::never());
         // A token of someone else was sent earlier in this run.
         server_.client->httpClient().add("Auth-Token", "earlier");

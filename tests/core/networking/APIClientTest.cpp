@@ -257,6 +257,10 @@ TEST_F(APIClientTest, SendsTheDefaultHeadersWithTheRequestsWinning) {
 TEST_F(APIClientTest, TransportFailuresMapAsSpecified) {
     server.on("POST", "slow", Answer{.body = "{}", .delaySeconds = kSlow});
     server.on("POST", "drop", Answer{.body = R"({"payload":)", .dropConnection = true});
+    // Padding makes it one byte too long to be held.
+    std::string huge = R"({"payload":{}})";
+    huge.resize(platform::net::URLSession::maximumResponseBodySize + 1, ' ');
+    server.on("POST", "huge", Answer{.body = std::move(huge)});
 
     struct Case {
         const char* name;
@@ -266,6 +270,7 @@ TEST_F(APIClientTest, TransportFailuresMapAsSpecified) {
     const Case cases[] = {
         {"timed out", "slow", "failure HTTPError timeout"},
         {"connection dropped mid-answer", "drop", "failure HTTPError networkConnectionLost"},
+        {"answer body above 8 MiB", "huge", "failure HTTPError generic"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -111,6 +111,7 @@ TEST(StepParserTest, WritesSchemeHostPathAndQuery) {
          "zembriopague://validation/phone?mode=signIn"},
         {Step(Module::main, std::nullopt, {{"a", "1"}}), "zembriopague://main?a=1"},
         {Step(Module::card, "a b/c"), "zembriopague://card/a%20b/c"},
+        {Step(Module::card, "list/"), "zembriopague://card/list//"},
         {Step(Module::help, "", {{"k", "a&b=c+d#e%f g?/:@"}}),
          "zembriopague://help?k=a%26b%3Dc+d%23e%25f%20g?/:@"},
         {Step(Module::help, "", {{"çã", "日本"}}),
@@ -149,6 +150,33 @@ TEST(StepParserTest, AwkwardContextsAndEndpointsRoundTrip) {
         EXPECT_EQ(step.module, Module::finalize);
         EXPECT_EQ(step.endpoint, std::string(endpoint));
         EXPECT_EQ(step.context, context);
+    }
+}
+
+TEST(StepParserTest, AStepReadWrittenAndReadAgainIsTheSameStep) {
+    const char* texts[] = {
+        "zembriopague://card",
+        "zembriopague://card/",
+        "zembriopague://card//",
+        "zembriopague://card/list",
+        "zembriopague://card/list/",
+        "zembriopague://card/list//",
+        "zembriopague://card/list///",
+        "zembriopague://card/a/b/",
+        "zembriopague://card//x",
+        "zembriopague://card/list%2F",
+        "zembriopague://card/list/?a=1&b=",
+        "zembriopague:///code/",
+        "zembriopague://Card/add/?x=%2F",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const Step first = parse(text);
+        const std::string written = StepParser::deParse(first);
+        const Step second = parse(written);
+        EXPECT_EQ(second.module, first.module) << written;
+        EXPECT_EQ(second.endpoint, first.endpoint) << written;
+        EXPECT_EQ(second.context, first.context) << written;
     }
 }
 

@@ -40,6 +40,8 @@ TEST(CurlErrorsTest, CurlFailuresMapToThePlatformCodes) {
         {"CURLE_URL_MALFORMAT", CURLE_URL_MALFORMAT, 0, URLError::Code::badURL},
         {"CURLE_UNSUPPORTED_PROTOCOL", CURLE_UNSUPPORTED_PROTOCOL, 0,
          URLError::Code::unsupportedURL},
+        {"CURLE_FILESIZE_EXCEEDED", CURLE_FILESIZE_EXCEEDED, 0,
+         URLError::Code::dataLengthExceedsMaximum},
         {"CURLE_OUT_OF_MEMORY", CURLE_OUT_OF_MEMORY, 0, URLError::Code::unknown},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include <platform/net/URLSession.hpp>
 #include <tessaline/testing/FakePaymentServer.hpp>
+#include <tessaline/testing/LoopbackServer.hpp>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,8 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirCodes) {
         "http://127.0.0.1:" + std::to_string(tessaline::testing::closedLoopbackPort()) + "/x";
     auto injected = request("slow");
     injected.setValue("a\r\nX-Injected: 1", "X-Note");
+    auto escape = request("slow");
+    escape.setValue("a\x1b[2Jb", "X-Note");
     auto badMethod = request("slow");
     badMethod.httpMethod = "GET /other HTTP/1.1\r\n";
 
@@ -233,6 +236,7 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirCodes) {
         {"relative URL", URLRequest(*platform::URL::parse("items/1")),
          URLError::Code::unsupportedURL},
         {"line break in a header value", injected, URLError::Code::unknown},
+        {"control character in a header value", escape, URLError::Code::unknown},
         {"line break in the method", badMethod, URLError::Code::unknown},
     };
     for (const auto& c : cases) {
@@ -249,6 +253,89 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirCodes) {
         EXPECT_FALSE(outcome.error->description().empty());
         if (c.code == URLError::Code::unknown) {
             EXPECT_EQ(server.requests().size(), before) << "an invalid request went out";
+        }
+    }
+}
+
+// Answers GET /<n> with n bytes sent in chunks, so that the client learns the length only as the
+// body arrives.
+class ChunkedServer {
+public:
+    ChunkedServer() {
+        server_.Get(R"(/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+            const std::size_t size = std::stoul(request.matches[1]);
+            response.set_chunked_content_provider(
+                "application/octet-stream",
+                [size, sent = std::size_t{0}](size_t, httplib::DataSink& sink) mutable {
+                    const std::string chunk(std::min<std::size_t>(64 * 1024, size - sent), 'c');
+                    if (!chunk.empty() && !sink.write(chunk.data(), chunk.size()))
+                        return false; // the client has given up
+                    sent += chunk.size();
+                    if (sent == size)
+                        sink.done();
+                    return true;
+                });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        EXPECT_GT(port_, 0);
+        listener_ = server_.serveInBackground();
+    }
+    ~ChunkedServer() {
+        server_.stop();
+        listener_.join();
+    }
+    URLRequest request(std::size_t size) const {
+        return URLRequest(*platform::URL::parse("http://127.0.0.1:" + std::to_string(port_) + "/" +
+                                                std::to_string(size)));
+    }
+
+private:
+    tessaline::testing::LoopbackServer server_;
+    int port_ = -1;
+    std::thread listener_;
+};
+
+TEST_F(URLSessionTest, AnAnswerBodyAboveTheMaximumFailsTheTask) {
+    constexpr std::size_t kMaximum = URLSession::maximumResponseBodySize;
+    ASSERT_EQ(kMaximum, 8u * 1024 * 1024);
+    server.on("GET", "/exact", Answer{.body = std::string(kMaximum, 'x')});
+    server.on("GET", "/over", Answer{.body = std::string(kMaximum + 1, 'x')});
+    server.on("HEAD", "/over", Answer{.body = std::string(kMaximum + 1, 'x')});
+    // Declares 64 bytes more than it sends, then closes: only the declared length can fail it
+    // as too large.
+    server.on("GET", "/declared-over",
+              Answer{.body = std::string(kMaximum - 63, 'x'), .dropConnection = true});
+    ChunkedServer chunked;
+    auto head = request("over");
+    head.httpMethod = "HEAD";
+
+    struct Case {
+        std::string name;
+        URLRequest request;
+        std::optional<URLError::Code> code;
+        std::size_t received = kMaximum;
+    };
+    const Case cases[] = {
+        {"exactly the maximum, declared", request("exact"), std::nullopt},
+        {"one byte over, declared", request("over"), URLError::Code::dataLengthExceedsMaximum},
+        {"declared over, sent under", request("declared-over"),
+         URLError::Code::dataLengthExceedsMaximum},
+        {"exactly the maximum, in chunks", chunked.request(kMaximum), std::nullopt},
+        {"one byte over, in chunks", chunked.request(kMaximum + 1),
+         URLError::Code::dataLengthExceedsMaximum},
+        {"HEAD of an answer over the maximum: no body comes", head, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = load(c.request);
+
+        EXPECT_EQ(outcome.code(), c.code);
+        if (c.code) {
+            EXPECT_FALSE(outcome.data.has_value());
+            EXPECT_EQ(outcome.response, nullptr);
+        } else {
+            ASSERT_TRUE(outcome.data.has_value());
+            EXPECT_EQ(outcome.data->size(), c.received);
         }
     }
 }

@@ -25,4 +25,9 @@ std::optional<std::string> headerValue(const HTTPHeaderFields& fields, std::stri
 void setHeaderValue(HTTPHeaderFields& fields, std::optional<std::string> value,
                     std::string_view name);
 
+/// Whether the text can travel as a header field's value: it holds no control character other
+/// than a horizontal tab. A session refuses a request with any other value, since CR, LF or NUL
+/// would end the field early and let the text smuggle in fields of its own.
+bool isValidHeaderValue(std::string_view value);
+
 } // namespace platform::net

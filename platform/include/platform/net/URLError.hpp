@@ -20,6 +20,7 @@ public:
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
         notConnectedToInternet = -1009,
+        dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
     };
 

@@ -4,6 +4,7 @@
 #include <platform/net/URLSessionConfiguration.hpp>
 #include <platform/net/URLSessionProtocol.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -45,10 +46,16 @@ private:
 /// one at a time on the session's own serial queue (its network thread, between rounds of I/O,
 /// so a handler should hand lengthy work on), never on the caller's thread. TLS peer and
 /// host names are always verified. Redirects are not followed: a 3xx answer is the response.
+/// An answer body larger than `maximumResponseBodySize` fails its task with
+/// dataLengthExceedsMaximum: as soon as its declared length shows it, or else once that many
+/// bytes have arrived, so no more than that is ever held.
 /// Safe from any thread. Destroying the session cancels its running tasks (their handlers still
 /// run), and may happen inside one of its own completion handlers.
 class URLSession final : public URLSessionProtocol {
 public:
+    /// 8 MiB: an answer body of exactly this size is accepted.
+    static constexpr std::size_t maximumResponseBodySize = 8 * 1024 * 1024;
+
     explicit URLSession(
         URLSessionConfiguration configuration = URLSessionConfiguration::defaultConfiguration());
     ~URLSession() override;
