@@ -36,6 +36,11 @@ struct ScriptedClient {
     std::shared_ptr<APIClient> client =
         std::make_shared<APIClient>(*platform::URL::parse("http://127.0.0.1/api/v1/"), session);
 
+    ScriptedClient() = default;
+    ScriptedClient(const ScriptedClient&) = delete;
+    ScriptedClient& operator=(const ScriptedClient&) = delete;
+    ~ScriptedClient() { session->dropWaiting(); }
+
     /// Answers the oldest waiting request with the body and lets every outcome reach the main
     /// queue and run.
     void answer(std::string_view body, int status = 200) { reply(Reply::body(status, body)); }

@@ -77,6 +77,14 @@ public:
         return true;
     }
 
+    /// Forgets the tasks still waiting, unanswered. A waiting task holds its client, which holds
+    /// the session: a test that leaves one waiting drops it this way.
+    void dropWaiting() {
+        std::deque<platform::net::DataTaskCompletionHandler> dropped;
+        std::lock_guard lock(mutex_);
+        dropped.swap(waiting_);
+    }
+
     /// Returns once everything posted to the session's queue so far has run.
     void flush() {
         queue_.sync([] {});
