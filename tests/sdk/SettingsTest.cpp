@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <regex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,12 +98,37 @@ TEST(Settings, TheEnvironmentReplacesEachValue) {
     EXPECT_EQ(settings.collectorKey(Kind::custom), "00000000-0000-4000-8000-00000000000c");
 }
 
+struct OverrideCase {
+    const char* value;
+    bool accepted;
+};
+
+/// Sets every variable to each case's value: an accepted value replaces the built-in setting;
+/// any other keeps it, with a warning that names the variable. No value is ever printed.
+void expectOverrides(std::span<const char* const> variables,
+                     std::string (*setting)(const Settings&, std::string_view),
+                     std::span<const OverrideCase> cases) {
+    const auto builtIn = Settings::builtIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ScopedEnvironment environment;
+        for (const char* variable : variables)
+            environment.set(variable, c.value);
+        platform::Console::beginCapture();
+        const auto settings = Settings::readEnvironment();
+        const auto printed = platform::Console::endCapture();
+
+        for (const char* variable : variables) {
+            const std::string expected = c.accepted ? c.value : setting(builtIn, variable);
+            EXPECT_EQ(setting(settings, variable), expected) << variable;
+            EXPECT_EQ(printed.find(variable) != std::string::npos, !c.accepted) << printed;
+        }
+        EXPECT_EQ(printed.find(c.value), std::string::npos) << "never logged: " << printed;
+    }
+}
+
 TEST(Settings, AnAddressMustBeHttpsOrHttpOnTheLoopbackInterface) {
-    struct Case {
-        const char* value;
-        bool accepted;
-    };
-    const Case cases[] = {
+    const OverrideCase cases[] = {
         {"https://pay.example/api/v1/", true},
         {"https://10.0.0.7:8443/v1/", true},
         {"http://127.0.0.1:8080/api/v1/", true},
@@ -120,32 +146,11 @@ TEST(Settings, AnAddressMustBeHttpsOrHttpOnTheLoopbackInterface) {
         {"https:///v1/", false},
         {"collector without scheme", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        ScopedEnvironment environment;
-        for (const char* variable : kAddressVariables)
-            environment.set(variable, c.value);
-        platform::Console::beginCapture();
-        const auto settings = Settings::readEnvironment();
-        const auto printed = platform::Console::endCapture();
-
-        const auto builtIn = Settings::builtIn();
-        for (const char* variable : kAddressVariables) {
-            EXPECT_EQ(addressSetting(settings, variable),
-                      c.accepted ? c.value : addressSetting(builtIn, variable))
-                << variable;
-            EXPECT_EQ(printed.find(variable) != std::string::npos, !c.accepted) << printed;
-        }
-        EXPECT_EQ(printed.find(c.value), std::string::npos) << "never logged: " << printed;
-    }
+    expectOverrides(kAddressVariables, addressSetting, cases);
 }
 
 TEST(Settings, ACollectorKeyMustBeALowerCaseUUIDTextAndIsNeverLogged) {
-    struct Case {
-        const char* value;
-        bool accepted;
-    };
-    const Case cases[] = {
+    const OverrideCase cases[] = {
         {"3f0c9a52-7d1e-4b8a-9c63-2e5f1a7b0d41", true},
         {"3F0C9A52-7D1E-4B8A-9C63-2E5F1A7B0D41", false},
         {"3f0c9a52-7d1e-4b8a-9c63-2e5f1a7b0d4", false},
@@ -156,24 +161,7 @@ TEST(Settings, ACollectorKeyMustBeALowerCaseUUIDTextAndIsNeverLogged) {
         {"{3f0c9a52-7d1e-4b8a-9c63-2e5f1a7b0d}", false},
         {"ghijklmn-opqr-stuv-wxyz-ghijklmnopqr", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        ScopedEnvironment environment;
-        for (const char* variable : kKeyVariables)
-            environment.set(variable, c.value);
-        platform::Console::beginCapture();
-        const auto settings = Settings::readEnvironment();
-        const auto printed = platform::Console::endCapture();
-
-        const auto builtIn = Settings::builtIn();
-        for (const char* variable : kKeyVariables) {
-            EXPECT_EQ(keySetting(settings, variable),
-                      c.accepted ? c.value : keySetting(builtIn, variable))
-                << variable;
-            EXPECT_EQ(printed.find(variable) != std::string::npos, !c.accepted) << printed;
-        }
-        EXPECT_EQ(printed.find(c.value), std::string::npos) << "never logged: " << printed;
-    }
+    expectOverrides(kKeyVariables, keySetting, cases);
 }
 
 TEST(Settings, EmptyValuesKeepTheBuiltInOnes) {
