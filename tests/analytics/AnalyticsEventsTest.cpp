@@ -43,6 +43,8 @@ struct EventCase {
     std::function<std::shared_ptr<const AnalyticsEvent>()> make;
     std::string name;
     Expected parameters;
+
+    friend void PrintTo(const EventCase& c, std::ostream* out) { *out << c.label; }
 };
 
 template <class E, class... Args>

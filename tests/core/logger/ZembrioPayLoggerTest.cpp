@@ -19,6 +19,8 @@ struct FormatCase {
     std::string pattern;
     Level level;
     std::string expected;
+
+    friend void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LogFormatterPatternTest : public ::testing::TestWithParam<FormatCase> {};

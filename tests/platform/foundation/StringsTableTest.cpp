@@ -22,6 +22,8 @@ struct ParseCase {
     const char* name;
     std::string text;
     std::map<std::string, std::string> expected;
+
+    friend void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StringsParseTest : public ::testing::TestWithParam<ParseCase> {};
