@@ -1,0 +1,57 @@
+# What `cmake --install` puts in place: the two libraries, their public headers, the resource
+# bundle beside the libraries (where the platform looks for it), a CMake package and a pkg-config
+# file. The testing library, the sandbox server and the example only on their own options.
+include(CMakePackageConfigHelpers)
+
+set(_tessaline_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tessaline)
+
+install(TARGETS tessaline tessaline_platform EXPORT TessalineTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The public headers include the platform layer's, so its whole public tree goes with them.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ ${PROJECT_SOURCE_DIR}/platform/include/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    FILES_MATCHING PATTERN "*.hpp")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_LIBDIR}/Tessaline.bundle)
+
+install(EXPORT TessalineTargets NAMESPACE Tessaline:: DESTINATION ${_tessaline_package_dir})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/TessalineConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/TessalineConfig.cmake
+    INSTALL_DESTINATION ${_tessaline_package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TessalineConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TessalineConfig.cmake ${PROJECT_BINARY_DIR}/TessalineConfigVersion.cmake
+    DESTINATION ${_tessaline_package_dir})
+
+# tessaline.pc names the prefix it is installed under, which `cmake --install --prefix` may change
+# after configuring: the file is written when installing.
+foreach(_tessaline_dir LIBDIR INCLUDEDIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${_tessaline_dir}}")
+        set(TESSALINE_PC_${_tessaline_dir} "${CMAKE_INSTALL_${_tessaline_dir}}")
+    else()
+        set(TESSALINE_PC_${_tessaline_dir} "\${prefix}/${CMAKE_INSTALL_${_tessaline_dir}}")
+    endif()
+endforeach()
+set(TESSALINE_PC_PREFIX "@TESSALINE_PC_PREFIX@")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tessaline.pc.in ${PROJECT_BINARY_DIR}/tessaline.pc.in @ONLY)
+install(CODE "
+    set(TESSALINE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+    configure_file(\"${PROJECT_BINARY_DIR}/tessaline.pc.in\" \"${PROJECT_BINARY_DIR}/tessaline.pc\" @ONLY)")
+install(FILES ${PROJECT_BINARY_DIR}/tessaline.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+if(TESSALINE_INSTALL_TESTING)
+    install(TARGETS tessaline_testing EXPORT TessalineTestingTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    # TestScreens.hpp reaches into the kit's own sources, which are not installed.
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/testing/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.hpp" PATTERN "TestScreens.hpp" EXCLUDE)
+    install(EXPORT TessalineTestingTargets NAMESPACE Tessaline:: DESTINATION ${_tessaline_package_dir})
+endif()
+# The programs find the libraries in the prefix they are installed under.
+file(RELATIVE_PATH _tessaline_bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+if(TESSALINE_INSTALL_SANDBOX)
+    install(TARGETS sandbox_server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TESSALINE_INSTALL_EXAMPLES)
+    set_target_properties(host_app PROPERTIES INSTALL_RPATH "$ORIGIN/${_tessaline_bin_to_lib}")
+    install(TARGETS host_app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()

@@ -1,0 +1,25 @@
+// The smallest host: it starts the kit in the sandbox environment, lets it run its first tasks and
+// leaves. scripts/check-embedding builds it against the installed kit and with the kit's sources.
+
+#include <tessaline/Tessaline.hpp>
+
+#include <platform/Bundle.hpp>
+#include <platform/FileManager.hpp>
+#include <platform/dispatch/MainLoop.hpp>
+#include <platform/security/Keychain.hpp>
+
+#include <filesystem>
+
+int main() {
+    const std::filesystem::path data = "shop-data"; // your application's data folder
+    platform::Bundle::setMain({.identifier = "com.example.shop", .shortVersion = "1.0.0"});
+    platform::FileManager::setDocumentsDirectory(data / "Documents");
+    platform::security::Keychain::setStorageDirectory(data / "Keychain");
+
+    using namespace tessaline;
+    ZembrioPay::start("marketplace-1", Configuration(Configuration::Environment::sandbox()));
+    platform::MainLoop::main().runUntilIdle();
+
+    // The kit's resources, found beside its library.
+    return platform::Bundle::kit().pathForResource("pt-BR.lproj/Localizable", "strings") ? 0 : 1;
+}
