@@ -6,10 +6,6 @@
 
 namespace tessaline {
 
-namespace detail {
-class PaymentSheet;
-}
-
 /// The sheet that runs one payment flow. Make it after ZembrioPay::start and
 /// ZembrioPay::setupPayment (otherwise the process stops), present it, and dismiss it on any
 /// outcome the PaymentDelegate receives; the kit never dismisses it. Main thread only.
@@ -30,15 +26,15 @@ public:
     void viewWillLayoutSubviews() override;
     void viewWillDisappear(bool animated) override;
 
-    /// The kit's side of the sheet.
-    detail::PaymentSheet& sheet() const { return *sheet_; }
-
     struct Token;
     /// Use create().
     PaymentViewController(bool shouldShowLoading, bool shouldShowDimmingView, const Token&);
 
+    /// The kit's side of the controller: declared here, defined and used inside the kit only.
+    class Sheet;
+
 private:
-    std::shared_ptr<detail::PaymentSheet> sheet_;
+    std::shared_ptr<Sheet> sheet_;
 };
 
 } // namespace tessaline

@@ -12,11 +12,6 @@
 
 namespace tessaline {
 
-namespace detail {
-struct FacadeAccess;
-}
-class ZembrioPayCore;
-
 /// The host's way into the kit. Main thread only.
 class ZembrioPay {
 public:
@@ -38,12 +33,6 @@ public:
 
     /// Works at any time, also before start.
     static void setLogLevel(ZembrioPayLogger::Level level);
-
-private:
-    friend struct detail::FacadeAccess;
-    static ZembrioPay& shared();
-
-    std::shared_ptr<ZembrioPayCore> core_;
 };
 
 } // namespace tessaline

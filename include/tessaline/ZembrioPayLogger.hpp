@@ -5,6 +5,7 @@
 #include <source_location>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <platform/Date.hpp>
@@ -13,37 +14,6 @@
 #include <tessaline/LogLevel.hpp>
 
 namespace tessaline {
-
-namespace detail {
-std::string describe(const std::string& value);
-std::string describe(const char* value);
-std::string describe(long long value);
-std::string describe(unsigned long long value);
-std::string describe(double value);
-std::string describe(bool value);
-
-template <class T> std::string describeValue(T&& value) {
-    using Plain = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<Plain, bool>)
-        return describe(static_cast<bool>(value));
-    else if constexpr (std::is_integral_v<Plain> && std::is_signed_v<Plain>)
-        return describe(static_cast<long long>(value));
-    else if constexpr (std::is_integral_v<Plain>)
-        return describe(static_cast<unsigned long long>(value));
-    else if constexpr (std::is_floating_point_v<Plain>)
-        return describe(static_cast<double>(value));
-    else
-        return describe(std::string(std::forward<T>(value)));
-}
-
-/// A message is evaluated by the logger: a callable is called, a value taken as it is.
-template <class M> std::string evaluateMessage(M&& message) {
-    if constexpr (std::invocable<M>)
-        return describeValue(std::forward<M>(message)());
-    else
-        return describeValue(std::forward<M>(message));
-}
-} // namespace detail
 
 /// The kit's one logger. Every call is formatted whatever its level; each destination decides
 /// by level whether to emit the line.
@@ -94,17 +64,42 @@ public:
     std::string formatMessage(const std::string& message, Level level, const std::string& file,
                               const std::string& function, int line, platform::Date date);
 
-    /// Back to the initial formatter, destinations and level.
-    void resetForTesting();
-
 private:
     ZembrioPayLogger();
 
     template <class M>
     void logAt(Level level, M&& message, const std::source_location& where, platform::Date date) {
-        log(detail::evaluateMessage(std::forward<M>(message)), level, currentLevel_,
-            where.file_name(), where.function_name(), static_cast<int>(where.line()), date);
+        log(evaluateMessage(std::forward<M>(message)), level, currentLevel_, where.file_name(),
+            where.function_name(), static_cast<int>(where.line()), date);
     }
+
+    /// A message is evaluated by the logger: a callable is called, a value taken as it is.
+    template <class M> static std::string evaluateMessage(M&& message) {
+        if constexpr (std::invocable<M>)
+            return describeValue(std::forward<M>(message)());
+        else
+            return describeValue(std::forward<M>(message));
+    }
+
+    template <class T> static std::string describeValue(T&& value) {
+        using Plain = std::remove_cvref_t<T>;
+        if constexpr (std::is_same_v<Plain, bool>)
+            return describe(static_cast<bool>(value));
+        else if constexpr (std::is_integral_v<Plain> && std::is_signed_v<Plain>)
+            return describe(static_cast<long long>(value));
+        else if constexpr (std::is_integral_v<Plain>)
+            return describe(static_cast<unsigned long long>(value));
+        else if constexpr (std::is_floating_point_v<Plain>)
+            return describe(static_cast<double>(value));
+        else
+            return describe(std::string(std::forward<T>(value)));
+    }
+
+    static std::string describe(const std::string& value);
+    static std::string describe(long long value);
+    static std::string describe(unsigned long long value);
+    static std::string describe(double value);
+    static std::string describe(bool value);
 
     std::shared_ptr<LogFormatter> formatter_;
     std::vector<std::shared_ptr<LogDestination>> destinations_;

@@ -1,5 +1,7 @@
 #include "core/MainRequest.hpp"
 
+#include "sdk/ContactEncoding.hpp"
+
 namespace tessaline {
 
 Parameters purchaseParameters(const PaymentRequest& paymentRequest) {
@@ -7,7 +9,7 @@ Parameters purchaseParameters(const PaymentRequest& paymentRequest) {
     parameters.emplace("amount", paymentRequest.amount());
     parameters.emplace("customData", textDictionary(paymentRequest.customData()));
     if (auto contact = paymentRequest.contact()) {
-        if (auto encoded = contact->encode()) {
+        if (auto encoded = encode(*contact)) {
             if (auto value = AnyCodable::decode(*encoded))
                 parameters.emplace("contact", std::move(*value));
         }

@@ -17,8 +17,7 @@
 
 #include <tessaline/PaymentViewController.hpp>
 
-
-namespace tessaline::detail {
+namespace tessaline {
 
 using platform::ui::Application;
 using State = StatusView::State;
@@ -31,7 +30,7 @@ struct PaymentSheet::Token {};
 
 std::shared_ptr<PaymentSheet> PaymentSheet::create(bool shouldShowLoading,
                                                    bool shouldShowDimmingView) {
-    auto facade = FacadeAccess::core();
+    auto facade = detail::FacadeAccess::core();
     if (!facade || !facade->paymentContext() || !facade->paymentContext()->paymentRequest)
         ZembrioPayCore::abort();
     auto sheet = std::make_shared<PaymentSheet>(Token{}, shouldShowLoading, shouldShowDimmingView,
@@ -41,8 +40,8 @@ std::shared_ptr<PaymentSheet> PaymentSheet::create(bool shouldShowLoading,
     return sheet;
 }
 
-PaymentSheet::PaymentSheet(const Token&, bool shouldShowLoading, bool shouldShowDimmingView,
-                           std::shared_ptr<ZembrioPayCore> zembrioPayCore)
+PaymentSheet::Sheet(const Token&, bool shouldShowLoading, bool shouldShowDimmingView,
+                    std::shared_ptr<ZembrioPayCore> zembrioPayCore)
     : zembrioPayCore_(std::move(zembrioPayCore)), delegate_(zembrioPayCore_->delegate()),
       paymentContext_(*zembrioPayCore_->paymentContext()), shouldShowLoading_(shouldShowLoading),
       shouldShowDimmingView_(shouldShowDimmingView),
@@ -230,4 +229,4 @@ void PaymentSheet::present(const Presentable& presentable, bool animated,
         controller->present(presented, animated, std::move(completion));
 }
 
-} // namespace tessaline::detail
+} // namespace tessaline

@@ -7,6 +7,7 @@
 #include "sdk/PaymentContext.hpp"
 
 #include <tessaline/PaymentDelegate.hpp>
+#include <tessaline/PaymentViewController.hpp>
 
 #include <platform/ui/Application.hpp>
 #include <platform/ui/ViewController.hpp>
@@ -17,7 +18,6 @@
 namespace tessaline {
 
 class LoadingView;
-class PaymentViewController;
 class SlideUpTransitioningDelegate;
 class ZembrioPayCore;
 
@@ -40,19 +40,23 @@ protected:
     virtual void abortFlow(ErrorPtr error) = 0;
 };
 
+} // namespace detail
+
 /// The kit's side of a payment view controller: it owns the flow's per-payment core, receives
 /// the flow's ends from it and turns them into calls of the host's PaymentDelegate (held weakly,
 /// taken at creation), and shows the loading and the opening status while the flow's first
 /// request runs. It holds its controller weakly; every call to the host needs both alive.
 /// Main thread only.
-class PaymentSheet final : public SheetCoreDelegate,
-                           public SheetNavigatable,
-                           public std::enable_shared_from_this<PaymentSheet> {
+class PaymentViewController::Sheet final : public detail::SheetCoreDelegate,
+                                           public detail::SheetNavigatable,
+                                           public std::enable_shared_from_this<Sheet> {
 public:
     /// Takes the started kit's purchase, delegate, client and store and makes the flow's core
     /// (the clear-data switch may end the process there). Without a started kit or a recorded
     /// purchase the process stops.
-    static std::shared_ptr<PaymentSheet> create(bool shouldShowLoading, bool shouldShowDimmingView);
+    static std::shared_ptr<Sheet> create(bool shouldShowLoading, bool shouldShowDimmingView);
+    /// The kit's side of `controller`.
+    static Sheet& of(const PaymentViewController& controller) { return *controller.sheet_; }
 
     /// Links the controller this sheet serves (weakly).
     void attach(const std::shared_ptr<PaymentViewController>& controller);
@@ -112,8 +116,8 @@ public:
 
     struct Token;
     /// Use create().
-    PaymentSheet(const Token&, bool shouldShowLoading, bool shouldShowDimmingView,
-                 std::shared_ptr<ZembrioPayCore> zembrioPayCore);
+    Sheet(const Token&, bool shouldShowLoading, bool shouldShowDimmingView,
+          std::shared_ptr<ZembrioPayCore> zembrioPayCore);
 
 protected:
     void abortFlow(ErrorPtr error) override;
@@ -137,5 +141,7 @@ private:
     std::weak_ptr<platform::ui::ViewController> embedded_;
 };
 
-} // namespace detail
+/// The kit's own name for a payment view controller's kit side.
+using PaymentSheet = PaymentViewController::Sheet;
+
 } // namespace tessaline

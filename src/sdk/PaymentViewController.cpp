@@ -17,7 +17,7 @@ std::shared_ptr<PaymentViewController> PaymentViewController::create(bool should
 
 PaymentViewController::PaymentViewController(bool shouldShowLoading, bool shouldShowDimmingView,
                                              const Token&)
-    : sheet_(detail::PaymentSheet::create(shouldShowLoading, shouldShowDimmingView)) {
+    : sheet_(PaymentSheet::create(shouldShowLoading, shouldShowDimmingView)) {
     setModalPresentationStyle(platform::ui::ModalPresentationStyle::custom);
     setTransitioningDelegate(sheet_->transitioningDelegate());
 }

@@ -7,15 +7,22 @@
 
 namespace tessaline {
 
-ZembrioPay& ZembrioPay::shared() {
+namespace {
+/// The facade's one instance: the started core, kept for the rest of the process.
+struct Facade {
+    std::shared_ptr<ZembrioPayCore> core;
+};
+
+Facade& shared() {
     // Never destroyed: worker threads may still reach it while the process exits.
-    static auto* const instance = new ZembrioPay();
+    static auto* const instance = new Facade();
     return *instance;
 }
+} // namespace
 
 void ZembrioPay::start(const std::string& marketplaceId, Configuration configuration) {
     auto& facade = shared();
-    if (facade.core_) {
+    if (facade.core) {
         kitLog().warning("start method already called!");
         return;
     }
@@ -27,12 +34,12 @@ void ZembrioPay::start(const std::string& marketplaceId, Configuration configura
                        "was not started.");
         return;
     }
-    facade.core_ = ZembrioPayCore::create(marketplaceId, std::move(configuration));
+    facade.core = ZembrioPayCore::create(marketplaceId, std::move(configuration));
 }
 
 void ZembrioPay::setupPayment(std::shared_ptr<PaymentRequest> paymentRequest,
                               const std::shared_ptr<PaymentDelegate>& delegate) {
-    const auto& core = shared().core_;
+    const auto& core = shared().core;
     if (!core)
         ZembrioPayCore::abort();
     core->setDelegate(delegate);
@@ -44,7 +51,7 @@ bool ZembrioPay::hasSetPaymentAccount(const std::optional<std::string>&) {
 }
 
 std::optional<Offer> ZembrioPay::offer() {
-    const auto& core = shared().core_;
+    const auto& core = shared().core;
     if (!core) {
         ZembrioPayCore::warning();
         return std::nullopt;
@@ -58,10 +65,10 @@ void ZembrioPay::setLogLevel(ZembrioPayLogger::Level level) {
 
 namespace detail {
 std::shared_ptr<ZembrioPayCore> FacadeAccess::core() {
-    return ZembrioPay::shared().core_;
+    return shared().core;
 }
 void FacadeAccess::resetForTesting() {
-    ZembrioPay::shared().core_.reset();
+    shared().core.reset();
 }
 } // namespace detail
 

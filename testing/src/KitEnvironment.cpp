@@ -2,6 +2,7 @@
 
 #include "analytics/Analytics.hpp"
 #include "core/Core.hpp"
+#include "core/logger/Log.hpp"
 #include "core/navigation/LogoutHandler.hpp"
 #include "core/navigation/MainHandler.hpp"
 #include "sdk/Settings.hpp"
@@ -58,7 +59,7 @@ void KitEnvironment::reset() {
     MainHandler::shared().resetForTesting();
     detail::FacadeAccess::resetForTesting();
     Analytics::resetForTesting();
-    ZembrioPayLogger::shared().resetForTesting();
+    resetLoggerForTesting();
     platform::ui::Application::shared().resetForTesting();
 }
 

@@ -89,7 +89,7 @@ protected:
     /// one. The fixture holds the last one made.
     std::shared_ptr<PaymentViewController> makeSheet(bool showsLoading = true, bool dims = true) {
         auto sheet = PaymentViewController::create(showsLoading, dims);
-        const auto& core = sheet->sheet().core();
+        const auto& core = PaymentSheet::of(*sheet).core();
         navigator_ = std::make_shared<sheettest::RecordingNavigator>(core, core->injector());
         core->setOwnNavigatorForTesting(navigator_);
         return sheet;

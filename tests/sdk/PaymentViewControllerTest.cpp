@@ -112,18 +112,19 @@ TEST_F(PaymentViewControllerTest, CreationTakesThePurchaseAndTheHostOfTheMoment)
     EXPECT_FALSE(sheet->shouldShowLoading());
     EXPECT_FALSE(sheet->shouldShowDimmingView());
     EXPECT_EQ(sheet->modalPresentationStyle(), platform::ui::ModalPresentationStyle::custom);
-    EXPECT_EQ(sheet->transitioningDelegate(), sheet->sheet().transitioningDelegate());
-    EXPECT_EQ(Core::navigator()->delegate(), sheet->sheet().core());
-    EXPECT_EQ(sheet->sheet().core()->delegate().get(), static_cast<CoreDelegate*>(&sheet->sheet()));
+    EXPECT_EQ(sheet->transitioningDelegate(), PaymentSheet::of(*sheet).transitioningDelegate());
+    EXPECT_EQ(Core::navigator()->delegate(), PaymentSheet::of(*sheet).core());
+    EXPECT_EQ(PaymentSheet::of(*sheet).core()->delegate().get(),
+              static_cast<CoreDelegate*>(&PaymentSheet::of(*sheet)));
     const auto opened = events_->all<SDKOpenedAnalyticsEvent>();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0]->paymentContext.paymentRequest, purchase_);
 
     auto otherHost = std::make_shared<RecordingHost>();
     ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(10), otherHost);
-    EXPECT_EQ(sheet->sheet().delegate(), host_);
-    EXPECT_EQ(sheet->sheet().paymentContext().paymentRequest, purchase_);
-    EXPECT_EQ(PaymentViewController::create()->sheet().delegate(), otherHost);
+    EXPECT_EQ(PaymentSheet::of(*sheet).delegate(), host_);
+    EXPECT_EQ(PaymentSheet::of(*sheet).paymentContext().paymentRequest, purchase_);
+    EXPECT_EQ(PaymentSheet::of(*PaymentViewController::create()).delegate(), otherHost);
 }
 
 TEST_F(PaymentViewControllerTest, PresentedItHandsItsSheetTheFlowAndAsksForTheKitsNextStep) {
@@ -143,7 +144,8 @@ TEST_F(PaymentViewControllerTest, PresentedItHandsItsSheetTheFlowAndAsksForTheKi
         EXPECT_EQ(&lastSubview(*sheet), navigation->view().get());
         ASSERT_EQ(navigator_->requests.size(), 1u);
         EXPECT_EQ(navigator_->requests[0].module, Module::main);
-        EXPECT_EQ(navigator_->requests[0].from.get(), static_cast<Navigatable*>(&sheet->sheet()));
+        EXPECT_EQ(navigator_->requests[0].from.get(),
+                  static_cast<Navigatable*>(&PaymentSheet::of(*sheet)));
         EXPECT_TRUE(navigator_->requests[0].animated);
         EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::lightContent);
 
@@ -175,10 +177,10 @@ TEST_F(PaymentViewControllerTest, TheLoadingStateShowsOnLayoutUntilTheFirstRende
         present(sheet);
         EXPECT_EQ(status(*sheet), showsLoading ? "loading" : "none");
 
-        sheet->sheet().loading();
+        PaymentSheet::of(*sheet).loading();
         EXPECT_TRUE(lastSubview(*sheet).isHidden());
         bool completed = false;
-        sheet->sheet().render(Step(Module::validation), false, [&] {
+        PaymentSheet::of(*sheet).render(Step(Module::validation), false, [&] {
             completed = true;
             EXPECT_FALSE(lastSubview(*sheet).isHidden()) << "shown before the completion";
         });
@@ -201,7 +203,7 @@ TEST_F(PaymentViewControllerTest, TheFlowsEndsReachTheHostWhileItLives) {
     auto error = InternalError::noStep();
 
     flow->finish();
-    sheet->sheet().finish(); // its own finish as the asking screen
+    PaymentSheet::of(*sheet).finish(); // its own finish as the asking screen
     flow->cancel();
     flow->abort(nullptr);
     EXPECT_EQ(status(*sheet), "error");
@@ -243,7 +245,7 @@ TEST_F(PaymentViewControllerTest, TheFirstRenderOnADeviceRecordsItsFirstUse) {
     {
         auto first = makeSheet();
         present(first);
-        first->sheet().render(Step(Module::validation, "phone"), false, [&] {
+        PaymentSheet::of(*first).render(Step(Module::validation, "phone"), false, [&] {
             order.push_back(std::to_string(events_->all<InitCompletedAnalyticsEvent>().size()));
         });
         root_->dismiss(false);
@@ -257,7 +259,7 @@ TEST_F(PaymentViewControllerTest, TheFirstRenderOnADeviceRecordsItsFirstUse) {
     kit_.time().advance(60);
     auto second = makeSheet();
     present(second);
-    second->sheet().render(Step(Module::welcome), true, [] {});
+    PaymentSheet::of(*second).render(Step(Module::welcome), true, [] {});
     kit_.time().advance(0.5);
 
     const auto completed = events_->all<InitCompletedAnalyticsEvent>();
@@ -321,8 +323,8 @@ TEST_F(PaymentViewControllerTest, EachSheetRunsTheFlowOfItsOwnCore) {
 
     EXPECT_EQ(own->navigationCoordinator()->navigationController()->parent(), sheet.get());
     EXPECT_EQ(other->navigationCoordinator()->navigationController()->parent(), nullptr);
-    sheet->sheet().next(Step(Module::profile), false);
-    static_cast<Navigatable&>(sheet->sheet()).abort(InternalError::noStep());
+    PaymentSheet::of(*sheet).next(Step(Module::profile), false);
+    static_cast<Navigatable&>(PaymentSheet::of(*sheet)).abort(InternalError::noStep());
     std::vector<std::string_view> asked;
     for (const auto& request : own->requests)
         asked.push_back(toString(request.module));

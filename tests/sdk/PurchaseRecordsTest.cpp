@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "sdk/ContactEncoding.hpp"
+
 #include <tessaline/Tessaline.hpp>
 
 namespace tessaline {
@@ -18,7 +20,7 @@ TEST(ContactTest, EncodesExactlyThePresentFields) {
          R"({"name":"Ana","email":"ana@example.com","cpf":"1","phoneNumber":"+55"})"},
     };
     for (const auto& [contact, expected] : cases) {
-        const auto encoded = contact.encode();
+        const auto encoded = encode(contact);
         ASSERT_EQ(encoded.has_value(), expected.has_value());
         if (encoded) {
             EXPECT_EQ(encoded->dump(), *expected);

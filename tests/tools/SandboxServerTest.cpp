@@ -3,6 +3,7 @@
 #include <tessaline/Offer.hpp>
 #include <tessaline/sandbox/SandboxServer.hpp>
 
+#include "application/offer/OfferDecoding.hpp"
 #include "core/MainResponse.hpp"
 #include "core/networking/APIError.hpp"
 #include "core/networking/APIResponse.hpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "application/offer/OfferDecoding.hpp"
 #include "core/networking/APIResponse.hpp"
 #include "core/networking/HTTPRequest.hpp"
 

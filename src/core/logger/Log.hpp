@@ -13,6 +13,9 @@ inline ZembrioPayLogger& kitLog() {
     return ZembrioPayLogger::shared();
 }
 
+/// The shared logger back to the formatter, destination and level a new process starts with.
+void resetLoggerForTesting();
+
 /// For kit code that may run on any thread (stores, the analytics queue): on the main thread
 /// the line is logged at once; from another thread it is logged on the main loop's next turn.
 void logFromAnyThread(ZembrioPayLogger::Level level, std::string message,

@@ -6,6 +6,8 @@
 #include <tessaline/ZembrioPayConsoleDestination.hpp>
 #include <tessaline/ZembrioPayLogFormatter.hpp>
 
+#include "core/logger/Log.hpp"
+
 namespace tessaline {
 
 std::optional<LogLevel> logLevelFromRawValue(int rawValue) {
@@ -14,24 +16,20 @@ std::optional<LogLevel> logLevelFromRawValue(int rawValue) {
     return static_cast<LogLevel>(rawValue);
 }
 
-namespace detail {
-std::string describe(const std::string& value) {
+std::string ZembrioPayLogger::describe(const std::string& value) {
     return value;
 }
-std::string describe(const char* value) {
-    return value ? value : "";
-}
-std::string describe(long long value) {
+std::string ZembrioPayLogger::describe(long long value) {
     return std::to_string(value);
 }
-std::string describe(unsigned long long value) {
+std::string ZembrioPayLogger::describe(unsigned long long value) {
     return std::to_string(value);
 }
-std::string describe(bool value) {
+std::string ZembrioPayLogger::describe(bool value) {
     return value ? "true" : "false";
 }
 
-std::string describe(double value) {
+std::string ZembrioPayLogger::describe(double value) {
     if (std::isnan(value))
         return "nan";
     if (std::isinf(value))
@@ -44,10 +42,18 @@ std::string describe(double value) {
         text += ".0";
     return text;
 }
-} // namespace detail
+
+namespace {
+// What a new process starts with.
+void restoreDefaults(ZembrioPayLogger& logger) {
+    logger.setFormatter(std::make_shared<ZembrioPayLogFormatter>());
+    logger.setDestinations({std::make_shared<ZembrioPayConsoleDestination>()});
+    logger.setCurrentLevel(LogLevel::warning);
+}
+} // namespace
 
 ZembrioPayLogger::ZembrioPayLogger() {
-    resetForTesting();
+    restoreDefaults(*this);
 }
 
 ZembrioPayLogger& ZembrioPayLogger::shared() {
@@ -56,10 +62,8 @@ ZembrioPayLogger& ZembrioPayLogger::shared() {
     return *instance;
 }
 
-void ZembrioPayLogger::resetForTesting() {
-    formatter_ = std::make_shared<ZembrioPayLogFormatter>();
-    destinations_ = {std::make_shared<ZembrioPayConsoleDestination>()};
-    currentLevel_ = Level::warning;
+void resetLoggerForTesting() {
+    restoreDefaults(ZembrioPayLogger::shared());
 }
 
 std::string ZembrioPayLogger::formatMessage(const std::string& message, Level level,

@@ -16,7 +16,7 @@ MainHandler& MainHandler::shared() {
 void MainHandler::main(const Step& /*step*/, std::shared_ptr<Navigatable> navigatable,
                        const std::shared_ptr<Injector>& injector,
                        std::shared_ptr<NavigationDelegate> delegate) {
-    auto sheet = std::dynamic_pointer_cast<detail::PaymentSheet>(navigatable);
+    auto sheet = std::dynamic_pointer_cast<PaymentSheet>(navigatable);
     if (!sheet) {
         if (delegate)
             delegate->abort(InternalError::missingPresentationContext());
@@ -42,7 +42,7 @@ void MainHandler::main(const Step& /*step*/, std::shared_ptr<Navigatable> naviga
 
     // Neither the sheet nor the flow is kept alive by the answer: a sheet released meanwhile has
     // nothing left to show, and its flow's ends have nowhere to go.
-    std::weak_ptr<detail::PaymentSheet> weakSheet = sheet;
+    std::weak_ptr<PaymentSheet> weakSheet = sheet;
     std::weak_ptr<NavigationDelegate> weakDelegate = delegate;
     service_->setup(
         MainRequest(purchase),

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/logger/Log.hpp"
+
 #include <platform/Console.hpp>
 #include <tessaline/ZembrioPayConsoleDestination.hpp>
 #include <tessaline/ZembrioPayLogFormatter.hpp>
@@ -84,12 +86,12 @@ public:
 class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        logger().resetForTesting();
+        resetLoggerForTesting();
         platform::Console::beginCapture();
     }
     void TearDown() override {
         platform::Console::endCapture();
-        logger().resetForTesting();
+        resetLoggerForTesting();
     }
     static ZembrioPayLogger& logger() { return ZembrioPayLogger::shared(); }
 };

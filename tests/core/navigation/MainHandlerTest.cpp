@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(navigator_->requests.size(), 1u) << "the sheet asked for the main step";
     }
 
-    std::shared_ptr<Navigatable> asking() { return sheet_->sheet().shared_from_this(); }
+    std::shared_ptr<Navigatable> asking() { return PaymentSheet::of(*sheet_).shared_from_this(); }
     /// The main step as the navigator routes it, asked by `from`.
     void runMain(std::shared_ptr<Navigatable> from) {
         MainHandler::shared().main(Step(Module::main), std::move(from), navigator_->injector(),

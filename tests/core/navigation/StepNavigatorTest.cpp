@@ -3,6 +3,7 @@
 
 #include "application/common/generated/Localization.hpp"
 #include "application/message/MessageView.hpp"
+#include "core/logger/Log.hpp"
 #include "core/navigation/CloseBarButton.hpp"
 #include "core/navigation/NavigationError.hpp"
 #include "core/navigation/StepNavigator.hpp"
@@ -81,7 +82,7 @@ protected:
     }
     void TearDown() override {
         Core::setNavigator(nullptr);
-        ZembrioPayLogger::shared().resetForTesting();
+        resetLoggerForTesting();
     }
 
     std::shared_ptr<DependencyInjector> everything() {
