@@ -526,6 +526,45 @@ TEST_F(PaymentViewTest, TheCoreKeepsTheLastPaymentViewSetUpWithoutKeepingItAlive
     EXPECT_EQ(storedCheckoutToken(), "ct-1") << "nor kept by its released model";
 }
 
+TEST_F(PaymentViewTest, ReleasingASheetReloadsThePaymentViewSetUpLastAndNeverAReleasedOne) {
+    server().on("POST", kWidgetsPath, widgetsAnswer(R"("generics":[)" + widget("A", 1) + "]"));
+    auto earlier = placeView();
+    earlier->setup(viewDelegate_);
+    auto last = placeView();
+    last->setup(viewDelegate_);
+    settle(*earlier);
+    settle(*last);
+    const auto sent = widgetRequests().size();
+
+    auto sheet = makeSheet();
+    present(sheet);
+    root_->dismiss(false);
+    kit_.time().runUntilIdle();
+    EXPECT_EQ(state(*last), "updated");
+    sheet.reset();
+    EXPECT_EQ(state(*last), "loading") << "at once";
+    EXPECT_TRUE(rows(*last).empty());
+    EXPECT_EQ(state(*earlier), "updated");
+    settle(*last);
+    EXPECT_EQ(rows(*last), std::vector<std::string>{"A"});
+    EXPECT_EQ(widgetRequests().size(), sent + 1);
+
+    std::weak_ptr<PaymentView> weakLast = last;
+    std::weak_ptr<PaymentViewModel> weakModel = content(*last).viewModel();
+    last->removeFromSuperview();
+    last.reset();
+    EXPECT_TRUE(weakLast.expired());
+    EXPECT_TRUE(weakModel.expired());
+    sheet = makeSheet();
+    present(sheet);
+    root_->dismiss(false);
+    kit_.time().runUntilIdle();
+    sheet.reset();
+    kit_.time().runUntilIdle();
+    EXPECT_EQ(widgetRequests().size(), sent + 1) << "the released view is not reloaded";
+    EXPECT_EQ(state(*earlier), "updated") << "nor is one set up before it";
+}
+
 TEST_F(PaymentViewTest, ADesignTimePreviewShowsSamplesWithoutLoading) {
     auto view = placeView();
     view->prepareForInterfaceBuilder();
