@@ -64,37 +64,26 @@ void ZembrioPayView::load() {
     viewModel_->loadContent(
         // The answer's next step is not followed: a tap starts the flow.
         [weakSelf, weakModel, load](std::optional<Step>, std::function<void()>) {
-            didLoad(weakSelf, weakModel, load);
+            didFinishLoad(weakSelf, weakModel, load, true);
         },
-        [weakSelf, weakModel, load](ErrorPtr) { didFail(weakSelf, weakModel, load); });
+        // Whatever failed, the error state is the same.
+        [weakSelf, weakModel, load](ErrorPtr) { didFinishLoad(weakSelf, weakModel, load, false); });
 }
 
-void ZembrioPayView::didLoad(const std::weak_ptr<ZembrioPayView>& weakSelf,
-                             const std::weak_ptr<PaymentViewModel>& weakModel, std::uint64_t load) {
+void ZembrioPayView::didFinishLoad(const std::weak_ptr<ZembrioPayView>& weakSelf,
+                                   const std::weak_ptr<PaymentViewModel>& weakModel,
+                                   std::uint64_t load, bool succeeded) {
     auto self = weakSelf.lock();
     if (!self || load != self->latestLoad_)
         return;
     if (auto model = weakModel.lock())
-        Analytics::log(WidgetInitializedAnalyticsEvent(model->paymentContext().marketplaceId, true,
-                                                       model->widgetType()));
-    self->error_->setHidden(true);
+        Analytics::log(WidgetInitializedAnalyticsEvent(model->paymentContext().marketplaceId,
+                                                       succeeded, model->widgetType()));
     self->loading_->setHidden(true);
-    self->stackView_->setHidden(false);
-    self->updateContent();
-    self->invalidateIntrinsicContentSize();
-}
-
-void ZembrioPayView::didFail(const std::weak_ptr<ZembrioPayView>& weakSelf,
-                             const std::weak_ptr<PaymentViewModel>& weakModel, std::uint64_t load) {
-    auto self = weakSelf.lock();
-    if (!self || load != self->latestLoad_)
-        return;
-    if (auto model = weakModel.lock())
-        Analytics::log(WidgetInitializedAnalyticsEvent(model->paymentContext().marketplaceId, false,
-                                                       model->widgetType()));
-    self->loading_->setHidden(true);
-    self->stackView_->setHidden(true);
-    self->error_->setHidden(false);
+    self->error_->setHidden(succeeded);
+    self->stackView_->setHidden(!succeeded);
+    if (succeeded)
+        self->updateContent();
     self->invalidateIntrinsicContentSize();
 }
 

@@ -64,11 +64,11 @@ public:
     ZembrioPayView(platform::ui::Rect frame, const Token&);
 
 private:
-    void show(ZembrioPayViewState state);
-    static void didLoad(const std::weak_ptr<ZembrioPayView>& weakSelf,
-                        const std::weak_ptr<PaymentViewModel>& weakModel, std::uint64_t load);
-    static void didFail(const std::weak_ptr<ZembrioPayView>& weakSelf,
-                        const std::weak_ptr<PaymentViewModel>& weakModel, std::uint64_t load);
+    /// Logs the outcome and shows the widgets or the error state, when the view lives and the
+    /// load is its latest.
+    static void didFinishLoad(const std::weak_ptr<ZembrioPayView>& weakSelf,
+                              const std::weak_ptr<PaymentViewModel>& weakModel, std::uint64_t load,
+                              bool succeeded);
 
     std::shared_ptr<PaymentViewModel> viewModel_;
     InterfaceBuilderDatasource interfaceBuilderDataSource_;

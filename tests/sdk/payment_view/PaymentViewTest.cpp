@@ -132,13 +132,6 @@ protected:
     testing::UIDriver driver_;
 };
 
-class StderrDestination : public LogDestination {
-public:
-    void log(const std::string& message, LogLevel, LogLevel) override {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
-};
-
 TEST(PaymentViewSetupTest, BeforeTheKitIsStartedOrAPurchaseIsRecordedTheProcessStops) {
     testing::KitEnvironment kit;
     const char* stopped = "Method called before SDK was prepared. Please make sure you call all "
