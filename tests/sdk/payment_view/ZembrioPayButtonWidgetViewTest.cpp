@@ -63,9 +63,14 @@ TEST_F(ZembrioPayButtonWidgetViewTest, ATapOnTheButtonReportsOnce) {
         SCOPED_TRACE(type == ZembrioPayButtonType::green ? "green" : "zembrio");
         delegate_->taps.clear();
         auto cell = showButton(type);
+        ASSERT_EQ(cell->gestureRecognizers().size(), 1u);
+        int cellRecognitions = 0;
+        cell->gestureRecognizers()[0]->addAction(
+            [&](platform::ui::GestureRecognizer&) { ++cellRecognitions; });
+
         EXPECT_TRUE(driver_.tap(*cell->button()));
-        // The button acts; the cell's own recogniser, which would report again, does not fire.
         EXPECT_EQ(delegate_->taps, std::vector<std::string>{"main"});
+        EXPECT_EQ(cellRecognitions, 0) << "the button's action wins over the cell's recogniser";
         cell->removeFromSuperview();
     }
 }

@@ -33,6 +33,12 @@ TEST_F(ZembrioPayCardWidgetViewTest, TheLogosFollowTheBrandOrderWithTheDescripti
                        "          ImageView [image=cartaoBandeiraDiners]\n"
                        "        Label \"em até 12x\"\n");
 
+    // The title keeps its one line's height against the logos row.
+    EXPECT_EQ(cell->title()->contentHuggingPriority(platform::ui::LayoutAxis::vertical), 750);
+    EXPECT_EQ(
+        cell->title()->contentCompressionResistancePriority(platform::ui::LayoutAxis::vertical),
+        750);
+
     const auto& logos = *cell->brandsStack();
     EXPECT_EQ(logos.axis(), platform::ui::LayoutAxis::horizontal);
     EXPECT_EQ(logos.spacing(), 8);
