@@ -167,6 +167,11 @@ public:
     static void resetAnimationsForTesting();
 
 protected:
+    /// For a subclass whose backing layer is of another class (a gradient layer): makes `layer`
+    /// the view's layer, with the frame, corner, border, clipping and sublayers of the one it
+    /// replaces. Meant for the subclass's constructor, before anything animates the layer.
+    void replaceLayer(std::shared_ptr<Layer> layer);
+
     virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
     virtual void didAddSubview(View& /*subview*/) {}
