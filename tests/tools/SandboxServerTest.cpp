@@ -181,6 +181,8 @@ TEST_F(SandboxServerTest, WidgetsAnswerCarriesTheCheckoutFactsAndOneReadableWidg
     EXPECT_EQ(sent[0].purchase, nlohmann::json::parse(purchase));
     EXPECT_EQ(sent[0].headers.at("Marketplace-Id"), "marketplace-1");
     EXPECT_EQ(sent[0].headers.at("Device-Id"), "D-1");
+    EXPECT_EQ(answer.payload->widgets.size(), widgetLists.size())
+        << "a widget the kit cannot read is dropped with its whole list";
 
     const auto payload = platform::json::parse(result->body)->at("payload");
     std::set<std::int64_t> orders;
