@@ -1,6 +1,8 @@
 // A merchant's application in miniature: starts the kit against the sandbox server, describes a
-// purchase, presents the payment sheet, authorizes the payment token and reports the result.
-// It prints each screen as it changes and each call the kit makes to it.
+// purchase, shows the payment widgets on its own screen, taps the pay button, presents the
+// payment sheet when the kit asks for it, authorizes the payment token, reports the result,
+// dismisses and releases the sheet and shows the widgets reloaded. It prints each screen as it
+// changes and each call the kit makes to it.
 
 #include <tessaline/Tessaline.hpp>
 #include <tessaline/testing/UIDriver.hpp>
@@ -12,6 +14,7 @@
 #include <platform/dispatch/Timer.hpp>
 #include <platform/security/Keychain.hpp>
 #include <platform/ui/Application.hpp>
+#include <platform/ui/Button.hpp>
 #include <platform/ui/Label.hpp>
 #include <platform/ui/ViewController.hpp>
 
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,11 +38,13 @@ using namespace tessaline;
 constexpr const char* usage = R"usage(usage: host_app [--timeout SECONDS]
 
 Runs one payment as a merchant's application would: starts the kit in the sandbox
-environment, describes a purchase, presents the payment sheet, authorizes the payment token
-and prints the final result ("result: success", "result: canceled" or
-"result: failure (<description>)"). Prints every screen when it changes and every call the kit
-makes to the application. Exits 0 on success, 1 on any other result, 2 on a usage error and 3
-when no result came within the time limit.
+environment, describes a purchase, puts the payment view on its own screen, taps the pay button
+among the widgets, presents the payment sheet when the kit asks for it, authorizes the payment
+token and prints the final result ("result: success", "result: canceled" or
+"result: failure (<description>)"); then dismisses and releases the sheet and waits for the
+widgets to reload. Prints every screen when it changes and every call the kit makes to the
+application. Exits 0 on success, 1 on any other result, 2 on a usage error and 3 when no result,
+or no reload, came within the time limit.
 
 The kit is pointed at the sandbox server through the environment (both are required, so that
 nothing leaves the machine):
@@ -106,6 +112,11 @@ public:
 
     std::optional<int> exitCode() const { return exitCode_; }
 
+    /// Runs once the sheet is gone after a result.
+    void setOnDismissed(std::function<void()> onDismissed) {
+        onDismissed_ = std::move(onDismissed);
+    }
+
     /// The sheet is on screen: from now on it can be dismissed.
     void sheetPresented() {
         presented_ = true;
@@ -142,14 +153,54 @@ public:
 
 private:
     void dismissSheet() {
-        root_->dismiss(true, [] { platform::MainLoop::main().stop(); });
+        root_->dismiss(true, [onDismissed = onDismissed_] {
+            if (onDismissed)
+                onDismissed();
+        });
     }
 
     std::shared_ptr<platform::ui::ViewController> root_;
     ScreenPrinter& screens_;
     bool presented_ = false;
     std::optional<int> exitCode_;
+    std::function<void()> onDismissed_;
 };
+
+/// The shop's side of the payment view: presents the payment sheet when a tapped widget asks
+/// for it, and holds the sheet until the shop lets it go.
+class Widgets : public PaymentViewDelegate {
+public:
+    Widgets(std::shared_ptr<platform::ui::ViewController> root, std::shared_ptr<Checkout> checkout)
+        : root_(std::move(root)), checkout_(std::move(checkout)) {}
+
+    void paymentViewDidRequestToStartFlow() override {
+        say("delegate: paymentViewDidRequestToStartFlow");
+        // The kit has recorded the tapped widget's step: the sheet's flow starts there.
+        sheet_ = PaymentViewController::create();
+        root_->present(sheet_, true, [checkout = checkout_] { checkout->sheetPresented(); });
+        say("host: payment sheet presented");
+    }
+
+    /// Lets the sheet go; the kit then reloads the payment view's widgets.
+    void releaseSheet() {
+        sheet_.reset();
+        say("host: payment sheet released");
+    }
+
+private:
+    std::shared_ptr<platform::ui::ViewController> root_;
+    std::shared_ptr<Checkout> checkout_;
+    std::shared_ptr<PaymentViewController> sheet_;
+};
+
+/// The pay button among the widgets the payment view shows, once they show.
+std::shared_ptr<platform::ui::Button> payButton(const testing::UIDriver& driver,
+                                                const PaymentView& paymentView) {
+    for (auto& button : driver.findAll<platform::ui::Button>())
+        if (button->isDescendant(paymentView))
+            return button;
+    return nullptr;
+}
 
 /// A folder of its own under the system's temporary folder, removed with the object.
 class TemporaryFolder {
@@ -225,13 +276,40 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
     say(offer ? "host: offer \"" + offer->description + "\""
               : "host: no offer yet (it is fetched when the kit starts)");
 
-    auto sheet = PaymentViewController::create();
-    root->present(sheet, true, [checkout] { checkout->sheetPresented(); });
-    say("host: payment sheet presented");
+    // The payment widgets on the shop's own screen, once the kit knows the purchase.
+    auto paymentView = PaymentView::create();
+    root->view()->addSubview(paymentView);
+    auto widgets = std::make_shared<Widgets>(root, checkout);
+    paymentView->setup(widgets);
+    say("host: payment view set up");
 
-    // Each screen once, as it changes.
-    auto watcher =
-        platform::Timer::scheduledTimer(0.01, true, [&](platform::Timer&) { screens.show(); });
+    enum class Phase { waitingForWidgets, paying, waitingForReload, done };
+    Phase phase = Phase::waitingForWidgets;
+    checkout->setOnDismissed([&] {
+        say("host: payment sheet dismissed");
+        widgets->releaseSheet();
+        phase = Phase::waitingForReload;
+    });
+
+    // Each screen once, as it changes; a person taps the pay button once the widgets show.
+    testing::UIDriver driver;
+    auto watcher = platform::Timer::scheduledTimer(0.01, true, [&](platform::Timer&) {
+        screens.show();
+        if (phase != Phase::waitingForWidgets && phase != Phase::waitingForReload)
+            return;
+        auto button = payButton(driver, *paymentView);
+        if (!button)
+            return;
+        if (phase == Phase::waitingForReload) {
+            say("host: widgets reloaded");
+            phase = Phase::done;
+            platform::MainLoop::main().stop();
+            return;
+        }
+        say("host: widgets shown; tapping the pay button");
+        phase = Phase::paying;
+        driver.tap(*button);
+    });
 
     // The process clock is the real one here, so this is real time.
     auto deadline = platform::Timer::scheduledTimer(
@@ -241,10 +319,12 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
     deadline->invalidate();
     screens.show();
 
-    if (!checkout->exitCode()) {
+    if (!checkout->exitCode() || phase != Phase::done) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds);
-        say(std::string("host_app: gave up: no result within ") + seconds + " seconds");
+        say(std::string("host_app: gave up: ") +
+            (checkout->exitCode() ? "the widgets did not reload" : "no result") + " within " +
+            seconds + " seconds");
         return exitTimedOut;
     }
     return *checkout->exitCode();

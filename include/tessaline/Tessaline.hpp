@@ -16,6 +16,7 @@
 #include <tessaline/PaymentCompletionResult.hpp>
 #include <tessaline/PaymentDelegate.hpp>
 #include <tessaline/PaymentRequest.hpp>
+#include <tessaline/PaymentView.hpp>
 #include <tessaline/PaymentViewController.hpp>
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/ZembrioPayConsoleDestination.hpp>

@@ -14,6 +14,7 @@
 #include "core/presentation/ViewController+ConstrainChild.hpp"
 #include "sdk/UsageStatus.hpp"
 #include "sdk/ZembrioPayCore.hpp"
+#include "sdk/payment_view/ZembrioPayView.hpp"
 
 #include <tessaline/PaymentViewController.hpp>
 
@@ -114,6 +115,11 @@ void PaymentSheet::release(PaymentViewController& controller) {
     // A newer sheet may run its own flow by now: only what this one embedded is detached.
     if (auto navigation = embedded_.lock(); navigation && navigation->parent() == &controller)
         navigation->removeFromParent();
+    // The flow has ended: the payment view set up last, if the host still has it, shows what the
+    // purchase offers now.
+    if (auto facade = detail::FacadeAccess::core())
+        if (auto paymentView = facade->view())
+            ZembrioPayView::of(*paymentView).load();
     core_.reset();
 }
 

@@ -86,8 +86,8 @@ public:
     void viewWillAppear();
     void viewWillDisappear();
     void viewWillLayoutSubviews(PaymentViewController& controller);
-    /// Detaches the navigation controller this sheet embedded (only its own) and lets the core
-    /// go.
+    /// Detaches the navigation controller this sheet embedded (only its own), reloads the
+    /// widgets of the payment view set up last while the host keeps it, and lets the core go.
     void release(PaymentViewController& controller);
 
     /// Hides the flow's navigation view so that the loading view shows.

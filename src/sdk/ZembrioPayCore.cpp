@@ -11,6 +11,8 @@
 #include "core/persistence/DefaultStorage.hpp"
 #include "sdk/Settings.hpp"
 #include "sdk/UsageStatus.hpp"
+#include "sdk/payment_view/PaymentViewModel.hpp"
+#include "sdk/payment_view/ZembrioPayView.hpp"
 
 namespace tessaline {
 
@@ -57,6 +59,19 @@ void ZembrioPayCore::loadOffer() {
             return;
         self->internalOffer_ = response ? response->payload : std::nullopt;
     });
+}
+
+void ZembrioPayCore::setup(const std::shared_ptr<PaymentView>& paymentView,
+                           const std::shared_ptr<PaymentViewDelegate>& delegate) {
+    if (!paymentContext_ || !paymentContext_->paymentRequest)
+        abort();
+    auto viewModel = std::make_shared<PaymentViewModel>(client_, persistence_, *paymentContext_);
+    viewModel->setCore(weak_from_this());
+    viewModel->setViewDelegate(delegate);
+    auto& widgets = ZembrioPayView::of(*paymentView);
+    widgets.setViewModel(std::move(viewModel));
+    widgets.load();
+    view_ = paymentView;
 }
 
 std::optional<Offer> ZembrioPayCore::offer() const {

@@ -7,6 +7,7 @@
 #include <tessaline/Configuration.hpp>
 #include <tessaline/Offer.hpp>
 #include <tessaline/PaymentDelegate.hpp>
+#include <tessaline/PaymentView.hpp>
 
 #include "core/networking/APIClient.hpp"
 #include "core/persistence/Persistence.hpp"
@@ -40,6 +41,15 @@ public:
     const std::optional<PaymentContext>& paymentContext() const { return paymentContext_; }
     void setPaymentContext(PaymentContext context) { paymentContext_ = std::move(context); }
 
+    /// Links the payment view to a new view model over this core's client, store and purchase,
+    /// whose taps go to `delegate` (held weakly), loads its widgets and keeps the payment view
+    /// (weakly) as the one to reload when a payment flow ends. Without a recorded purchase the
+    /// process stops.
+    void setup(const std::shared_ptr<PaymentView>& paymentView,
+               const std::shared_ptr<PaymentViewDelegate>& delegate);
+    /// The payment view set up last, while the host keeps it.
+    std::shared_ptr<PaymentView> view() const { return view_.lock(); }
+
     /// The offer text once it has arrived; every read is counted as an analytics event.
     std::optional<Offer> offer() const;
 
@@ -65,6 +75,7 @@ private:
     Persistence persistence_;
     std::weak_ptr<PaymentDelegate> delegate_;
     std::optional<PaymentContext> paymentContext_;
+    std::weak_ptr<PaymentView> view_;
     std::optional<Offer> internalOffer_;
 };
 

@@ -16,12 +16,14 @@
 #include "core/navigation/StepNavigator.hpp"
 #include "sdk/PaymentSheet.hpp"
 
+#include <tessaline/LogDestination.hpp>
 #include <tessaline/PaymentViewController.hpp>
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
 #include <platform/ui/Application.hpp>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,6 +72,14 @@ public:
     }
 
     std::vector<std::shared_ptr<const AnalyticsEvent>> events;
+};
+
+/// Writes log lines to standard error, where a death test reads them.
+class StderrDestination : public LogDestination {
+public:
+    void log(const std::string& message, LogLevel, LogLevel) override {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
 };
 
 class PaymentFlowTest : public ::testing::Test {

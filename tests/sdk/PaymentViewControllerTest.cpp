@@ -36,13 +36,6 @@ bool isInternal(const ErrorPtr& error, InternalError::Kind kind) {
     return internal && internal->kind() == kind;
 }
 
-class StderrDestination : public LogDestination {
-public:
-    void log(const std::string& message, LogLevel, LogLevel) override {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
-};
-
 TEST(PaymentViewControllerCreationTest, WithoutAStartedKitAndAPurchaseTheProcessStops) {
     testing::KitEnvironment kit;
     const char* stopped = "Method called before SDK was prepared";

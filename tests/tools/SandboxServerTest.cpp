@@ -3,16 +3,22 @@
 #include <tessaline/Offer.hpp>
 #include <tessaline/sandbox/SandboxServer.hpp>
 
+#include "application/card/CardBrand.hpp"
 #include "application/offer/OfferDecoding.hpp"
+#include "application/pay/Installment.hpp"
 #include "core/MainResponse.hpp"
 #include "core/networking/APIError.hpp"
 #include "core/networking/APIResponse.hpp"
+#include "sdk/payment_view/PaymentViewResponse.hpp"
 
 #include <platform/Json.hpp>
+#include <platform/net/HTTPHeaderFields.hpp>
 
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,7 @@ using Options = SandboxServer::Options;
 
 const std::string purchase =
     R"({"amount":1990,"customData":{"order":"A-17"},"contact":{"name":"Ana"}})";
+const std::string widgetsPath = "/api/v1/checkout/oneclick/widgets";
 
 class SandboxServerTest : public ::testing::Test {
 protected:
@@ -41,16 +48,20 @@ protected:
     }
 
     // An empty envelope (and a failure) when the answer is not one the kit reads.
-    static APIResponse<MainResponse> checkoutAnswer(const httplib::Result& result) {
+    template <class Payload>
+    static APIResponse<Payload> decodedAnswer(const httplib::Result& result) {
         EXPECT_TRUE(result);
         if (!result)
             return {};
         EXPECT_EQ(result->status, 200);
         auto json = platform::json::parse(result->body);
-        auto envelope =
-            json ? APIResponse<MainResponse>::decode(*json) : std::unexpected(json.error());
+        auto envelope = json ? APIResponse<Payload>::decode(*json) : std::unexpected(json.error());
         EXPECT_TRUE(envelope) << result->body;
-        return envelope.value_or(APIResponse<MainResponse>{});
+        return envelope.value_or(APIResponse<Payload>{});
+    }
+
+    static APIResponse<MainResponse> checkoutAnswer(const httplib::Result& result) {
+        return decodedAnswer<MainResponse>(result);
     }
 
     static void expectErrorEnvelope(const httplib::Result& result, int status) {
@@ -114,6 +125,106 @@ TEST_F(SandboxServerTest, AbortOptionNamesTheAbortStepWithOrWithoutAMessage) {
     }
 }
 
+// One list of the widgets answer, and what its widget holds beyond what every widget holds.
+struct WidgetList {
+    std::string key;
+    std::function<void(const platform::Json&)> expectOwnFields;
+};
+
+const std::vector<WidgetList> widgetLists{
+    {"buttons",
+     [](const platform::Json& widget) {
+         EXPECT_EQ(widget.value("type", ""), "ZEMBRIO");
+         auto step = Step::decode(widget);
+         ASSERT_TRUE(step);
+         EXPECT_EQ(step->module, Module::main);
+     }},
+    {"generics",
+     [](const platform::Json& widget) {
+         ASSERT_TRUE(widget.contains("actionText"));
+         EXPECT_FALSE(widget.value("actionText", "").empty());
+     }},
+    {"cards",
+     [](const platform::Json& widget) {
+         const auto& brands = widget.value("brands", platform::Json());
+         ASSERT_TRUE(brands.is_array());
+         EXPECT_FALSE(brands.empty());
+         for (const auto& brand : brands)
+             EXPECT_TRUE(brand.is_string() && cardBrandFromString(brand.get<std::string>()))
+                 << brand.dump();
+     }},
+    {"installments",
+     [](const platform::Json& widget) {
+         const auto& options = widget.value("options", platform::Json());
+         ASSERT_TRUE(options.is_array());
+         EXPECT_FALSE(options.empty());
+         for (const auto& option : options)
+             EXPECT_TRUE(Installment::decode(option)) << option.dump();
+     }},
+};
+
+TEST_F(SandboxServerTest, WidgetsAnswerCarriesTheCheckoutFactsAndOneReadableWidgetOfEachKind) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const httplib::Headers headers{{"Marketplace-Id", "marketplace-1"}, {"Device-Id", "D-1"}};
+
+    auto result = post(widgetsPath, purchase, headers);
+
+    auto answer = decodedAnswer<PaymentViewResponse>(result);
+    const auto sent = server_->widgetsAnswers();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(answer.payload);
+    EXPECT_EQ(answer.payload->checkoutToken, sent[0].checkoutToken);
+    EXPECT_TRUE(platform::net::isValidHeaderValue(sent[0].checkoutToken))
+        << "the kit refuses a checkout token it cannot send back";
+    EXPECT_EQ(answer.payload->deviceTrusted, false);
+    EXPECT_TRUE(answer.payload->userId);
+    EXPECT_EQ(sent[0].purchase, nlohmann::json::parse(purchase));
+    EXPECT_EQ(sent[0].headers.at("Marketplace-Id"), "marketplace-1");
+    EXPECT_EQ(sent[0].headers.at("Device-Id"), "D-1");
+    EXPECT_EQ(answer.payload->widgets.size(), widgetLists.size())
+        << "a widget the kit cannot read is dropped with its whole list";
+
+    const auto payload = platform::json::parse(result->body)->at("payload");
+    std::set<std::int64_t> orders;
+    for (const auto& list : widgetLists) {
+        SCOPED_TRACE(list.key);
+        const auto& widgets = payload.value(list.key, platform::Json());
+        ASSERT_TRUE(widgets.is_array());
+        ASSERT_EQ(widgets.size(), 1u);
+        const auto& widget = widgets[0];
+        EXPECT_TRUE(widget.value("title", platform::Json()).is_string());
+        ASSERT_TRUE(widget.value("order", platform::Json()).is_number_integer());
+        orders.insert(widget.at("order").get<std::int64_t>());
+        // Read leniently by the kit: a value of another kind would vanish without a word.
+        for (const char* key : {"description", "actionText"}) {
+            if (widget.contains(key))
+                EXPECT_TRUE(widget.at(key).is_string()) << key;
+        }
+        EXPECT_TRUE(Step::decode(widget)) << "every widget starts a flow";
+        list.expectOwnFields(widget);
+    }
+    EXPECT_EQ(orders.size(), widgetLists.size()) << "equal orders leave the display order open";
+}
+
+TEST_F(SandboxServerTest, EachWidgetsAnswerHasAFreshCheckoutTokenThatTheFollowingCheckoutCarries) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    auto first = decodedAnswer<PaymentViewResponse>(post(widgetsPath, purchase));
+    auto second = decodedAnswer<PaymentViewResponse>(post(widgetsPath, purchase));
+    ASSERT_TRUE(first.payload);
+    ASSERT_TRUE(second.payload);
+    EXPECT_NE(first.payload->checkoutToken, second.payload->checkoutToken);
+
+    auto checkout = checkoutAnswer(
+        post("/api/v1/checkout", purchase, {{"Checkout-Token", second.payload->checkoutToken}}));
+
+    ASSERT_TRUE(checkout.next);
+    EXPECT_EQ(checkout.next->module, Module::finish);
+    EXPECT_TRUE(checkout.payload);
+    const auto checkouts = server_->checkouts();
+    ASSERT_EQ(checkouts.size(), 1u);
+    EXPECT_EQ(checkouts[0].headers.at("Checkout-Token"), second.payload->checkoutToken);
+}
+
 TEST_F(SandboxServerTest, OfferAnswersTheConfiguredText) {
     ASSERT_NO_FATAL_FAILURE(start(Options{.offerText = "Frete grátis"}));
 
@@ -148,7 +259,7 @@ TEST_F(SandboxServerTest, CollectorKeepsTheEventsOfEveryValidUpload) {
     EXPECT_EQ(events[1]["event_type"], "B");
 }
 
-TEST_F(SandboxServerTest, MalformedCheckoutBodiesAnswerA400ErrorEnvelopeAndOpenNothing) {
+TEST_F(SandboxServerTest, MalformedPurchaseBodiesAnswerA400ErrorEnvelopeAndRecordNothing) {
     ASSERT_NO_FATAL_FAILURE(start());
     for (const std::string body : {
              "",
@@ -162,10 +273,13 @@ TEST_F(SandboxServerTest, MalformedCheckoutBodiesAnswerA400ErrorEnvelopeAndOpenN
              R"({"amount":1990,"customData":{"order":17}})",
              R"({"amount":1990,"customData":{},"contact":"Ana"})",
          }) {
-        SCOPED_TRACE(body);
-        expectErrorEnvelope(post("/api/v1/checkout", body), 400);
+        for (const std::string path : {"/api/v1/checkout", widgetsPath.c_str()}) {
+            SCOPED_TRACE(path + " " + body);
+            expectErrorEnvelope(post(path, body), 400);
+        }
     }
     EXPECT_TRUE(server_->checkouts().empty());
+    EXPECT_TRUE(server_->widgetsAnswers().empty());
 }
 
 TEST_F(SandboxServerTest, UnknownRoutesAndOversizedBodiesAnswerAnErrorEnvelope) {

@@ -1,5 +1,7 @@
 #include "platform/ui/AttributedString.hpp"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 std::size_t utf16Length(const std::string& text) {
@@ -24,6 +26,40 @@ AttributedString::AttributedString(std::string text, TextAttributes attributes)
     addAttributes(std::move(attributes), {0, length()});
 }
 
+AttributedString AttributedString::attachment(TextAttachment attachment) {
+    return AttributedString(std::string(attachmentCharacter),
+                            TextAttributes{.attachment = std::move(attachment)});
+}
+
+void AttributedString::append(const AttributedString& other) {
+    const std::size_t offset = length();
+    text_ += other.text_;
+    for (auto run : other.runs_) {
+        run.range.location += offset;
+        runs_.push_back(std::move(run));
+    }
+}
+
+std::string AttributedString::displayText() const {
+    std::string shown;
+    std::size_t unit = 0; // the UTF-16 offset of `from`
+    for (std::size_t from = 0; from < text_.size();) {
+        const std::size_t at = std::min(text_.find(attachmentCharacter, from), text_.size());
+        const std::string before = text_.substr(from, at - from);
+        shown += before;
+        unit += utf16Length(before);
+        if (at == text_.size())
+            break;
+        if (auto attachment = attributesAt(unit).attachment)
+            shown += "[image=" + (attachment->image ? attachment->image->name() : "") + "]";
+        else
+            shown += attachmentCharacter;
+        from = at + attachmentCharacter.size();
+        ++unit;
+    }
+    return shown;
+}
+
 std::size_t AttributedString::length() const {
     return utf16Length(text_);
 }
@@ -46,6 +82,8 @@ TextAttributes AttributedString::attributesAt(std::size_t location) const {
             merged.underlineStyle = a.underlineStyle;
         if (a.link)
             merged.link = a.link;
+        if (a.attachment)
+            merged.attachment = a.attachment;
     }
     return merged;
 }

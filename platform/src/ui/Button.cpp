@@ -88,7 +88,7 @@ Color Button::currentTitleColor() const {
 
 std::optional<std::string> Button::debugText() const {
     if (auto attributed = currentAttributedTitle())
-        return attributed->string();
+        return attributed->displayText();
     return currentTitle();
 }
 

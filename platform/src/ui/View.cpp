@@ -43,6 +43,19 @@ View::View(Rect frame)
     layer_->setFrame(frame);
 }
 
+void View::replaceLayer(std::shared_ptr<Layer> layer) {
+    if (!layer || layer == layer_)
+        return;
+    layer->setFrame(layer_->frame());
+    layer->setCornerRadius(layer_->cornerRadius());
+    layer->setBorderWidth(layer_->borderWidth());
+    layer->setBorderColor(layer_->borderColor());
+    layer->setMasksToBounds(layer_->masksToBounds());
+    for (auto sublayers = layer_->sublayers(); auto& sublayer : sublayers)
+        layer->addSublayer(sublayer);
+    layer_ = std::move(layer);
+}
+
 View::~View() {
     for (auto& subview : subviews_)
         subview->superview_ = nullptr;

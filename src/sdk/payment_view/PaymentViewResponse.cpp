@@ -1,11 +1,24 @@
 #include "sdk/payment_view/PaymentViewResponse.hpp"
 
+#include <algorithm>
+
 namespace tessaline {
 
 namespace {
 template <class T> std::optional<T> lenient(const platform::Json& json, std::string_view key) {
     auto value = platform::json::optional<T>(json, key);
     return value ? *value : std::nullopt;
+}
+
+/// Appends the widgets under `key`; a list that does not read as a whole adds none.
+template <class Widget>
+void appendList(const platform::Json& json, std::string_view key,
+                std::vector<ZembrioPayWidgetPtr>& widgets) {
+    auto list = platform::json::require<std::vector<Widget>>(json, key);
+    if (!list)
+        return;
+    for (auto& widget : *list)
+        widgets.push_back(std::make_shared<const Widget>(std::move(widget)));
 }
 } // namespace
 
@@ -20,6 +33,12 @@ PaymentViewResponse::decode(const platform::Json& json) {
     response.deviceTrusted = lenient<bool>(json, "deviceTrusted").value_or(false);
     response.userId = lenient<std::string>(json, "userId");
     response.eventType = lenient<std::string>(json, "eventType");
+    appendList<ZembrioPayButtonWidget>(json, "buttons", response.widgets);
+    appendList<ZembrioPayGenericWidget>(json, "generics", response.widgets);
+    appendList<ZembrioPayCardWidget>(json, "cards", response.widgets);
+    appendList<ZembrioPayInstallmentWidget>(json, "installments", response.widgets);
+    std::ranges::stable_sort(response.widgets, std::less{},
+                             [](const ZembrioPayWidgetPtr& widget) { return widget->order; });
     return response;
 }
 

@@ -37,4 +37,22 @@ TEST(ButtonTest, EnabledSetterIsOverridable) {
     EXPECT_EQ(button->backgroundColor(), Color(0.9, 0.9, 0.9, 1));
 }
 
+TEST(ButtonTest, AnAttachedImageStandsInTheTitleAfterTheTextAndShowsByName) {
+    auto logo = Image::make("zembrioButton", {80, 24});
+    AttributedString title("Pagar com ", {.foregroundColor = Color::white()});
+    title.append(AttributedString::attachment({.image = logo, .bounds = {{0, -5}, {80, 24}}}));
+
+    // The attachment is one character of its own, without the text's attributes.
+    EXPECT_EQ(title.length(), 11u);
+    EXPECT_EQ(title.attributesAt(10),
+              (TextAttributes{.attachment =
+                                  TextAttachment{.image = logo, .bounds = {{0, -5}, {80, 24}}}}));
+    EXPECT_EQ(title.attributesAt(0).foregroundColor, Color::white());
+
+    auto button = Button::create();
+    button->setAttributedTitle(title, ControlState::normal);
+    EXPECT_EQ(button->debugText(), "Pagar com [image=zembrioButton]");
+    EXPECT_EQ(button->titleLabel()->debugText(), "Pagar com [image=zembrioButton]");
+}
+
 } // namespace

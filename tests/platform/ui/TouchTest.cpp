@@ -101,4 +101,16 @@ TEST_F(TouchTest, HitTestFindsTheFrontmostTouchableView) {
     EXPECT_EQ(root_->view()->hitTest({250, 250}), root_->view()); // outside the container
 }
 
+TEST(ViewFlagsTest, ExclusiveTouchAndSizeInvalidationsAreReadBack) {
+    auto view = View::create();
+    EXPECT_FALSE(view->isExclusiveTouch());
+    view->setExclusiveTouch(true);
+    EXPECT_TRUE(view->isExclusiveTouch());
+
+    EXPECT_EQ(view->intrinsicContentSizeInvalidations(), 0);
+    view->invalidateIntrinsicContentSize();
+    view->invalidateIntrinsicContentSize();
+    EXPECT_EQ(view->intrinsicContentSizeInvalidations(), 2);
+}
+
 } // namespace

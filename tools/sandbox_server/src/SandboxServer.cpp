@@ -20,7 +20,9 @@ using Json = nlohmann::json;
 
 constexpr const char* host = "127.0.0.1";
 constexpr std::size_t maxBodyBytes = 1 << 20;
-constexpr std::array recordedHeaders{"Platform", "SDK-Version", "Marketplace-Id", "Device-Id"};
+constexpr std::array recordedHeaders{"Platform", "SDK-Version", "Marketplace-Id", "Device-Id",
+                                     "Checkout-Token"};
+constexpr const char* mainStep = "zembriopague://main";
 
 std::string errorEnvelope(const std::string& description) {
     return Json{{"message", {{"description", description}}}}.dump();
@@ -98,6 +100,66 @@ std::optional<std::string> purchaseProblem(const Json& body) {
     return std::nullopt;
 }
 
+// What every answer that opens a purchase's exchange carries for the kit to store.
+Json checkoutFacts(const std::string& checkoutToken) {
+    return {
+        {"checkoutToken", checkoutToken}, {"deviceTrusted", false}, {"userId", "sandbox-user-1"}};
+}
+
+// One widget of each kind, each starting the main flow. Their orders differ from the lists' own
+// order, so the display order is the one the orders give.
+Json widgetLists() {
+    const auto option = [](int number, bool selected) {
+        return Json{{"id", number},
+                    {"text", std::to_string(number) + "x sem juros"},
+                    {"numberOfInstallments", number},
+                    {"selected", selected}};
+    };
+    return {
+        {"buttons", Json::array({{{"title", "Pagar com Zembrio"},
+                                  {"order", 1},
+                                  {"type", "ZEMBRIO"},
+                                  {"next", mainStep}}})},
+        {"generics", Json::array({{{"title", "Ganhe cashback"},
+                                   {"description", "5% de volta na sua próxima compra"},
+                                   {"actionText", "Saiba mais"},
+                                   {"order", 4},
+                                   {"next", mainStep}}})},
+        {"cards", Json::array({{{"title", "Aceitamos os cartões"},
+                                {"description", "Crédito e débito"},
+                                {"order", 2},
+                                {"brands", Json::array({"VISA", "MASTERCARD", "ELO", "AMEX"})},
+                                {"next", mainStep}}})},
+        {"installments",
+         Json::array(
+             {{{"title", "Parcele sem juros"},
+               {"description", "Em até 3x no cartão"},
+               {"order", 3},
+               {"options", Json::array({option(1, true), option(2, false), option(3, false)})},
+               {"next", mainStep}}})},
+    };
+}
+
+struct Posted {
+    Json purchase;
+    std::map<std::string, std::string> headers;
+};
+
+// The purchase a request posts, with the headers it carries that the server records, or what is
+// wrong with its body.
+std::expected<Posted, std::string> readPurchase(const httplib::Request& request) {
+    auto body = parseObject(request.body);
+    if (!body)
+        return std::unexpected("The body must be a JSON object");
+    if (auto problem = purchaseProblem(*body))
+        return std::unexpected(*problem);
+    Posted posted{.purchase = std::move(*body), .headers = {}};
+    for (const char* name : recordedHeaders)
+        if (request.has_header(name))
+            posted.headers.emplace(name, request.get_header_value(name));
+    return posted;
+}
+
 } // namespace
 
 struct SandboxServer::Impl {
@@ -109,19 +171,15 @@ struct SandboxServer::Impl {
 
     mutable std::mutex mutex;
     std::vector<Checkout> checkouts;
+    std::vector<WidgetsAnswer> widgetsAnswers;
     std::vector<Json> events;
 
     void checkout(const httplib::Request& request, httplib::Response& response) {
-        auto body = parseObject(request.body);
-        if (!body)
-            return fail(response, 400, "The body must be a JSON object");
-        if (auto problem = purchaseProblem(*body))
-            return fail(response, 400, *problem);
-
-        Checkout opened{.purchase = std::move(*body)};
-        for (const char* name : recordedHeaders)
-            if (request.has_header(name))
-                opened.headers.emplace(name, request.get_header_value(name));
+        auto posted = readPurchase(request);
+        if (!posted)
+            return fail(response, 400, posted.error());
+        Checkout opened{.purchase = std::move(posted->purchase),
+                        .headers = std::move(posted->headers)};
         std::string next;
         {
             std::lock_guard lock(mutex);
@@ -137,10 +195,25 @@ struct SandboxServer::Impl {
             }
             checkouts.push_back(opened);
         }
-        const Json payload{{"checkoutToken", opened.checkoutToken},
-                           {"deviceTrusted", false},
-                           {"userId", "sandbox-user-1"}};
-        answer(response, 200, Json{{"next", next}, {"payload", payload}}.dump());
+        answer(response, 200,
+               Json{{"next", next}, {"payload", checkoutFacts(opened.checkoutToken)}}.dump());
+    }
+
+    void widgets(const httplib::Request& request, httplib::Response& response) {
+        auto posted = readPurchase(request);
+        if (!posted)
+            return fail(response, 400, posted.error());
+        WidgetsAnswer sent{.purchase = std::move(posted->purchase),
+                           .headers = std::move(posted->headers)};
+        {
+            std::lock_guard lock(mutex);
+            sent.checkoutToken =
+                "sandbox-widgets-checkout-" + std::to_string(widgetsAnswers.size() + 1);
+            widgetsAnswers.push_back(sent);
+        }
+        auto payload = checkoutFacts(sent.checkoutToken);
+        payload.update(widgetLists());
+        answer(response, 200, Json{{"next", mainStep}, {"payload", payload}}.dump());
     }
 
     void offer(httplib::Response& response) {
@@ -174,6 +247,9 @@ struct SandboxServer::Impl {
         server.Post("/api/v1/checkout", [this](const Request& request, Response& response) {
             checkout(request, response);
         });
+        server.Post(
+            "/api/v1/checkout/oneclick/widgets",
+            [this](const Request& request, Response& response) { widgets(request, response); });
         server.Get("/api/v1/offer",
                    [this](const Request&, Response& response) { offer(response); });
         server.Post("/v1/track", [this](const Request& request, Response& response) {
@@ -259,6 +335,11 @@ std::string SandboxServer::collectorURL() const {
 std::vector<SandboxServer::Checkout> SandboxServer::checkouts() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->checkouts;
+}
+
+std::vector<SandboxServer::WidgetsAnswer> SandboxServer::widgetsAnswers() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->widgetsAnswers;
 }
 
 std::vector<nlohmann::json> SandboxServer::events() const {

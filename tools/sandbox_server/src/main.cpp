@@ -20,7 +20,9 @@ Serves the payment API under /api/v1/ and the analytics collector under /v1/ on 
 with its state in memory, until SIGINT or SIGTERM. Prints "listening 127.0.0.1:<port>" as its
 first line on stdout, then one line per request on stderr.
 
-A checkout answers a payment token for the host to authorize, unless told to abort.
+A widgets request answers a checkout token and one widget of each kind (pay button, card,
+installment, generic), each starting the main flow. A checkout answers a payment token for the
+host to authorize, unless told to abort.
 
 options:
   --port N              listen on port N (default 0: the system chooses)

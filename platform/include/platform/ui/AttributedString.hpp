@@ -2,10 +2,13 @@
 
 #include <platform/ui/Color.hpp>
 #include <platform/ui/Font.hpp>
+#include <platform/ui/Geometry.hpp>
+#include <platform/ui/Image.hpp>
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::ui {
@@ -19,12 +22,21 @@ struct TextRange {
 
 enum class UnderlineStyle { none = 0, single = 1, thick = 2, double_ = 9 };
 
+/// An image that stands in the text as one character; `bounds` places it against the baseline
+/// (a negative y lowers it).
+struct TextAttachment {
+    ImagePtr image;
+    Rect bounds;
+    bool operator==(const TextAttachment&) const = default;
+};
+
 /// The attributes a run of text may carry; an absent one is not set.
 struct TextAttributes {
     std::optional<Font> font{};
     std::optional<Color> foregroundColor{};
     std::optional<UnderlineStyle> underlineStyle{};
     std::optional<std::string> link{};
+    std::optional<TextAttachment> attachment{};
     bool operator==(const TextAttributes&) const = default;
 };
 
@@ -41,6 +53,11 @@ public:
     explicit AttributedString(std::string text) : text_(std::move(text)) {}
     /// The whole text with the attributes.
     AttributedString(std::string text, TextAttributes attributes);
+    /// The attachment's one character (U+FFFC), with no other attribute.
+    static AttributedString attachment(TextAttachment attachment);
+
+    /// The character that stands for an attachment in the text.
+    static constexpr std::string_view attachmentCharacter = "\xEF\xBF\xBC";
 
     const std::string& string() const { return text_; }
     /// The length in UTF-16 code units.
@@ -49,6 +66,10 @@ public:
 
     /// Adds a run; the later run wins where runs overlap.
     void addAttributes(TextAttributes attributes, TextRange range);
+    /// Appends the other text with its own runs.
+    void append(const AttributedString& other);
+    /// The text as a screen dump shows it: each attachment as "[image=<name>]" in its place.
+    std::string displayText() const;
     /// The attributes in force at a UTF-16 offset, later runs over earlier ones.
     TextAttributes attributesAt(std::size_t location) const;
 

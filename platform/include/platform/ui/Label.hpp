@@ -35,7 +35,7 @@ public:
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines) { numberOfLines_ = lines; }
 
-    std::optional<std::string> debugText() const override { return text(); }
+    std::optional<std::string> debugText() const override { return attributedText_.displayText(); }
 
 private:
     AttributedString attributedText_;

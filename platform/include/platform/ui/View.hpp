@@ -73,6 +73,10 @@ public:
     bool isVisible() const;
     /// Whether a touch can reach it: visible, and it and every superview take touches.
     bool isReachableByTouch() const;
+    /// Whether the view takes a touch only while no other view of the window is being touched.
+    /// Recorded and read back: the headless window delivers one touch at a time anyway.
+    bool isExclusiveTouch() const { return exclusiveTouch_; }
+    void setExclusiveTouch(bool exclusive) { exclusiveTouch_ = exclusive; }
 
     // Geometry: the frame is in the superview's space, the bounds in the view's own.
     Rect frame() const { return frame_; }
@@ -97,6 +101,10 @@ public:
     virtual void layoutSubviews() {}
     void setNeedsUpdateConstraints() { needsUpdateConstraints_ = true; }
     bool needsUpdateConstraints() const { return needsUpdateConstraints_; }
+    /// Tells the layout that the view's own size may have changed. Counted, so that a test can
+    /// see each call; the size itself comes from recorded constraints (no solver).
+    void invalidateIntrinsicContentSize() { ++intrinsicContentSizeInvalidations_; }
+    int intrinsicContentSizeInvalidations() const { return intrinsicContentSizeInvalidations_; }
 
     // Constraints (recorded only).
     LayoutAnchor leftAnchor() { return {this, LayoutAttribute::left}; }
@@ -159,6 +167,11 @@ public:
     static void resetAnimationsForTesting();
 
 protected:
+    /// For a subclass whose backing layer is of another class (a gradient layer): makes `layer`
+    /// the view's layer, with the frame, corner, border, clipping and sublayers of the one it
+    /// replaces. Meant for the subclass's constructor, before anything animates the layer.
+    void replaceLayer(std::shared_ptr<Layer> layer);
+
     virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
     virtual void didAddSubview(View& /*subview*/) {}
@@ -181,6 +194,8 @@ private:
     ContentMode contentMode_ = ContentMode::scaleToFill;
     AffineTransform transform_;
     bool userInteractionEnabled_ = true;
+    bool exclusiveTouch_ = false;
+    int intrinsicContentSizeInvalidations_ = 0;
     Rect frame_;
     Rect bounds_;
     bool needsLayout_ = true;

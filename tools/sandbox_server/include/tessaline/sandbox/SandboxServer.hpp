@@ -42,7 +42,17 @@ public:
         std::string paymentToken{};
         /// The request's body as received (amount, customData, contact).
         nlohmann::json purchase{};
-        /// The request's headers that name the kit's client.
+        /// The request's headers that name the kit's client, and the "Checkout-Token" it carries.
+        std::map<std::string, std::string> headers{};
+    };
+
+    /// A widgets answer the server has sent: it opens no checkout, but its checkout token is the
+    /// one the kit carries into the checkout that follows.
+    struct WidgetsAnswer {
+        std::string checkoutToken{};
+        /// The request's body as received (amount, customData, contact).
+        nlohmann::json purchase{};
+        /// As for `Checkout`.
         std::map<std::string, std::string> headers{};
     };
 
@@ -64,6 +74,8 @@ public:
 
     /// Every checkout opened so far, oldest first.
     std::vector<Checkout> checkouts() const;
+    /// Every widgets answer sent so far, oldest first.
+    std::vector<WidgetsAnswer> widgetsAnswers() const;
     /// Every analytics event uploaded so far, in order of arrival.
     std::vector<nlohmann::json> events() const;
 
