@@ -193,11 +193,13 @@ private:
     std::shared_ptr<PaymentViewController> sheet_;
 };
 
-/// The pay button among the widgets the payment view shows, once they show.
+/// The first button the payment view shows, once it shows one; with `looks`, only a button that
+/// shows just that (the error state's try-again button is not the pay button).
 std::shared_ptr<platform::ui::Button> payButton(const testing::UIDriver& driver,
-                                                const PaymentView& paymentView) {
+                                                const PaymentView& paymentView,
+                                                const std::optional<std::string>& looks) {
     for (auto& button : driver.findAll<platform::ui::Button>())
-        if (button->isDescendant(paymentView))
+        if (button->isDescendant(paymentView) && (!looks || button->debugText() == looks))
             return button;
     return nullptr;
 }
@@ -285,6 +287,7 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
 
     enum class Phase { waitingForWidgets, paying, waitingForReload, done };
     Phase phase = Phase::waitingForWidgets;
+    std::optional<std::string> tapped; // what the pay button showed
     checkout->setOnDismissed([&] {
         say("host: payment sheet dismissed");
         widgets->releaseSheet();
@@ -297,7 +300,7 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
         screens.show();
         if (phase != Phase::waitingForWidgets && phase != Phase::waitingForReload)
             return;
-        auto button = payButton(driver, *paymentView);
+        auto button = payButton(driver, *paymentView, tapped);
         if (!button)
             return;
         if (phase == Phase::waitingForReload) {
@@ -308,6 +311,7 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
         }
         say("host: widgets shown; tapping the pay button");
         phase = Phase::paying;
+        tapped = button->debugText();
         driver.tap(*button);
     });
 
