@@ -28,8 +28,8 @@ std::size_t characterCount(std::string_view text);
 
 /// The text with the UTF-16 `range` replaced by `replacement`. A range that does not lie within
 /// the text is clamped to it (a location past the end appends; a length past the end stops
-/// there), and a bound that falls between the two units of one scalar widens to take the whole
-/// scalar, so the result is always whole UTF-8.
+/// there), and a bound that falls between the two units of one scalar moves to the scalar's
+/// start, so no scalar is ever cut in two.
 std::string replacingCharacters(std::string_view text, UTF16Range range,
                                 std::string_view replacement);
 
