@@ -14,7 +14,8 @@ struct YearMonth {
 
 /// The year and month of `date` in the Gregorian calendar in the given time zone: always the
 /// Gregorian calendar, whatever calendar the device's locale asks for (a Buddhist or Japanese
-/// locale counts its years otherwise). Safe from any thread.
+/// locale counts its years otherwise). {0, 0} for a date that is not finite. Safe from any
+/// thread.
 YearMonth gregorianYearMonth(Date date, const TimeZone& timeZone = TimeZone::current());
 
 } // namespace platform
