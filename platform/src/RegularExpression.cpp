@@ -4,12 +4,24 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <mutex>
+#include <vector>
+
 namespace platform {
 
 struct RegularExpression::Impl {
     std::string pattern;
     std::unique_ptr<icu::RegexPattern> compiled;
+    // A matcher costs more to make than a short search: searches borrow an idle one, so that
+    // threads never share one at a time.
+    mutable std::mutex mutex;
+    mutable std::vector<std::unique_ptr<icu::RegexMatcher>> idle;
 };
+
+namespace {
+// Idle matchers kept for later searches; more are made while more threads search at once.
+constexpr std::size_t kIdleMatchers = 4;
+} // namespace
 
 RegularExpression::RegularExpression(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 
@@ -30,13 +42,27 @@ const std::string& RegularExpression::pattern() const {
 }
 
 bool RegularExpression::matchesAnywhere(std::string_view text) const {
-    // The pattern is shared between threads; each search has a matcher of its own.
     const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(impl_->compiled->matcher(input, status));
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->idle.empty()) {
+            matcher = std::move(impl_->idle.back());
+            impl_->idle.pop_back();
+        }
+    }
+    if (matcher)
+        matcher->reset(input);
+    else
+        matcher.reset(impl_->compiled->matcher(input, status));
     if (U_FAILURE(status) || !matcher)
         return false;
     const bool found = matcher->find(status);
+    // The matcher points at the input until its next reset, which always comes before a search.
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->idle.size() < kIdleMatchers)
+        impl_->idle.push_back(std::move(matcher));
     return U_SUCCESS(status) && found;
 }
 

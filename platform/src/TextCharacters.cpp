@@ -72,6 +72,8 @@ std::size_t utf16Length(std::string_view text) {
 
 std::vector<std::string> characters(std::string_view text) {
     std::vector<std::string> result;
+    // Typed texts are short: one allocation covers them, however many bytes a character takes.
+    result.reserve(std::min<std::size_t>(text.size(), 32));
     forEachCharacter(text, [&](std::size_t begin, std::size_t end) {
         result.emplace_back(text.substr(begin, end - begin));
     });
