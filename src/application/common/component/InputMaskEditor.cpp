@@ -1,0 +1,73 @@
+#include "application/common/component/InputMaskEditor.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace tessaline {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& characters) {
+    std::string text;
+    for (const auto& character : characters)
+        text += character;
+    return text;
+}
+
+// Takes the last character off, then every character outside `set` that is left at the end.
+std::string remove(const platform::UnicodeCharacterSet& set, std::string_view text) {
+    auto characters = platform::characters(text);
+    if (characters.empty())
+        return {};
+    characters.pop_back();
+    while (!characters.empty() && !set.containsAnyScalarOf(characters.back()))
+        characters.pop_back();
+    return joined(characters);
+}
+
+} // namespace
+
+std::optional<std::string>
+InputMaskEditor::apply(const std::optional<std::string>& text,
+                       std::optional<platform::UTF16Range> range,
+                       const std::optional<std::string>& replacementString) const {
+    if (!text)
+        return std::nullopt;
+    std::string edited = *text;
+    if (range && replacementString) {
+        if (replacementString->empty())
+            return remove(charSet_, edited);
+        edited = platform::replacingCharacters(edited, *range, *replacementString);
+    }
+
+    auto input = platform::characters(edited);
+    std::erase(input, " ");
+    const auto pattern = platform::characters(mask_);
+    if (pattern.size() < input.size())
+        return std::nullopt;
+
+    std::string result;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < pattern.size() && j < input.size()) {
+        const bool accepted = charSet_.containsAnyScalarOf(input[j]);
+        if (!maskSet_.containsAnyScalarOf(pattern[i])) {
+            // A literal waits for the next accepted character, which the placeholder takes.
+            if (accepted) {
+                result += pattern[i];
+                ++i;
+            } else {
+                ++j;
+            }
+            continue;
+        }
+        // A placeholder is used up even by a character it does not take.
+        if (accepted)
+            result += input[j];
+        ++i;
+        ++j;
+    }
+    return result;
+}
+
+} // namespace tessaline
