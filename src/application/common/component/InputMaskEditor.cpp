@@ -27,6 +27,15 @@ std::string remove(const platform::UnicodeCharacterSet& set, std::string_view te
 
 } // namespace
 
+InputMaskEditor::InputMaskEditor(std::string mask, platform::UnicodeCharacterSet charSet,
+                                 platform::UnicodeCharacterSet maskSet)
+    : mask_(std::move(mask)), charSet_(std::move(charSet)), maskSet_(std::move(maskSet)) {
+    for (auto& character : platform::characters(mask_)) {
+        const bool placeholder = maskSet_.containsAnyScalarOf(character);
+        pattern_.push_back({std::move(character), placeholder});
+    }
+}
+
 std::optional<std::string>
 InputMaskEditor::apply(const std::optional<std::string>& text,
                        std::optional<platform::UTF16Range> range,
@@ -42,19 +51,18 @@ InputMaskEditor::apply(const std::optional<std::string>& text,
 
     auto input = platform::characters(edited);
     std::erase(input, " ");
-    const auto pattern = platform::characters(mask_);
-    if (pattern.size() < input.size())
+    if (pattern_.size() < input.size())
         return std::nullopt;
 
     std::string result;
     std::size_t i = 0;
     std::size_t j = 0;
-    while (i < pattern.size() && j < input.size()) {
+    while (i < pattern_.size() && j < input.size()) {
         const bool accepted = charSet_.containsAnyScalarOf(input[j]);
-        if (!maskSet_.containsAnyScalarOf(pattern[i])) {
+        if (!pattern_[i].placeholder) {
             // A literal waits for the next accepted character, which the placeholder takes.
             if (accepted) {
-                result += pattern[i];
+                result += pattern_[i].text;
                 ++i;
             } else {
                 ++j;

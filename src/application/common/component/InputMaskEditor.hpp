@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessaline {
 
@@ -25,8 +26,7 @@ inline constexpr const char* securityCode = "####";
 class InputMaskEditor {
 public:
     InputMaskEditor(std::string mask, platform::UnicodeCharacterSet charSet,
-                    platform::UnicodeCharacterSet maskSet)
-        : mask_(std::move(mask)), charSet_(std::move(charSet)), maskSet_(std::move(maskSet)) {}
+                    platform::UnicodeCharacterSet maskSet);
 
     const std::string& mask() const { return mask_; }
     const platform::UnicodeCharacterSet& charSet() const { return charSet_; }
@@ -45,6 +45,12 @@ private:
     std::string mask_;
     platform::UnicodeCharacterSet charSet_;
     platform::UnicodeCharacterSet maskSet_;
+    // The mask split once into its characters, each marked as placeholder or literal.
+    struct MaskCharacter {
+        std::string text;
+        bool placeholder;
+    };
+    std::vector<MaskCharacter> pattern_;
 };
 
 } // namespace tessaline
