@@ -4,23 +4,6 @@
 
 namespace platform::ui {
 
-std::size_t utf16Length(const std::string& text) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t bytes = lead < 0x80         ? 1
-                            : lead >> 5 == 0x6  ? 2
-                            : lead >> 4 == 0xE  ? 3
-                            : lead >> 3 == 0x1E ? 4
-                                                : 1;
-        if (i + bytes > text.size())
-            bytes = 1;
-        units += bytes == 4 ? 2 : 1;
-        i += bytes;
-    }
-    return units;
-}
-
 AttributedString::AttributedString(std::string text, TextAttributes attributes)
     : text_(std::move(text)) {
     addAttributes(std::move(attributes), {0, length()});

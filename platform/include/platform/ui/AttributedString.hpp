@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/TextCharacters.hpp>
 #include <platform/ui/Color.hpp>
 #include <platform/ui/Font.hpp>
 #include <platform/ui/Geometry.hpp>
@@ -80,7 +81,6 @@ private:
     std::vector<Run> runs_;
 };
 
-/// The number of UTF-16 code units of UTF-8 text (invalid bytes count one each).
-std::size_t utf16Length(const std::string& text);
+using platform::utf16Length;
 
 } // namespace platform::ui

@@ -1,0 +1,34 @@
+#include "application/common/validator/CPFValidator.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace tessaline {
+
+bool CPFValidator::validate(std::string_view value) const {
+    return validate(clean(value));
+}
+
+bool CPFValidator::validate(std::span<const int> digits) {
+    // Eleven equal digits pass the check-digit rule; they are no CPF.
+    if (std::ranges::adjacent_find(digits, std::ranges::not_equal_to{}) == digits.end())
+        return false;
+    if (digits.size() != 11)
+        return false;
+    const int first = checkDigit(digits.first(9), 9, 0, 11, 10);
+    std::vector<int> withFirst(digits.begin(), digits.begin() + 9);
+    withFirst.push_back(first);
+    const int second = checkDigit(withFirst, 9, 0, 11, 10);
+    return first == digits[9] && second == digits[10];
+}
+
+int CPFValidator::checkDigit(std::span<const int> digits, int upperBound, int lowerBound, int mod,
+                             int secondMod) {
+    const int weightCount = upperBound - lowerBound + 1;
+    int sum = 0;
+    for (std::size_t j = 0; j < digits.size(); ++j)
+        sum += digits[digits.size() - 1 - j] * (upperBound - static_cast<int>(j) % weightCount);
+    return sum % mod % secondMod;
+}
+
+} // namespace tessaline
