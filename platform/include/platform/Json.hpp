@@ -248,6 +248,12 @@ std::expected<std::optional<T>, ErrorPtr> optional(const Json& object, std::stri
     return detail::readOptional<T>(object, key);
 }
 
+/// The value under `key`, none when missing, null, of another type or not readable: for fields
+/// that must never fail the object that holds them.
+template <class T> std::optional<T> lenient(const Json& object, std::string_view key) {
+    return optional<T>(object, key).value_or(std::nullopt);
+}
+
 /// Reads the members of one JSON object, keeping the first failure: once a read has failed, later
 /// reads do nothing, and `finish` answers that failure with the key's path.
 class KeyedReader {

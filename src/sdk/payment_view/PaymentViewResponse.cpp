@@ -5,10 +5,7 @@
 namespace tessaline {
 
 namespace {
-template <class T> std::optional<T> lenient(const platform::Json& json, std::string_view key) {
-    auto value = platform::json::optional<T>(json, key);
-    return value ? *value : std::nullopt;
-}
+using platform::json::lenient;
 
 /// Appends the widgets under `key`; a list that does not read as a whole adds none.
 template <class Widget>

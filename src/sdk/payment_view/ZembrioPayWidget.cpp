@@ -26,11 +26,6 @@ std::optional<ZembrioPayButtonType> zembrioPayButtonTypeFromString(std::string_v
 
 namespace {
 
-template <class T> std::optional<T> lenient(const platform::Json& object, std::string_view key) {
-    auto value = json::optional<T>(object, key);
-    return value ? *value : std::nullopt;
-}
-
 /// Reads what every kind shares into `widget`, then lets `readOwn` read the kind's own field.
 /// Only "title", "order" and what `readOwn` requires can fail the widget; the step is read from
 /// the widget's own object, and a step that does not read is no step.
@@ -42,8 +37,8 @@ std::expected<Widget, ErrorPtr> decodeWidget(const platform::Json& object, ReadO
     in.read("order", widget.order);
     if (!in.ok())
         return std::unexpected(in.error());
-    widget.description = lenient<std::string>(object, "description");
-    widget.actionText = lenient<std::string>(object, "actionText");
+    widget.description = json::lenient<std::string>(object, "description");
+    widget.actionText = json::lenient<std::string>(object, "actionText");
     if (auto next = Step::decode(object))
         widget.next = std::move(*next);
     if (auto failure = readOwn(object, widget))
@@ -93,7 +88,7 @@ std::expected<ZembrioPayButtonWidget, ErrorPtr>
 ZembrioPayButtonWidget::decode(const platform::Json& json) {
     return decodeWidget<ZembrioPayButtonWidget>(
         json, [](const platform::Json& object, ZembrioPayButtonWidget& widget) {
-            if (auto text = lenient<std::string>(object, "type"))
+            if (auto text = json::lenient<std::string>(object, "type"))
                 widget.buttonType =
                     zembrioPayButtonTypeFromString(*text).value_or(ZembrioPayButtonType::green);
             return ErrorPtr();
