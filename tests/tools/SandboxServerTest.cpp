@@ -197,8 +197,9 @@ TEST_F(SandboxServerTest, WidgetsAnswerCarriesTheCheckoutFactsAndOneReadableWidg
         orders.insert(widget.at("order").get<std::int64_t>());
         // Read leniently by the kit: a value of another kind would vanish without a word.
         for (const char* key : {"description", "actionText"}) {
-            if (widget.contains(key))
+            if (widget.contains(key)) {
                 EXPECT_TRUE(widget.at(key).is_string()) << key;
+            }
         }
         EXPECT_TRUE(Step::decode(widget)) << "every widget starts a flow";
         list.expectOwnFields(widget);
