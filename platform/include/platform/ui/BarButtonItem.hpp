@@ -15,8 +15,12 @@ namespace platform::ui {
 class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 public:
     enum class Style { plain, done };
+    /// Items the bar draws itself.
+    enum class SystemItem { flexibleSpace };
 
     BarButtonItem() = default;
+    /// A flexible space takes the room the other items leave; it has no title and no action.
+    explicit BarButtonItem(SystemItem item) : systemItem_(item) {}
     BarButtonItem(std::string title, Style style, std::function<void()> action = nullptr)
         : title_(std::move(title)), style_(style), action_(std::move(action)) {}
     BarButtonItem(ImagePtr image, Style style, std::function<void()> action = nullptr)
@@ -31,6 +35,13 @@ public:
                                                  std::function<void()> action = nullptr) {
         return std::make_shared<BarButtonItem>(std::move(image), style, std::move(action));
     }
+
+    static std::shared_ptr<BarButtonItem> create(SystemItem item) {
+        return std::make_shared<BarButtonItem>(item);
+    }
+
+    const std::optional<SystemItem>& systemItem() const { return systemItem_; }
+    bool isFlexibleSpace() const { return systemItem_ == SystemItem::flexibleSpace; }
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title) { title_ = std::move(title); }
@@ -67,6 +78,7 @@ private:
     std::optional<Color> tintColor_;
     bool enabled_ = true;
     std::function<void()> action_;
+    std::optional<SystemItem> systemItem_;
 };
 
 using BarButtonItemPtr = std::shared_ptr<BarButtonItem>;

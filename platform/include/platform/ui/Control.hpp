@@ -19,7 +19,7 @@ constexpr bool contains(ControlState set, ControlState flag) {
     return (std::uint8_t(set) & std::uint8_t(flag)) != 0;
 }
 
-enum class ControlEvent { touchDown, touchUpInside, valueChanged };
+enum class ControlEvent { touchDown, touchUpInside, valueChanged, editingChanged };
 
 /// A view that sends actions for events. Targets are not retained (as the platform's): a raw
 /// target must outlive the control; a shared target is held weakly.

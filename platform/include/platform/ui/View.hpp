@@ -5,6 +5,7 @@
 #include <platform/ui/Layer.hpp>
 #include <platform/ui/LayoutConstraint.hpp>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,6 +94,28 @@ public:
     /// front views first; none when the point is outside or the view takes no touches.
     virtual std::shared_ptr<View> hitTest(Point point);
 
+    // Responders: at most one view of the application is first responder, the one that takes
+    // typing (Application::firstResponder()).
+    /// Whether the view may ever become first responder; false for a plain view.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    /// Makes the view first responder: it must be in a window (not the keyboard's) and able
+    /// to; then it is asked (shouldBecomeFirstResponder), the current responder resigns (asked,
+    /// then told), and the view is told. Answers whether the view is first responder afterwards.
+    virtual bool becomeFirstResponder();
+    /// Asks (shouldResignFirstResponder), then stops being first responder and is told. Answers
+    /// whether the view is no longer first responder (true when it was not).
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    /// Resigns the first responder when it is this view or inside it; `force` resigns without
+    /// asking. Answers whether no first responder remains inside the view.
+    bool endEditing(bool force);
+
+    // Object association: a value the view keeps, under a key private to whoever sets it (the
+    // address of a static of theirs). Setting an empty value removes it.
+    void setAssociatedObject(const void* key, std::any value);
+    /// The value kept under the key, or none.
+    const std::any* associatedObject(const void* key) const;
+
     // Layout: no solver runs; a pass calls the hooks top-down. A view in a window that needs
     // layout gets a pass on the next main-loop turn.
     void setNeedsLayout();
@@ -172,6 +195,13 @@ protected:
     /// replaces. Meant for the subclass's constructor, before anything animates the layer.
     void replaceLayer(std::shared_ptr<Layer> layer);
 
+    // Responder hooks: asked before the view becomes or stops being first responder (a forced
+    // end of editing does not ask), told after.
+    virtual bool shouldBecomeFirstResponder() { return true; }
+    virtual bool shouldResignFirstResponder() { return true; }
+    virtual void didBecomeFirstResponder() {}
+    virtual void didResignFirstResponder() {}
+
     virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
     virtual void didAddSubview(View& /*subview*/) {}
@@ -183,6 +213,10 @@ private:
 
     void detachFromSuperview();
     void scheduleLayoutIfInWindow();
+    /// Stops being first responder without being asked; told.
+    void resignUnasked();
+    /// A first responder inside this subtree, which just left its window, resigns unasked.
+    void resignResponderThatLeft();
 
     std::vector<std::shared_ptr<View>> subviews_;
     View* superview_ = nullptr;
@@ -206,6 +240,7 @@ private:
     float hugging_[2] = {250, 250};
     float compression_[2] = {750, 750};
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+    std::vector<std::pair<const void*, std::any>> associated_;
 };
 
 using ViewPtr = std::shared_ptr<View>;

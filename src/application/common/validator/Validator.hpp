@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,5 +19,8 @@ public:
     /// dropped along with everything else.
     std::vector<int> clean(std::string_view value) const;
 };
+
+/// How inputs and forms hold a validator: shared, never changed.
+using ValidatorPtr = std::shared_ptr<const Validator>;
 
 } // namespace tessaline

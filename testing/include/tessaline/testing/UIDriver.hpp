@@ -5,6 +5,7 @@
 #include <platform/ui/BarButtonItem.hpp>
 #include <platform/ui/GestureRecognizer.hpp>
 #include <platform/ui/NavigationBar.hpp>
+#include <platform/ui/TextField.hpp>
 #include <platform/ui/View.hpp>
 #include <platform/ui/Window.hpp>
 
@@ -45,15 +46,43 @@ public:
     platform::ui::ViewPtr findText(const std::string& text) const;
 
     // Acting. Each answers whether the tap reached its target.
+    /// Taps the view where it is: the window it is in (the key window or the keyboard's) sends
+    /// the tap to it.
     bool tap(platform::ui::View& view);
+    /// Taps a point of the screen, hit-tested on the frames as they are (no solver runs): the
+    /// keyboard window first where it shows something under the point, else the key window.
+    bool tap(platform::ui::Point point);
+    /// Puts a finger down on an enabled, reachable control: it is highlighted and sends
+    /// touch-down. Answers whether it was pressed.
+    bool press(platform::ui::Control& control);
+    /// Lifts the finger from a pressed control: it is no longer highlighted and, still enabled,
+    /// sends touch-up-inside. Answers whether it was pressed.
+    bool release(platform::ui::Control& control);
     /// Taps the frontmost visible view that shows the text.
     bool tap(const std::string& text);
-    /// Taps a bar button item shown as the left or right item of a visible navigation bar.
+    /// Taps a bar button item shown as the left or right item of a visible navigation bar, or
+    /// as an item of a visible toolbar (the one above the keyboard).
     bool tap(platform::ui::BarButtonItem& item);
     /// Taps the back control of the frontmost visible navigation bar.
     bool tapBackButton();
     /// Taps the action button of the frontmost visible alert.
     bool tapAlertAction(const std::string& title);
+
+    // Typing into the first responder, as on the keyboard in use. Each answers false when no
+    // text field is first responder; the system keyboard's keys (type, backspace, return) also
+    // when the field shows an input view of its own instead, whose keys are tapped as views.
+    /// One typed edit per character (user-perceived) at the cursor, over the selection.
+    bool type(const std::string& text);
+    /// The system keyboard's delete key: one edit; asks nothing of an empty field.
+    bool backspace();
+    /// Pastes the text as one edit at the cursor, over the selection (any keyboard).
+    bool paste(const std::string& text);
+    /// The return key; answers the field's answer (false without a first responder).
+    bool pressReturn();
+    /// The field's clear button.
+    bool clearText();
+    /// The text field that is first responder, or none.
+    platform::ui::TextFieldPtr firstResponder() const;
 
     enum class SwipeEnd { ended, cancelled, stillMoving };
     /// Swipes in from a screen edge: the frontmost enabled edge recogniser for that edge on a
@@ -69,13 +98,20 @@ public:
     std::shared_ptr<platform::ui::NavigationBar> navigationBar() const;
 
     /// The visible screen as indented text, one view a line: its type, its text in quotes, its
-    /// facts in brackets ("Button \"OK\" [disabled]"). Hidden views and their subviews are left
-    /// out, so is a button's own title label and image view; a navigation bar lists its items
-    /// and its title view.
+    /// facts in brackets ("Button \"OK\" [disabled]"). A layout pass runs first, so the dump
+    /// shows what layoutSubviews() sets. Hidden views and their subviews are left out, so is a
+    /// button's own title label and image view (a button showing only an image names it); a
+    /// navigation bar lists its items and its title view. A text field shows its text (a secure
+    /// one a bullet per character) and marks the first responder; the keyboard in use and its
+    /// accessory follow the window, under a "Keyboard" line.
     std::string dump() const;
 
 private:
+    /// The keyboard window's container while a keyboard shows, else none.
+    platform::ui::View* keyboardLayer() const;
+
     platform::ui::Window* window_;
+    std::vector<std::weak_ptr<platform::ui::View>> pressed_;
 };
 
 } // namespace tessaline::testing
