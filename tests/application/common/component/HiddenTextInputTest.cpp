@@ -74,6 +74,7 @@ TEST_F(HiddenTextInputTest, EachTapOnTheButtonFlipsTheMaskInsideAThreeTenthsAnim
     EXPECT_EQ(input_->isSecure(), false);
     EXPECT_FALSE(masked());
     EXPECT_EQ(title(), Localization::hiddenTextInputHide());
+    input_->setNeedsLayout();
     std::string screen = driver_.dump();
     EXPECT_NE(screen.find("\"123\""), std::string::npos) << screen;
     EXPECT_EQ(input_->isSecure(), false) << "a later layout pass leaves a shown text shown";

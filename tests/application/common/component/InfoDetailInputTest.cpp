@@ -5,6 +5,7 @@
 #include "application/common/component/KeyboardButton.hpp"
 #include "application/common/component/NumericKeyboard.hpp"
 #include "application/common/style/Palette.hpp"
+#include "application/common/validator/CPFValidator.hpp"
 
 #include <tessaline/testing/UIDriver.hpp>
 
@@ -235,26 +236,31 @@ TEST_F(InfoDetailInputTest, TheRowReadsNameColumnThenInfoIconThenValidationIcon)
 }
 
 TEST_F(InfoDetailInputTest, TheKeypadLeavesTheSameStateAsTheSystemKeyboard) {
-    input_->setMaskEditor(cpfMask());
     auto keyed = InfoDetailInput::create("CPF", detail);
-    keyed->setMaskEditor(cpfMask());
     root_->view()->addSubview(keyed);
     keyed->setCustomNumericKeyboard(nullptr, std::make_shared<NoDoneKey>());
+    for (const auto& input : {input_, keyed}) {
+        input->setMaskEditor(cpfMask());
+        input->setValidator(std::make_shared<CPFValidator>());
+    }
 
+    // Twelve digits, the last of which the mask drops, then one taken back and typed again.
     ASSERT_TRUE(driver_.tap(*input_->textField()));
-    ASSERT_TRUE(driver_.type("1234"));
+    ASSERT_TRUE(driver_.type("529982247255"));
     ASSERT_TRUE(driver_.backspace());
+    ASSERT_TRUE(driver_.type("5"));
     input_->resignFirstResponder();
 
     ASSERT_TRUE(driver_.tap(*keyed->textField()));
-    pressKeys({1, 2, 3, 4});
+    pressKeys({5, 2, 9, 9, 8, 2, 2, 4, 7, 2, 5, 5});
     pressBackspace();
+    pressKeys({5});
     keyed->resignFirstResponder();
 
     for (const auto& input : {input_, keyed}) {
-        EXPECT_EQ(input->text(), "123");
+        EXPECT_EQ(input->text(), "529.982.247-25");
+        EXPECT_TRUE(input->isValid());
         EXPECT_FALSE(input->detailsView()->isVisible());
-        EXPECT_FALSE(input->isValid());
     }
 }
 
