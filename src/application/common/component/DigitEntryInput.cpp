@@ -98,8 +98,10 @@ void DigitEntryInput::setCustomNumericKeyboard(
     if (keyboard)
         keyboard->setDelegate(std::static_pointer_cast<DigitEntryInput>(shared_from_this()));
     doneHandler_ = std::move(handler);
+    // Without a keypad the system keyboard stays, and it must keep reaching the digits.
+    if (keyboard)
+        textField()->setDelegate({});
     textField()->setInputView(std::move(keyboard));
-    textField()->setDelegate({});
 }
 
 void DigitEntryInput::doneKeyPressed() {

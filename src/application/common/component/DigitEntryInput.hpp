@@ -50,9 +50,10 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    /// Makes the keypad (when given) report to this input and the field's input view (none:
-    /// the system keyboard), and `handler` take its done key. The field stops reporting to the
-    /// input, so from then on only the keypad changes the digits.
+    /// Makes `handler` take the keypad's done key and, when a keypad is given, makes it report
+    /// to this input and stand in for the system keyboard; the field then stops reporting to
+    /// the input, so only the keypad changes the digits. Without one the system keyboard stays
+    /// and keeps driving them.
     void setCustomNumericKeyboard(std::shared_ptr<NumericKeyboard> keyboard,
                                   std::weak_ptr<NumericKeyboardDoneKeyHandler> handler) override;
     std::shared_ptr<NumericKeyboardDoneKeyHandler> doneHandler() const {

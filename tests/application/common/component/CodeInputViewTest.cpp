@@ -296,16 +296,15 @@ TEST_F(CodeInputViewTest, OnceAKeypadIsInstalledOnlyItsKeysReachTheBoxes) {
     EXPECT_EQ(input_->doneHandler(), nullptr);
 }
 
-TEST_F(CodeInputViewTest, WithoutAKeypadTheSystemKeyboardStaysButTheFieldNoLongerReports) {
+TEST_F(CodeInputViewTest, WithoutAKeypadTheSystemKeyboardStaysAndKeepsFillingTheBoxes) {
     auto handler = std::make_shared<DoneHandler>();
     input_->setCustomNumericKeyboard(nullptr, handler);
     EXPECT_EQ(input_->textField()->inputView(), nullptr);
-    EXPECT_EQ(input_->textField()->delegate(), nullptr);
     EXPECT_EQ(input_->doneHandler(), handler);
 
     ASSERT_TRUE(driver_.tap(*input_));
     ASSERT_TRUE(driver_.type("12"));
-    EXPECT_EQ(shown(), boxes(""));
+    EXPECT_EQ(shown(), boxes("12"));
     input_->doneKeyPressed();
     EXPECT_EQ(handler->presses, 1);
 }
