@@ -4,6 +4,9 @@
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 
+#include <memory>
+#include <vector>
+
 namespace platform::ui {
 
 namespace {
@@ -38,6 +41,29 @@ void deliver(View& hit) {
     }
 }
 
+// A real touch is hit-tested on its way down from the front layer, so a view on the way that
+// hands its touches to another (an input hands them to its field) takes a direct tap too: the
+// tap lands at the centre of the tapped view.
+std::shared_ptr<View> redirectedTarget(View& front, View& hit) {
+    std::vector<View*> path;
+    for (View* view = &hit; view; view = view->superview()) {
+        path.push_back(view);
+        if (view == &front)
+            break;
+    }
+    const Rect bounds = hit.bounds();
+    const Point centre{bounds.origin.x + bounds.size.width / 2,
+                       bounds.origin.y + bounds.size.height / 2};
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        View& view = **it;
+        const Point point = hit.convertTo(centre, &view);
+        auto answer = view.hitTest(point);
+        if (answer && answer != view.View::hitTest(point))
+            return answer;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 View* Window::frontLayer() const {
@@ -56,6 +82,10 @@ bool Window::sendTap(View& view) {
     if (!hit)
         return false;
     auto keep = hit->weak_from_this().lock();
+    if (auto target = redirectedTarget(*front, *hit)) {
+        deliver(*target);
+        return hit == &view;
+    }
     deliver(*hit);
     return hit == &view;
 }

@@ -153,8 +153,8 @@ TEST_F(InputViewKeypadTest, TheScreenShowsTheFocusedFieldAndTheKeypadWithItsImag
     EXPECT_NE(dump.find("\"(11\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("first responder"), std::string::npos) << dump;
     EXPECT_NE(dump.find("NumericKeyboard"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("iconKeyboardBack"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("icoKeyboardDone"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("image=icon_keyboard_back"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("image=ico_keyboard_done"), std::string::npos) << dump;
 }
 
 // A reduced step view: it owns its keypad and its input, and takes the done key.

@@ -275,7 +275,7 @@ TEST_F(InputViewTypingTest, AssigningReformatsThroughTheMaskAndNoTextDoesNothing
     EXPECT_EQ(input->text(), "(11) 98765-4321");
     EXPECT_EQ(owner_->take(), Log{});
 
-    input->setText("119876543210");
+    input->setText("1198765432101234");
     EXPECT_EQ(input->text(), "") << "a text longer than the mask empties the field";
     EXPECT_EQ(owner_->take(), (Log{"value \"\"", "invalid"}));
 }
@@ -293,7 +293,7 @@ TEST_F(InputViewLookTest, EditingShowsTheHintAndEndingShowsTheResult) {
     for (const auto& c : std::vector<Case>{
              {"valid", "11987654321",
               "name greyishBrown, text greyishBrown, frame lightGrey, icon icoCheck"},
-             {"invalid", "119", invalid},
+             {"invalid, the hint left as it was", "119", invalid + ", hint"},
              {"empty, although refused", "", idle},
          }) {
         SCOPED_TRACE(c.name);
@@ -424,10 +424,21 @@ TEST_F(InputViewTouchTest, ATapAnywhereOnTheInputFocusesItsField) {
     }
 }
 
-TEST_F(InputViewTouchTest, ATapOnTheViewItselfFocusesItsField) {
-    auto input = show(phoneInput());
-    EXPECT_TRUE(driver_.tap(*input));
-    EXPECT_EQ(driver_.firstResponder(), input->textField());
+TEST_F(InputViewTouchTest, ATapOnTheInputOrItsIconFocusesItsField) {
+    for (bool onIcon : {false, true}) {
+        SCOPED_TRACE(onIcon ? "on the icon" : "on the input");
+        auto input = show(phoneInput());
+        input->setText("119");
+        input->updateValidationView();
+
+        platform::ui::View& target =
+            onIcon ? static_cast<platform::ui::View&>(*input->validationView()) : *input;
+        EXPECT_TRUE(driver_.tap(target));
+        EXPECT_EQ(driver_.firstResponder(), input->textField());
+        EXPECT_EQ(input->text(), "(11) 9") << "the error icon's recogniser is not reached";
+        input->resignFirstResponder();
+        input->removeFromSuperview();
+    }
 }
 
 TEST_F(InputViewTouchTest, TheIconEmptiesTheFieldOnlyWhileItShowsTheError) {
