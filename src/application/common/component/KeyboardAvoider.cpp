@@ -97,6 +97,19 @@ void KeyboardAvoider::addAvoiderSubview(ViewPtr view) {
         setupResponder(input);
 }
 
+void KeyboardAvoider::constrainRespondersContainer(View& topView, View* bottomView,
+                                                   double topMargin, double bottomMargin) {
+    auto& container = *respondersContainer_;
+    layout::activate({
+        container.topAnchor().equalTo(topView.bottomAnchor(), topMargin),
+        container.leftAnchor().equalTo(contentView_->leftAnchor()),
+        container.rightAnchor().equalTo(contentView_->rightAnchor()),
+        bottomView ? container.bottomAnchor().equalTo(bottomView->topAnchor(), -bottomMargin)
+                   : container.bottomAnchor().equalTo(contentView_->bottomAnchor(), -bottomMargin),
+    });
+    contentView_->bringSubviewToFront(container);
+}
+
 void KeyboardAvoider::responderDeepSearch(const ViewPtr& view,
                                           std::vector<std::shared_ptr<BasicInput>>& found) {
     if (auto input = std::dynamic_pointer_cast<BasicInput>(view))

@@ -11,6 +11,7 @@
 #include <platform/ui/Application.hpp>
 #include <platform/ui/Button.hpp>
 #include <platform/ui/Label.hpp>
+#include <platform/ui/LayoutConstraint.hpp>
 #include <platform/ui/TextField.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
@@ -187,6 +188,46 @@ TEST_F(KeyboardAvoiderTest, ALoneInputsDoneMovesNowhere) {
     auto only = addInput();
     ASSERT_TRUE(only->textField()->becomeFirstResponder());
     EXPECT_EQ(focusAfterDone(*only), only->textField());
+}
+
+TEST_F(KeyboardAvoiderTest,
+       TheRespondersContainerGoesBetweenTheViewAboveAndTheOneBelowOrTheBottom) {
+    auto title = View::create();
+    auto footer = View::create();
+    avoider_->addAvoiderSubview(title);
+    avoider_->addAvoiderSubview(footer);
+    const auto& container = avoider_->respondersContainer();
+    View* content = avoider_->contentView().get();
+    auto describe = [&] {
+        std::vector<std::string> lines;
+        for (const auto& constraint : container->constraints()) {
+            auto name = [&](const View* view) {
+                return view == title.get()    ? "title"
+                       : view == footer.get() ? "footer"
+                       : view == content      ? "content"
+                                              : "other";
+            };
+            lines.push_back(toString(constraint->firstAttribute()) + " " +
+                            toString(constraint->relation()) + " " +
+                            name(constraint->secondItem()) + "." +
+                            toString(constraint->secondAttribute()) + " " +
+                            std::to_string(static_cast<int>(constraint->constant())));
+        }
+        return lines;
+    };
+    const std::string eq = toString(LayoutRelation::equal);
+
+    avoider_->constrainRespondersContainer(*title, footer.get(), 24, 16);
+    EXPECT_EQ(describe(), (std::vector<std::string>{"top " + eq + " title.bottom 24",
+                                                    "left " + eq + " content.left 0",
+                                                    "right " + eq + " content.right 0",
+                                                    "bottom " + eq + " footer.top -16"}));
+    EXPECT_EQ(content->subviews().back(), container) << "brought to the front";
+
+    const auto placed = container->constraints();
+    LayoutConstraint::deactivate(placed);
+    avoider_->constrainRespondersContainer(*title, nullptr, 24, 16);
+    EXPECT_EQ(describe().back(), "bottom " + eq + " content.bottom -16");
 }
 
 // Done and return --------------------------------------------------------------------------------
