@@ -22,6 +22,13 @@ public:
         "UIApplicationWillEnterForegroundNotification";
     static constexpr const char* didEnterBackgroundNotification =
         "UIApplicationDidEnterBackgroundNotification";
+    /// Posted on the default notification centre, on the main thread, when a field becomes first
+    /// responder (again when the focus moves to another field), and when the last one resigns.
+    /// The user information holds the keyboard's end frame (a Rect in screen coordinates) under
+    /// `keyboardFrameEndUserInfoKey`.
+    static constexpr const char* keyboardWillShowNotification = "UIKeyboardWillShowNotification";
+    static constexpr const char* keyboardWillHideNotification = "UIKeyboardWillHideNotification";
+    static constexpr const char* keyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 
     static Application& shared();
 

@@ -118,7 +118,7 @@ private:
     void avoidKeyboard();
     void setupScrollView();
     void setupKeyboardGesture();
-    static void responderDeepSearch(platform::ui::View& view,
+    static void responderDeepSearch(const platform::ui::ViewPtr& view,
                                     std::vector<std::shared_ptr<BasicInput>>& found);
     void setupResponder(const std::shared_ptr<BasicInput>& input);
 
