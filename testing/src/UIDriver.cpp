@@ -1,6 +1,8 @@
 #include "tessaline/testing/UIDriver.hpp"
 
+#include <platform/TextCharacters.hpp>
 #include <platform/ui/Button.hpp>
+#include <platform/ui/Toolbar.hpp>
 
 #include <algorithm>
 
@@ -59,11 +61,19 @@ void dumpView(const ui::View& view, int depth, std::string& out) {
 
 UIDriver::UIDriver() : window_(&ui::Application::shared().window()) {}
 
+ui::View* UIDriver::keyboardLayer() const {
+    auto& application = ui::Application::shared();
+    return application.keyboardView() ? application.keyboardWindow().frontLayer() : nullptr;
+}
+
 std::vector<ui::ViewPtr>
 UIDriver::findAll(const std::function<bool(const ui::View&)>& predicate) const {
     std::vector<ui::ViewPtr> found;
     for (const auto& subview : window_->subviews())
         collect(subview, predicate, found);
+    if (auto* keyboard = keyboardLayer())
+        for (const auto& subview : keyboard->subviews())
+            collect(subview, predicate, found);
     return found;
 }
 
@@ -77,7 +87,50 @@ ui::ViewPtr UIDriver::findText(const std::string& text) const {
 }
 
 bool UIDriver::tap(ui::View& view) {
+    auto& keyboardWindow = ui::Application::shared().keyboardWindow();
+    if (view.window() == &keyboardWindow)
+        return keyboardWindow.sendTap(view);
     return window_->sendTap(view);
+}
+
+bool UIDriver::tap(ui::Point point) {
+    if (auto* keyboard = keyboardLayer();
+        keyboard && keyboard->hitTest(keyboard->convertFrom(point, nullptr)))
+        return ui::Application::shared().keyboardWindow().sendTap(point);
+    return window_->sendTap(point);
+}
+
+bool UIDriver::press(ui::Control& control) {
+    auto* window = control.window();
+    auto& keyboardWindow = ui::Application::shared().keyboardWindow();
+    if (window != window_ && window != &keyboardWindow)
+        return false;
+    auto* front = window->frontLayer();
+    if (!control.isEnabled() || !control.isReachableByTouch() || !front ||
+        !control.isDescendant(*front))
+        return false;
+    auto keep = control.weak_from_this().lock();
+    std::erase_if(pressed_, [&](const auto& weak) {
+        auto view = weak.lock();
+        return !view || view.get() == &control;
+    });
+    pressed_.push_back(control.weak_from_this());
+    control.setHighlighted(true);
+    control.sendActions(ui::ControlEvent::touchDown);
+    return true;
+}
+
+bool UIDriver::release(ui::Control& control) {
+    auto at = std::find_if(pressed_.begin(), pressed_.end(),
+                           [&](const auto& weak) { return weak.lock().get() == &control; });
+    if (at == pressed_.end())
+        return false;
+    pressed_.erase(at);
+    auto keep = control.weak_from_this().lock();
+    control.setHighlighted(false);
+    if (control.isEnabled())
+        control.sendActions(ui::ControlEvent::touchUpInside);
+    return true;
 }
 
 bool UIDriver::tap(const std::string& text) {
@@ -98,7 +151,77 @@ bool UIDriver::tap(ui::BarButtonItem& item) {
             return true;
         }
     }
+    for (auto& toolbar : findAll<ui::Toolbar>()) {
+        auto* front = toolbar->window() ? toolbar->window()->frontLayer() : nullptr;
+        if (!front || !toolbar->isDescendant(*front) || item.isFlexibleSpace())
+            continue;
+        const auto& items = toolbar->items();
+        if (std::any_of(items.begin(), items.end(),
+                        [&](const auto& shown) { return shown.get() == &item; })) {
+            if (!item.isEnabled())
+                return false;
+            item.perform();
+            return true;
+        }
+    }
     return false;
+}
+
+ui::TextFieldPtr UIDriver::firstResponder() const {
+    return std::dynamic_pointer_cast<ui::TextField>(ui::Application::shared().firstResponder());
+}
+
+namespace {
+
+// The first responder when it takes the system keyboard's keys: a field without an input
+// view of its own.
+ui::TextFieldPtr systemKeyboardField(const UIDriver& driver) {
+    auto field = driver.firstResponder();
+    return field && !field->inputView() ? field : nullptr;
+}
+
+} // namespace
+
+bool UIDriver::type(const std::string& text) {
+    if (!systemKeyboardField(*this))
+        return false;
+    // Each key goes to whichever field is first responder when it is pressed.
+    for (const auto& character : platform::characters(text)) {
+        auto field = systemKeyboardField(*this);
+        if (!field)
+            break;
+        field->insertText(character);
+    }
+    return true;
+}
+
+bool UIDriver::backspace() {
+    auto field = systemKeyboardField(*this);
+    if (!field)
+        return false;
+    field->deleteBackward();
+    return true;
+}
+
+bool UIDriver::paste(const std::string& text) {
+    auto field = firstResponder();
+    if (!field)
+        return false;
+    field->insertText(text);
+    return true;
+}
+
+bool UIDriver::pressReturn() {
+    auto field = systemKeyboardField(*this);
+    return field && field->returnKey();
+}
+
+bool UIDriver::clearText() {
+    auto field = firstResponder();
+    if (!field)
+        return false;
+    field->clear();
+    return true;
 }
 
 bool UIDriver::tapBackButton() {
@@ -164,8 +287,16 @@ std::shared_ptr<ui::NavigationBar> UIDriver::navigationBar() const {
 }
 
 std::string UIDriver::dump() const {
+    window_->layoutIfNeeded();
+    auto& keyboardWindow = ui::Application::shared().keyboardWindow();
+    keyboardWindow.layoutIfNeeded();
     std::string out;
     dumpView(*window_, 0, out);
+    if (auto* keyboard = keyboardLayer()) {
+        out += "Keyboard\n";
+        for (const auto& part : keyboard->subviews())
+            dumpView(*part, 1, out);
+    }
     return out;
 }
 

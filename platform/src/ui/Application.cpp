@@ -2,11 +2,19 @@
 
 #include "platform/NotificationCenter.hpp"
 #include "platform/ui/Image.hpp"
+#include "platform/ui/Keyboard.hpp"
 #include "platform/ui/Screen.hpp"
+#include "platform/ui/TextField.hpp"
 
 #include <utility>
 
 namespace platform::ui {
+
+namespace {
+
+Application* instance = nullptr;
+
+} // namespace
 
 std::string toString(Application::State state) {
     switch (state) {
@@ -20,12 +28,18 @@ std::string toString(Application::State state) {
     return "active";
 }
 
-Application::Application() : window_(Window::create(Screen::main().bounds())) {}
+Application::Application()
+    : window_(Window::create(Screen::main().bounds())),
+      keyboardWindow_(Window::create(Screen::main().bounds())) {}
 
 Application& Application::shared() {
     // Never destroyed: worker threads may still reach it while the process exits.
-    static auto* const application = new Application();
+    static auto* const application = instance = new Application();
     return *application;
+}
+
+Application* Application::existing() {
+    return instance;
 }
 
 void Application::setRootViewController(std::shared_ptr<ViewController> controller) {
@@ -58,9 +72,64 @@ void Application::setState(State state) {
         center.post(didEnterBackgroundNotification);
 }
 
+ViewPtr Application::keyboardView() const {
+    return keyboard_;
+}
+
+Rect Application::keyboardFrame() const {
+    return keyboardContainer_ ? keyboardContainer_->frame() : Rect{};
+}
+
+void Application::setFirstResponder(View* responder) {
+    firstResponder_ = responder ? responder->weak_from_this() : std::weak_ptr<View>();
+    updateKeyboard();
+}
+
+void Application::updateKeyboard() {
+    // Cleared before anything is removed, so that views ending on the way find no keyboard.
+    if (auto container = std::exchange(keyboardContainer_, nullptr)) {
+        keyboard_.reset();
+        for (auto parts = container->subviews(); auto& part : parts)
+            part->removeFromSuperview();
+        container->removeFromSuperview();
+    }
+    auto field = std::dynamic_pointer_cast<TextField>(firstResponder_.lock());
+    if (!field)
+        return;
+
+    const Rect screen = Screen::main().bounds();
+    ViewPtr keyboard = field->inputView();
+    if (!keyboard)
+        keyboard = std::make_shared<SystemKeyboard>(field->keyboardType(), field->returnKeyType());
+    const double keyboardHeight =
+        keyboard->frame().height() > 0 ? keyboard->frame().height() : systemKeyboardHeight_;
+    ViewPtr accessory = field->inputAccessoryView();
+    if (accessory == keyboard)
+        accessory = nullptr;
+    const double accessoryHeight = accessory ? accessory->frame().height() : 0;
+
+    auto container =
+        View::create(Rect(screen.minX(), screen.maxY() - keyboardHeight - accessoryHeight,
+                          screen.width(), keyboardHeight + accessoryHeight));
+    keyboard->setFrame(Rect(0, accessoryHeight, screen.width(), keyboardHeight));
+    container->addSubview(keyboard);
+    if (accessory) {
+        accessory->setFrame(Rect(0, 0, screen.width(), accessoryHeight));
+        container->addSubview(accessory);
+    }
+    keyboardWindow_->setFrame(screen);
+    keyboardWindow_->addSubview(container);
+    keyboardContainer_ = std::move(container);
+    keyboard_ = std::move(keyboard);
+}
+
 void Application::resetForTesting() {
+    firstResponder_.reset();
+    updateKeyboard();
     Screen::main().resetForTesting();
     window_ = Window::create(Screen::main().bounds());
+    keyboardWindow_ = Window::create(Screen::main().bounds());
+    systemKeyboardHeight_ = 216;
     root_.reset();
     state_ = State::active;
     statusBarStyle_ = StatusBarStyle::defaultStyle;

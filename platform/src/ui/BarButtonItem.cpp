@@ -12,6 +12,8 @@ void BarButtonItem::perform() {
 
 std::string BarButtonItem::description() const {
     std::string text = "BarButtonItem(";
+    if (isFlexibleSpace())
+        return text + "flexibleSpace)";
     if (image_)
         text += "image=" + (image_->name().empty() ? std::string("(unnamed)") : image_->name());
     else

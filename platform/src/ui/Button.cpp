@@ -92,6 +92,15 @@ std::optional<std::string> Button::debugText() const {
     return currentTitle();
 }
 
+std::vector<std::string> Button::debugAttributes() const {
+    auto attributes = Control::debugAttributes();
+    // Its image view is not listed, so an image-only button names its image itself.
+    if (auto image = currentImage(); image && debugText().value_or("").empty())
+        attributes.push_back("image=" +
+                             (image->name().empty() ? std::string("(unnamed)") : image->name()));
+    return attributes;
+}
+
 void Button::stateDidChange() {
     refresh();
 }

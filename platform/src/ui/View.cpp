@@ -1,6 +1,7 @@
 #include "platform/ui/View.hpp"
 
 #include "platform/dispatch/MainLoop.hpp"
+#include "platform/ui/Application.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/ViewController.hpp"
 #include "platform/ui/Window.hpp"
@@ -57,6 +58,16 @@ void View::replaceLayer(std::shared_ptr<Layer> layer) {
 }
 
 View::~View() {
+    // A window let go of while it holds the first responder: the responder is forgotten, as
+    // on a reset (it may be ending too), and takes its keyboard with it.
+    if (auto* application = Application::existing()) {
+        auto responder = application->firstResponder_.lock();
+        const bool ended = !responder && application->keyboardContainer_;
+        if (ended || (responder && responder.get() != this && responder->isDescendant(*this))) {
+            application->firstResponder_.reset();
+            application->updateKeyboard();
+        }
+    }
     for (auto& subview : subviews_)
         subview->superview_ = nullptr;
     for (auto& recognizer : recognizers_)
@@ -107,8 +118,11 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     didAddSubview(*view);
     view->didMoveToSuperview();
     setNeedsLayout();
-    if (view->window() != before)
+    if (view->window() != before) {
+        if (before)
+            view->resignResponderThatLeft();
         ViewController::viewMovedBetweenWindows(*view);
+    }
 }
 
 void View::bringSubviewToFront(const View& view) {
@@ -126,8 +140,10 @@ void View::removeFromSuperview() {
     willMoveToSuperview(nullptr);
     detachFromSuperview();
     didMoveToSuperview();
-    if (before)
+    if (before) {
+        resignResponderThatLeft();
         ViewController::viewMovedBetweenWindows(*this);
+    }
 }
 
 // Leaves the superview, dropping the constraints that tie this subtree to views outside it.
@@ -252,6 +268,112 @@ std::shared_ptr<View> View::hitTest(Point point) {
             return hit;
     }
     return weak_from_this().lock();
+}
+
+// Responders -----------------------------------------------------------------------------------
+
+bool View::isFirstResponder() const {
+    auto* application = Application::existing();
+    return application && application->firstResponder_.lock().get() == this;
+}
+
+bool View::becomeFirstResponder() {
+    auto& application = Application::shared();
+    if (isFirstResponder())
+        return true;
+    auto keep = weak_from_this().lock();
+    // A view in the keyboard's window would take itself down with the keyboard it brings up.
+    auto canBecome = [&] {
+        Window* window = this->window();
+        return canBecomeFirstResponder() && window && window != application.keyboardWindow_.get();
+    };
+    if (!keep || !canBecome() || !shouldBecomeFirstResponder())
+        return false;
+    if (auto current = application.firstResponder(); current && current.get() != this) {
+        if (!current->shouldResignFirstResponder())
+            return false;
+        if (application.firstResponder() == current) {
+            // The keyboard stays up while focus moves from one field to the next.
+            application.firstResponder_.reset();
+            current->didResignFirstResponder();
+        }
+    }
+    if (isFirstResponder())
+        return true;
+    // What the old responder was told may have moved focus or this view.
+    if (application.firstResponder() || !canBecome()) {
+        if (!application.firstResponder())
+            application.setFirstResponder(nullptr);
+        return false;
+    }
+    application.setFirstResponder(this);
+    didBecomeFirstResponder();
+    return isFirstResponder();
+}
+
+bool View::resignFirstResponder() {
+    if (!isFirstResponder())
+        return true;
+    auto keep = weak_from_this().lock();
+    if (!shouldResignFirstResponder())
+        return false;
+    if (isFirstResponder()) {
+        Application::shared().setFirstResponder(nullptr);
+        didResignFirstResponder();
+    }
+    return true;
+}
+
+void View::resignUnasked() {
+    if (!isFirstResponder())
+        return;
+    auto keep = weak_from_this().lock();
+    Application::shared().setFirstResponder(nullptr);
+    didResignFirstResponder();
+}
+
+void View::resignResponderThatLeft() {
+    auto* application = Application::existing();
+    if (!application)
+        return;
+    if (auto responder = application->firstResponder(); responder && responder->isDescendant(*this))
+        responder->resignUnasked();
+}
+
+bool View::endEditing(bool force) {
+    auto responder = Application::shared().firstResponder();
+    if (!responder || !responder->isDescendant(*this))
+        return true;
+    if (force)
+        responder->resignUnasked();
+    else
+        responder->resignFirstResponder();
+    responder = Application::shared().firstResponder();
+    return !responder || !responder->isDescendant(*this);
+}
+
+// Object association ---------------------------------------------------------------------------
+
+void View::setAssociatedObject(const void* key, std::any value) {
+    auto at = std::find_if(associated_.begin(), associated_.end(),
+                           [key](const auto& entry) { return entry.first == key; });
+    // The former value ends only after the store is consistent again: its end may reach here.
+    std::any former;
+    if (at != associated_.end()) {
+        former = std::move(at->second);
+        if (value.has_value())
+            at->second = std::move(value);
+        else
+            associated_.erase(at);
+    } else if (value.has_value()) {
+        associated_.emplace_back(key, std::move(value));
+    }
+}
+
+const std::any* View::associatedObject(const void* key) const {
+    auto at = std::find_if(associated_.begin(), associated_.end(),
+                           [key](const auto& entry) { return entry.first == key; });
+    return at == associated_.end() ? nullptr : &at->second;
 }
 
 // Layout ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Control.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
+#include "platform/ui/TextField.hpp"
 
 namespace platform::ui {
 
@@ -9,6 +10,12 @@ namespace {
 
 void deliver(View& hit) {
     for (View* view = &hit; view; view = view->superview()) {
+        // A field takes the touch as focus, not as a press; a disabled one swallows it.
+        if (auto* field = dynamic_cast<TextField*>(view)) {
+            if (field->isEnabled())
+                field->becomeFirstResponder();
+            return;
+        }
         if (auto* control = dynamic_cast<Control*>(view)) {
             if (!control->isEnabled())
                 return;

@@ -67,19 +67,27 @@ public:
 
     /// A new empty window sized to the screen, no root, no first responder and no keyboard,
     /// active, default status bar, the default keyboard height; also resets the screen and the
-    /// view-animation record.
+    /// view-animation record. The first responder is forgotten, not told: the views of the
+    /// test that made it may already be half gone.
     void resetForTesting();
 
 private:
     friend class View;
     Application();
+    /// The application when it exists, without making it (for views that end at exit).
+    static Application* existing();
     /// Records the new first responder (or none) and shows its keyboard.
     void setFirstResponder(View* responder);
+    /// Takes the keyboard in use down and shows the one of the first responder, if any. Every
+    /// change of the keyboard goes through here.
+    void updateKeyboard();
 
     std::shared_ptr<Window> window_;
     std::shared_ptr<ViewController> root_;
     std::weak_ptr<View> firstResponder_;
     std::shared_ptr<Window> keyboardWindow_;
+    ViewPtr keyboardContainer_; // holds the keyboard and the accessory, while they show
+    ViewPtr keyboard_;
     double systemKeyboardHeight_ = 216;
     State state_ = State::active;
     StatusBarStyle statusBarStyle_ = StatusBarStyle::defaultStyle;

@@ -47,6 +47,8 @@ public:
     void setTitleEdgeInsets(EdgeInsets insets) { titleInsets_ = insets; }
 
     std::optional<std::string> debugText() const override;
+    /// Adds "image=<name>" when the button shows an image and no title.
+    std::vector<std::string> debugAttributes() const override;
 
 protected:
     void stateDidChange() override;

@@ -213,6 +213,10 @@ private:
 
     void detachFromSuperview();
     void scheduleLayoutIfInWindow();
+    /// Stops being first responder without being asked; told.
+    void resignUnasked();
+    /// A first responder inside this subtree, which just left its window, resigns unasked.
+    void resignResponderThatLeft();
 
     std::vector<std::shared_ptr<View>> subviews_;
     View* superview_ = nullptr;

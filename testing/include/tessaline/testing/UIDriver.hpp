@@ -107,7 +107,11 @@ public:
     std::string dump() const;
 
 private:
+    /// The keyboard window's container while a keyboard shows, else none.
+    platform::ui::View* keyboardLayer() const;
+
     platform::ui::Window* window_;
+    std::vector<std::weak_ptr<platform::ui::View>> pressed_;
 };
 
 } // namespace tessaline::testing
