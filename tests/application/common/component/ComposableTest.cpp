@@ -267,7 +267,7 @@ TEST_F(ComposableTest, ANameEmailAndCpfFormTypedThroughTheDriverBecomesValidAndG
     };
     for (const auto& step : typing) {
         SCOPED_TRACE(step.text);
-        ASSERT_TRUE(driver_.tap(*step.input));
+        ASSERT_TRUE(driver_.tap(*step.input->textField()));
         ASSERT_TRUE(driver_.type(step.text));
         ASSERT_FALSE(form->validities.empty());
         EXPECT_EQ(form->validities.back(), step.formValid);
@@ -290,7 +290,7 @@ TEST_F(ComposableTest, AReleasedFormFreesItsAvoiderInputsAndFieldsWhileKeyboardN
         auto form = ProfileForm::create();
         root_->view()->addSubview(form);
         const auto inputs = compose(*form);
-        ASSERT_TRUE(driver_.tap(*inputs.name));
+        ASSERT_TRUE(driver_.tap(*inputs.name->textField()));
         ASSERT_TRUE(driver_.type("Ana"));
         weakForm = form;
         for (const auto& input : {inputs.name, inputs.email, inputs.cpf}) {
@@ -306,9 +306,15 @@ TEST_F(ComposableTest, AReleasedFormFreesItsAvoiderInputsAndFieldsWhileKeyboardN
     // editing reports have run.
     auto other = platform::ui::TextField::create({20, 100, 300, 40});
     root_->view()->addSubview(other);
+    using platform::ui::Application;
+    auto& center = platform::NotificationCenter::defaultCenter();
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(driver_.tap(*other));
         other->resignFirstResponder();
+        center.post(
+            Application::keyboardWillShowNotification,
+            {{Application::keyboardFrameEndUserInfoKey, platform::ui::Rect{0, 400, 375, 267}}});
+        center.post(Application::keyboardWillHideNotification);
         time_.advance(1);
     }
 

@@ -51,10 +51,14 @@ protected:
         view_->setDelegate(delegate_);
     }
 
-    // The image on show, by name.
-    std::string image() const {
-        const auto& shown = view_->imageView()->image();
-        return shown ? shown->name() : "(none)";
+    /// The screen with the view: its image (by name, "" for none), title, message and, unless
+    /// hidden, its button.
+    static std::string screen(const std::string& image, const std::string& message, bool button) {
+        return "Window\n  View\n    EmptyStateView\n      StackView\n        ImageView" +
+               (image.empty() ? "" : " [image=" + image + "]") + "\n        Label \"" +
+               Localization::emptyStateTitle() + "\"\n        Label \"" + message + "\"\n" +
+               (button ? "        Button \"" + Localization::emptyStateDefaultButton() + "\"\n"
+                       : "");
     }
 
     EmptyStateViewPtr view_ = EmptyStateView::create();
@@ -64,45 +68,37 @@ protected:
 
 TEST_F(EmptyStateViewTest, BeforeARenderItShowsTitleAndButtonAndATapReachesNoDelegate) {
     EXPECT_EQ(view_->mode(), std::nullopt);
-    EXPECT_EQ(image(), "(none)");
-    EXPECT_EQ(view_->message()->text(), "");
-    EXPECT_EQ(view_->title()->text(), Localization::emptyStateTitle());
-    EXPECT_EQ(view_->button()->title(platform::ui::ControlState::normal),
-              Localization::emptyStateDefaultButton());
+    EXPECT_EQ(driver_.dump(), screen("", "", true));
 
     EXPECT_TRUE(driver_.tap(*view_->button()));
     EXPECT_TRUE(delegate_->touched.empty());
 }
 
-TEST_F(EmptyStateViewTest, ARenderShowsTheModeAndTheButtonUnlessTheModeHidesIt) {
+TEST_F(EmptyStateViewTest, EachRenderShowsItsModeAndTheButtonUnlessTheModeHidesIt) {
     auto own = Image::make("own", {40, 40});
     const std::string fallback = Asset::icoNaoCarregou.image()->name();
     struct Case {
         const char* name;
         EmptyStateMode mode;
-        std::string image;
-        bool buttonHidden;
+        std::string screen;
     };
+    // In turn on one view: the button goes and comes back with the modes.
     for (const auto& c : std::vector<Case>{
-             {"no image", {nullptr, "Falhou", false}, fallback, false},
-             {"own image", {own, "Tente de novo", false}, "own", false},
-             {"hides the button", {own, "Sem botão", true}, "own", true},
+             {"no image: the fallback",
+              {nullptr, "Falhou", false},
+              screen(fallback, "Falhou", true)},
+             {"hides the button", {own, "Sem botão", true}, screen("own", "Sem botão", false)},
+             {"shows it again",
+              {own, "Tente de novo", false},
+              screen("own", "Tente de novo", true)},
          }) {
         SCOPED_TRACE(c.name);
-        auto view = EmptyStateView::create();
-        // A hidden button comes back for a mode that shows it, and the reverse.
-        view->render({nullptr, "antes", !c.mode.hidesButton});
-        view->render(c.mode);
-        EXPECT_EQ(view->mode(), c.mode);
-        EXPECT_EQ(view->message()->text(), c.mode.text);
-        const auto& shown = view->imageView()->image();
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->name(), c.image);
+        view_->render(c.mode);
+        EXPECT_EQ(view_->mode(), c.mode);
+        EXPECT_EQ(driver_.dump(), c.screen);
         if (c.mode.image) {
-            EXPECT_EQ(shown, c.mode.image);
+            EXPECT_EQ(view_->imageView()->image(), c.mode.image);
         }
-        EXPECT_EQ(view->button()->isHidden(), c.buttonHidden);
-        EXPECT_EQ(view->title()->text(), Localization::emptyStateTitle());
     }
 }
 
