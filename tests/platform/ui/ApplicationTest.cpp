@@ -1,6 +1,9 @@
 #include "UITestSupport.hpp"
 
 #include <platform/NotificationCenter.hpp>
+#include <platform/ui/Keyboard.hpp>
+#include <platform/ui/TextField.hpp>
+#include <platform/ui/Toolbar.hpp>
 
 namespace {
 
@@ -34,6 +37,85 @@ TEST_F(ApplicationTest, NewRootReplacesTheOldOnScreen) {
     EXPECT_FALSE(first->view()->window());
     EXPECT_EQ(second->appearance(), ViewController::Appearance::appeared);
     EXPECT_EQ(second->view()->frame(), application.window().bounds());
+}
+
+class KeyboardWindowTest : public uitest::UITest {
+protected:
+    void SetUp() override {
+        Application::shared().setRootViewController(root_);
+        root_->view()->addSubview(field_);
+        accessory_->sizeToFit();
+    }
+
+    Application& application_ = Application::shared();
+    std::shared_ptr<ViewController> root_ = ViewController::create();
+    TextFieldPtr field_ = TextField::create({0, 0, 200, 40});
+    ToolbarPtr accessory_ = Toolbar::create();
+};
+
+TEST_F(KeyboardWindowTest, AFieldWithoutInputViewShowsTheSystemKeyboardOfItsTypeUnderItsAccessory) {
+    field_->setKeyboardType(KeyboardType::numberPad);
+    field_->setReturnKeyType(ReturnKeyType::done);
+    field_->setInputAccessoryView(accessory_);
+    EXPECT_EQ(application_.keyboardView(), nullptr);
+    EXPECT_EQ(application_.keyboardFrame(), Rect{});
+    ASSERT_TRUE(field_->becomeFirstResponder());
+
+    auto keyboard = std::dynamic_pointer_cast<SystemKeyboard>(application_.keyboardView());
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(keyboard->keyboardType(), KeyboardType::numberPad);
+    EXPECT_EQ(keyboard->debugAttributes(), (std::vector<std::string>{"numberPad", "return=done"}));
+    // One container in front, so that taps reach the keyboard and the accessory alike.
+    View* front = application_.keyboardWindow().frontLayer();
+    ASSERT_EQ(application_.keyboardWindow().subviews().size(), 1u);
+    EXPECT_EQ(keyboard->superview(), front);
+    EXPECT_EQ(accessory_->superview(), front);
+    EXPECT_EQ(keyboard->convertTo({0, 0}, nullptr), (Point{0, 667 - 216}));
+    EXPECT_EQ(keyboard->frame().size, (Size{375, 216}));
+    EXPECT_EQ(accessory_->convertTo({0, 0}, nullptr), (Point{0, 667 - 216 - 44}));
+    EXPECT_EQ(accessory_->frame().size, (Size{375, 44}));
+    EXPECT_EQ(application_.keyboardFrame(), (Rect{0, 667 - 260, 375, 260}));
+
+    ASSERT_TRUE(field_->resignFirstResponder());
+    EXPECT_EQ(application_.keyboardView(), nullptr);
+    EXPECT_EQ(application_.keyboardFrame(), Rect{});
+    EXPECT_TRUE(application_.keyboardWindow().subviews().empty());
+    EXPECT_EQ(accessory_->superview(), nullptr);
+
+    // The system keyboard's height is the tests' to set.
+    application_.setSystemKeyboardHeight(300);
+    field_->setInputAccessoryView(nullptr);
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    EXPECT_EQ(application_.keyboardFrame(), (Rect{0, 367, 375, 300}));
+}
+
+TEST_F(KeyboardWindowTest, AnInputViewTakesTheKeyboardsPlaceAtItsOwnHeight) {
+    auto keypad = View::create({0, 0, 10, 180});
+    field_->setInputView(keypad);
+    field_->setInputAccessoryView(accessory_);
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    EXPECT_EQ(application_.keyboardView(), keypad);
+    EXPECT_EQ(keypad->frame().size, (Size{375, 180}));
+    EXPECT_EQ(application_.keyboardFrame(), (Rect{0, 667 - 224, 375, 224}));
+
+    // Focus moving to a field without one brings the system keyboard, and the keypad leaves.
+    auto other = TextField::create();
+    root_->view()->addSubview(other);
+    ASSERT_TRUE(other->becomeFirstResponder());
+    EXPECT_TRUE(std::dynamic_pointer_cast<SystemKeyboard>(application_.keyboardView()));
+    EXPECT_EQ(keypad->superview(), nullptr);
+    EXPECT_EQ(accessory_->superview(), nullptr);
+    EXPECT_EQ(application_.keyboardFrame(), (Rect{0, 667 - 216, 375, 216}));
+    EXPECT_EQ(application_.keyboardWindow().subviews().size(), 1u);
+}
+
+TEST_F(KeyboardWindowTest, AViewInTheKeyboardsOwnWindowCannotTakeFocus) {
+    auto inAccessory = TextField::create();
+    accessory_->addSubview(inAccessory);
+    field_->setInputAccessoryView(accessory_);
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    EXPECT_FALSE(inAccessory->becomeFirstResponder());
+    EXPECT_TRUE(field_->isFirstResponder());
 }
 
 } // namespace

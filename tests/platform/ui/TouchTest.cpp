@@ -3,6 +3,7 @@
 #include <platform/ui/AlertController.hpp>
 #include <platform/ui/Button.hpp>
 #include <platform/ui/GestureRecognizer.hpp>
+#include <platform/ui/TextField.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
 namespace {
@@ -99,6 +100,40 @@ TEST_F(TouchTest, HitTestFindsTheFrontmostTouchableView) {
     EXPECT_TRUE(Application::shared().window().sendTap(inButton));
     EXPECT_EQ(taps_, 1);
     EXPECT_EQ(root_->view()->hitTest({250, 250}), root_->view()); // outside the container
+}
+
+TEST_F(TouchTest, ATapOnAnEnabledFieldFocusesItRatherThanPressingIt) {
+    auto recognizer = TapGestureRecognizer::create();
+    int containerTaps = 0;
+    recognizer->addAction([&](GestureRecognizer&) { ++containerTaps; });
+    container_->addGestureRecognizer(recognizer);
+    container_->setFrame({0, 0, 300, 300});
+    auto field = TextField::create({10, 100, 200, 40});
+    auto other = TextField::create({10, 200, 200, 40});
+    int pressed = 0;
+    field->addAction([&] { ++pressed; });
+    container_->addSubview(field);
+    container_->addSubview(other);
+
+    // At a point on the frames as set.
+    EXPECT_TRUE(driver_.tap(Point{50, 110}));
+    EXPECT_TRUE(field->isFirstResponder());
+    // On a view inside the field: focus goes to the field on the way up.
+    auto inside = View::create({0, 0, 20, 20});
+    other->addSubview(inside);
+    EXPECT_TRUE(driver_.tap(Point{15, 205}));
+    EXPECT_TRUE(other->isFirstResponder());
+    EXPECT_TRUE(driver_.tap(*field));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(containerTaps, 0);
+
+    // A disabled field swallows the touch.
+    other->setEnabled(false);
+    EXPECT_TRUE(driver_.tap(*other));
+    EXPECT_TRUE(driver_.tap(Point{15, 205}));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(containerTaps, 0);
 }
 
 TEST(ViewFlagsTest, ExclusiveTouchAndSizeInvalidationsAreReadBack) {
