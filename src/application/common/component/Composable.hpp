@@ -16,8 +16,6 @@
 
 namespace tessaline {
 
-class ComponentView;
-
 /// The receiver of a form's validity, as a rule the screen or the form itself.
 class ComposableDelegate {
 public:
