@@ -54,7 +54,7 @@ void EmptyStateView::setupStack() {
 
 void EmptyStateView::setupButton() {
     stackView_->addArrangedSubview(button_);
-    // The button spans the stack while the other pieces are centred.
+    // The button spans the stack while the other views are centred.
     layout::activate({
         button_->leftAnchor().equalTo(stackView_->leftAnchor()),
         button_->rightAnchor().equalTo(stackView_->rightAnchor()),
