@@ -11,31 +11,51 @@ namespace platform::ui {
 
 namespace {
 
+/// The view's enabled tap recognisers; only those that let controls keep their touches when
+/// `nonCancellingOnly`.
+std::vector<std::shared_ptr<GestureRecognizer>> taps(const View& view, bool nonCancellingOnly) {
+    std::vector<std::shared_ptr<GestureRecognizer>> found;
+    for (const auto& recognizer : view.gestureRecognizers())
+        if (recognizer->isEnabled() && dynamic_cast<TapGestureRecognizer*>(recognizer.get()) &&
+            !(nonCancellingOnly && recognizer->cancelsTouchesInView()))
+            found.push_back(recognizer);
+    return found;
+}
+
+void recognise(const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {
+    for (const auto& tap : recognizers) {
+        tap->setState(GestureRecognizer::State::ended);
+        tap->reset();
+    }
+}
+
 void deliver(View& hit) {
     for (View* view = &hit; view; view = view->superview()) {
-        // A field takes the touch as focus, not as a press; a disabled one swallows it.
-        if (auto* field = dynamic_cast<TextField*>(view)) {
-            if (field->isEnabled())
-                field->becomeFirstResponder();
-            return;
-        }
         if (auto* control = dynamic_cast<Control*>(view)) {
+            // A disabled control or field swallows the touch.
             if (!control->isEnabled())
                 return;
+            // Recognisers see the touch before the control does, as on the mobile platform: an
+            // end-editing tap runs before a tapped field takes the focus. Those that cancel
+            // touches leave it to the control.
+            std::vector<std::shared_ptr<GestureRecognizer>> ancestors;
+            for (View* ancestor = control->superview(); ancestor; ancestor = ancestor->superview())
+                for (auto& tap : taps(*ancestor, /*nonCancellingOnly=*/true))
+                    ancestors.push_back(std::move(tap));
+            auto keep = control->weak_from_this().lock();
+            recognise(ancestors);
+            // A field takes the touch as focus, not as a press.
+            if (auto* field = dynamic_cast<TextField*>(control)) {
+                field->becomeFirstResponder();
+                return;
+            }
             control->setHighlighted(true);
             control->setHighlighted(false);
             control->sendActions(ControlEvent::touchUpInside);
             return;
         }
-        std::vector<std::shared_ptr<GestureRecognizer>> taps;
-        for (const auto& recognizer : view->gestureRecognizers())
-            if (recognizer->isEnabled() && dynamic_cast<TapGestureRecognizer*>(recognizer.get()))
-                taps.push_back(recognizer);
-        if (!taps.empty()) {
-            for (auto& tap : taps) {
-                tap->setState(GestureRecognizer::State::ended);
-                tap->reset();
-            }
+        if (auto found = taps(*view, /*nonCancellingOnly=*/false); !found.empty()) {
+            recognise(found);
             return;
         }
     }
