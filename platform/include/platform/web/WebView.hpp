@@ -107,7 +107,7 @@ public:
     }
 
     /// Navigates to the request (type other): the delegate decides, then the document is fetched.
-    /// The request's cache policy is the default and its timeout applies to each fetch.
+    /// The request's timeout applies to each fetch, redirect hops included.
     void load(net::URLRequest request);
     /// What a page would start: a navigation of the given type to the address, resolved against
     /// the current address when relative. The delegate decides; an allowed one loads the address
@@ -134,13 +134,15 @@ public:
     std::vector<std::string> debugAttributes() const override;
 
 private:
-    void decide(NavigationAction action, std::function<void()> onAllow);
+    void decide(NavigationAction action, std::function<void(WebView&, bool allowed)> then);
     void begin(net::URLRequest request);
     void fetch(std::uint64_t id, net::URLRequest request, int redirects);
     void arrived(std::uint64_t id, net::URLRequest request, int redirects,
                  std::optional<std::vector<std::uint8_t>> data,
                  std::shared_ptr<net::URLResponse> response, ErrorPtr error);
-    void fail(net::URLError::Code code);
+    /// Ends the navigation in progress as a provisional failure.
+    void fail(std::shared_ptr<const net::URLError> error);
+    /// Ends the navigation in progress; the address goes back to the document's.
     void end();
     net::URLSession& session();
 
