@@ -84,10 +84,8 @@ bool TextField::clear() {
 
 bool TextField::returnKey() {
     auto keep = weak_from_this().lock();
-    auto delegate = delegate_.lock();
-    if (!delegate || !delegate->implements(TextFieldDelegate::Operation::shouldReturn))
-        return true;
-    return delegate->textFieldShouldReturn(*this);
+    return !asks(TextFieldDelegate::Operation::shouldReturn) ||
+           delegate()->textFieldShouldReturn(*this);
 }
 
 bool TextField::canBecomeFirstResponder() const {
@@ -95,29 +93,23 @@ bool TextField::canBecomeFirstResponder() const {
 }
 
 bool TextField::shouldBecomeFirstResponder() {
-    auto delegate = delegate_.lock();
-    if (!delegate || !delegate->implements(TextFieldDelegate::Operation::shouldBeginEditing))
-        return true;
-    return delegate->textFieldShouldBeginEditing(*this);
+    return !asks(TextFieldDelegate::Operation::shouldBeginEditing) ||
+           delegate()->textFieldShouldBeginEditing(*this);
 }
 
 bool TextField::shouldResignFirstResponder() {
-    auto delegate = delegate_.lock();
-    if (!delegate || !delegate->implements(TextFieldDelegate::Operation::shouldEndEditing))
-        return true;
-    return delegate->textFieldShouldEndEditing(*this);
+    return !asks(TextFieldDelegate::Operation::shouldEndEditing) ||
+           delegate()->textFieldShouldEndEditing(*this);
 }
 
 void TextField::didBecomeFirstResponder() {
-    if (auto delegate = delegate_.lock();
-        delegate && delegate->implements(TextFieldDelegate::Operation::didBeginEditing))
-        delegate->textFieldDidBeginEditing(*this);
+    if (asks(TextFieldDelegate::Operation::didBeginEditing))
+        delegate()->textFieldDidBeginEditing(*this);
 }
 
 void TextField::didResignFirstResponder() {
-    if (auto delegate = delegate_.lock();
-        delegate && delegate->implements(TextFieldDelegate::Operation::didEndEditing))
-        delegate->textFieldDidEndEditing(*this);
+    if (asks(TextFieldDelegate::Operation::didEndEditing))
+        delegate()->textFieldDidEndEditing(*this);
 }
 
 std::optional<std::string> TextField::debugText() const {

@@ -120,7 +120,8 @@ public:
     /// Deletes the selection, else the character before the cursor; on an empty field, or
     /// with the cursor at the start, nothing is asked.
     bool deleteBackward();
-    /// The clear button: asks should-clear, then empties the text and reports the change.
+    /// The clear button: asks should-clear, then empties the text and reports the change. An
+    /// empty field shows no clear button: nothing is asked.
     bool clear();
     /// The return key: answers the delegate's should-return (true when it has none).
     bool returnKey();

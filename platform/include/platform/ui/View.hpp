@@ -98,9 +98,9 @@ public:
     // typing (Application::firstResponder()).
     /// Whether the view may ever become first responder; false for a plain view.
     virtual bool canBecomeFirstResponder() const { return false; }
-    /// Makes the view first responder: it must be in a window and able to; then it is asked
-    /// (shouldBecomeFirstResponder), the current responder resigns (asked, then told), and the
-    /// view is told. Answers whether the view is first responder afterwards.
+    /// Makes the view first responder: it must be in a window (not the keyboard's) and able
+    /// to; then it is asked (shouldBecomeFirstResponder), the current responder resigns (asked,
+    /// then told), and the view is told. Answers whether the view is first responder afterwards.
     virtual bool becomeFirstResponder();
     /// Asks (shouldResignFirstResponder), then stops being first responder and is told. Answers
     /// whether the view is no longer first responder (true when it was not).
