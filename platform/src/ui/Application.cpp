@@ -81,8 +81,21 @@ Rect Application::keyboardFrame() const {
 }
 
 void Application::setFirstResponder(View* responder) {
+    const bool wasShowing = keyboardContainer_ != nullptr;
+    const Rect former = keyboardFrame();
     firstResponder_ = responder ? responder->weak_from_this() : std::weak_ptr<View>();
     updateKeyboard();
+    // Only a responder's own change is told: a responder forgotten with its window (a reset, a
+    // window let go of) takes its keyboard down silently, while views may be ending.
+    auto& center = NotificationCenter::defaultCenter();
+    if (keyboardContainer_) {
+        center.post(keyboardWillShowNotification, {{keyboardFrameEndUserInfoKey, keyboardFrame()}});
+    } else if (wasShowing) {
+        // It ends just below the screen.
+        Rect end = former;
+        end.origin.y = Screen::main().bounds().maxY();
+        center.post(keyboardWillHideNotification, {{keyboardFrameEndUserInfoKey, end}});
+    }
 }
 
 void Application::updateKeyboard() {

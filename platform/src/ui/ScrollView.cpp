@@ -2,8 +2,8 @@
 
 namespace platform::ui {
 
-void ScrollView::setContentOffset(Point offset, bool /*animated*/) {
-    // The move is not drawn, so an animated one lands at once.
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    lastOffsetChangeAnimated_ = animated;
     Rect bounds = this->bounds();
     bounds.origin = offset;
     setBounds(bounds);

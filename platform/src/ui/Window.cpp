@@ -4,38 +4,84 @@
 #include "platform/ui/GestureRecognizer.hpp"
 #include "platform/ui/TextField.hpp"
 
+#include <memory>
+#include <vector>
+
 namespace platform::ui {
 
 namespace {
 
+/// The view's enabled tap recognisers; only those that let controls keep their touches when
+/// `nonCancellingOnly`.
+std::vector<std::shared_ptr<GestureRecognizer>> taps(const View& view, bool nonCancellingOnly) {
+    std::vector<std::shared_ptr<GestureRecognizer>> found;
+    for (const auto& recognizer : view.gestureRecognizers())
+        if (recognizer->isEnabled() && dynamic_cast<TapGestureRecognizer*>(recognizer.get()) &&
+            !(nonCancellingOnly && recognizer->cancelsTouchesInView()))
+            found.push_back(recognizer);
+    return found;
+}
+
+void recognise(const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {
+    for (const auto& tap : recognizers) {
+        tap->setState(GestureRecognizer::State::ended);
+        tap->reset();
+    }
+}
+
 void deliver(View& hit) {
     for (View* view = &hit; view; view = view->superview()) {
-        // A field takes the touch as focus, not as a press; a disabled one swallows it.
-        if (auto* field = dynamic_cast<TextField*>(view)) {
-            if (field->isEnabled())
-                field->becomeFirstResponder();
-            return;
-        }
         if (auto* control = dynamic_cast<Control*>(view)) {
+            // A disabled control or field swallows the touch.
             if (!control->isEnabled())
                 return;
+            // Recognisers see the touch before the control does, as on the mobile platform: an
+            // end-editing tap runs before a tapped field takes the focus. Those that cancel
+            // touches leave it to the control.
+            std::vector<std::shared_ptr<GestureRecognizer>> ancestors;
+            for (View* ancestor = control->superview(); ancestor; ancestor = ancestor->superview())
+                for (auto& tap : taps(*ancestor, /*nonCancellingOnly=*/true))
+                    ancestors.push_back(std::move(tap));
+            auto keep = control->weak_from_this().lock();
+            recognise(ancestors);
+            // A field takes the touch as focus, not as a press.
+            if (auto* field = dynamic_cast<TextField*>(control)) {
+                field->becomeFirstResponder();
+                return;
+            }
             control->setHighlighted(true);
             control->setHighlighted(false);
             control->sendActions(ControlEvent::touchUpInside);
             return;
         }
-        std::vector<std::shared_ptr<GestureRecognizer>> taps;
-        for (const auto& recognizer : view->gestureRecognizers())
-            if (recognizer->isEnabled() && dynamic_cast<TapGestureRecognizer*>(recognizer.get()))
-                taps.push_back(recognizer);
-        if (!taps.empty()) {
-            for (auto& tap : taps) {
-                tap->setState(GestureRecognizer::State::ended);
-                tap->reset();
-            }
+        if (auto found = taps(*view, /*nonCancellingOnly=*/false); !found.empty()) {
+            recognise(found);
             return;
         }
     }
+}
+
+// A real touch is hit-tested on its way down from the front layer, so a view on the way that
+// hands its touches to another (an input hands them to its field) takes a direct tap too: the
+// tap lands at the centre of the tapped view.
+std::shared_ptr<View> redirectedTarget(View& front, View& hit) {
+    std::vector<View*> path;
+    for (View* view = &hit; view; view = view->superview()) {
+        path.push_back(view);
+        if (view == &front)
+            break;
+    }
+    const Rect bounds = hit.bounds();
+    const Point centre{bounds.origin.x + bounds.size.width / 2,
+                       bounds.origin.y + bounds.size.height / 2};
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        View& view = **it;
+        const Point point = hit.convertTo(centre, &view);
+        auto answer = view.hitTest(point);
+        if (answer && answer != view.View::hitTest(point))
+            return answer;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -56,6 +102,10 @@ bool Window::sendTap(View& view) {
     if (!hit)
         return false;
     auto keep = hit->weak_from_this().lock();
+    if (auto target = redirectedTarget(*front, *hit)) {
+        deliver(*target);
+        return hit == &view;
+    }
     deliver(*hit);
     return hit == &view;
 }

@@ -5,6 +5,12 @@
 #include <platform/ui/TextField.hpp>
 #include <platform/ui/Toolbar.hpp>
 
+#include <any>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace platform::ui;
@@ -116,6 +122,75 @@ TEST_F(KeyboardWindowTest, AViewInTheKeyboardsOwnWindowCannotTakeFocus) {
     ASSERT_TRUE(field_->becomeFirstResponder());
     EXPECT_FALSE(inAccessory->becomeFirstResponder());
     EXPECT_TRUE(field_->isFirstResponder());
+}
+
+/// Logs the keyboard notifications as "show x,y,w,h" and "hide x,y,w,h" (the end frame).
+class KeyboardNotificationTest : public KeyboardWindowTest {
+protected:
+    KeyboardNotificationTest() {
+        auto& center = platform::NotificationCenter::defaultCenter();
+        for (auto [name, word] : {std::pair{Application::keyboardWillShowNotification, "show"},
+                                  std::pair{Application::keyboardWillHideNotification, "hide"}})
+            observations_.push_back(
+                center.addObserver(name, [this, word](const platform::Notification& note) {
+                    auto it = note.userInfo.find(Application::keyboardFrameEndUserInfoKey);
+                    const Rect* frame =
+                        it == note.userInfo.end() ? nullptr : std::any_cast<Rect>(&it->second);
+                    log_.push_back(std::string(word) + " " + describe(frame));
+                }));
+    }
+
+    static std::string describe(const Rect* frame) {
+        if (!frame)
+            return "without a frame";
+        auto number = [](double value) { return std::to_string(static_cast<int>(value)); };
+        return number(frame->minX()) + "," + number(frame->minY()) + "," + number(frame->width()) +
+               "," + number(frame->height());
+    }
+
+    std::vector<platform::NotificationCenter::Observation> observations_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(KeyboardNotificationTest, FocusShowsTheKeyboardOnEachMoveAndTheLastResignHidesIt) {
+    field_->setInputAccessoryView(accessory_);
+    auto other = TextField::create();
+    root_->view()->addSubview(other);
+
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    EXPECT_EQ(log_, (std::vector<std::string>{"show 0,407,375,260"}));
+    ASSERT_TRUE(other->becomeFirstResponder());
+    ASSERT_TRUE(other->resignFirstResponder());
+    EXPECT_EQ(log_, (std::vector<std::string>{"show 0,407,375,260", "show 0,451,375,216",
+                                              "hide 0,667,375,216"}));
+}
+
+TEST_F(KeyboardNotificationTest, TheKeyboardHidesWheneverItsFieldStopsBeingFirstResponder) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"resigned", [this] { field_->resignFirstResponder(); }, {"hide 0,667,375,216"}},
+        {"editing ended by force",
+         [this] { root_->view()->endEditing(true); },
+         {"hide 0,667,375,216"}},
+        {"taken from its window",
+         [this] { field_->removeFromSuperview(); },
+         {"hide 0,667,375,216"}},
+        {"forgotten by a reset", [] { Application::shared().resetForTesting(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application::shared().setRootViewController(root_);
+        root_->view()->addSubview(field_);
+        ASSERT_TRUE(field_->becomeFirstResponder());
+        log_.clear();
+        c.end();
+        EXPECT_EQ(log_, c.expected);
+        EXPECT_EQ(application_.firstResponder(), nullptr);
+    }
 }
 
 } // namespace

@@ -136,6 +136,74 @@ TEST_F(TouchTest, ATapOnAnEnabledFieldFocusesItRatherThanPressingIt) {
     EXPECT_EQ(containerTaps, 0);
 }
 
+TEST_F(TouchTest, AnAncestorsTapActsBesideAControlOnlyWhenItDoesNotCancelTouches) {
+    enum class Target { button, field, plainView };
+    struct Case {
+        const char* name;
+        Target target;
+        bool cancels;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a button under a tap that does not cancel: both act",
+         Target::button,
+         false,
+         {"tap", "button"}},
+        {"a button under a tap that cancels: only the button", Target::button, true, {"button"}},
+        {"a field under a tap that does not cancel: both act, the tap first",
+         Target::field,
+         false,
+         {"tap", "focused"}},
+        {"a field under a tap that cancels: only the field", Target::field, true, {"focused"}},
+        {"no control under the touch: the tap acts", Target::plainView, true, {"tap"}},
+        {"no control under the touch, a tap that does not cancel",
+         Target::plainView,
+         false,
+         {"tap"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outer = View::create({0, 0, 300, 300});
+        auto inner = View::create({0, 0, 300, 300});
+        outer->addSubview(inner);
+        root_->view()->addSubview(outer);
+        std::vector<std::string> log;
+        auto field = TextField::create({0, 0, 100, 40});
+        auto button = Button::create();
+        button->addAction([&] { log.push_back("button"); });
+        auto plain = View::create({0, 0, 100, 40});
+        ViewPtr target = c.target == Target::button  ? ViewPtr(button)
+                         : c.target == Target::field ? ViewPtr(field)
+                                                     : plain;
+        inner->addSubview(target);
+        // Another field is being edited; the tap ends editing, as a form's does.
+        auto editing = TextField::create();
+        outer->addSubview(editing);
+        ASSERT_TRUE(editing->becomeFirstResponder());
+        auto recognizer = TapGestureRecognizer::create();
+        recognizer->setCancelsTouchesInView(c.cancels);
+        recognizer->addAction([&](GestureRecognizer&) {
+            log.push_back("tap");
+            outer->endEditing(true);
+        });
+        outer->addGestureRecognizer(recognizer);
+
+        EXPECT_TRUE(driver_.tap(*target));
+        if (field->isFirstResponder())
+            log.push_back("focused");
+
+        EXPECT_EQ(log, c.expected);
+        outer->removeFromSuperview();
+    }
+}
+
+TEST_F(TouchTest, TapRecognisersCancelTouchesUnlessToldOtherwise) {
+    auto recognizer = TapGestureRecognizer::create();
+    EXPECT_TRUE(recognizer->cancelsTouchesInView());
+    recognizer->setCancelsTouchesInView(false);
+    EXPECT_FALSE(recognizer->cancelsTouchesInView());
+}
+
 TEST(ViewFlagsTest, ExclusiveTouchAndSizeInvalidationsAreReadBack) {
     auto view = View::create();
     EXPECT_FALSE(view->isExclusiveTouch());

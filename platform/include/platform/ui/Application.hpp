@@ -22,6 +22,15 @@ public:
         "UIApplicationWillEnterForegroundNotification";
     static constexpr const char* didEnterBackgroundNotification =
         "UIApplicationDidEnterBackgroundNotification";
+    /// Posted on the default notification centre, on the main thread: will-show when a field
+    /// becomes first responder (again when the focus moves to another field), will-hide when the
+    /// last one resigns (also unasked, leaving its window; not when a reset forgets it). The
+    /// user information holds the keyboard's end frame (a Rect in screen coordinates) under
+    /// `keyboardFrameEndUserInfoKey`: `keyboardFrame()` for will-show, the same size just below
+    /// the screen for will-hide.
+    static constexpr const char* keyboardWillShowNotification = "UIKeyboardWillShowNotification";
+    static constexpr const char* keyboardWillHideNotification = "UIKeyboardWillHideNotification";
+    static constexpr const char* keyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 
     static Application& shared();
 

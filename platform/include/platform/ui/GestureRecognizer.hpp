@@ -47,6 +47,12 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
 
+    /// Whether a control or field under the touch keeps it to itself: true (the default), and
+    /// this recogniser does not act on a touch that a control or field takes; false, and both
+    /// act.
+    bool cancelsTouchesInView() const { return cancelsTouchesInView_; }
+    void setCancelsTouchesInView(bool cancels) { cancelsTouchesInView_ = cancels; }
+
     /// The view it is attached to; cleared when removed.
     View* view() const { return view_; }
 
@@ -62,6 +68,7 @@ private:
     std::vector<Action> actions_;
     State state_ = State::possible;
     bool enabled_ = true;
+    bool cancelsTouchesInView_ = true;
     View* view_ = nullptr;
     Point location_;
 };

@@ -15,7 +15,11 @@ public:
     Size contentSize() const { return contentSize_; }
     void setContentSize(Size size) { contentSize_ = size; }
     Point contentOffset() const { return bounds().origin; }
+    /// Moves the content at once (nothing is drawn, so an animated move lands at once too) and
+    /// records whether the move was asked to animate.
     void setContentOffset(Point offset, bool animated = false);
+    /// Whether the last setContentOffset asked for an animation; false before any.
+    bool lastOffsetChangeAnimated() const { return lastOffsetChangeAnimated_; }
     EdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
     EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
@@ -31,6 +35,7 @@ private:
     EdgeInsets indicatorInsets_;
     bool scrollEnabled_ = true;
     bool bounces_ = true;
+    bool lastOffsetChangeAnimated_ = false;
 };
 
 } // namespace platform::ui

@@ -19,7 +19,12 @@ public:
     }
 
     const std::vector<ViewPtr>& arrangedSubviews() const { return arranged_; }
+    /// Arranges the view last; a new subview goes in front of the others, a view that is
+    /// already a subview keeps its place among them.
     void addArrangedSubview(ViewPtr view);
+    /// Arranges the view at the index (clamped to the end) and places it among the subviews at
+    /// that position of the row: behind the arranged view that now follows it, or, arranged
+    /// last, as addArrangedSubview does but never behind the arranged view before it.
     void insertArrangedSubview(ViewPtr view, std::size_t index);
     /// Stops arranging the view; it stays a subview.
     void removeArrangedSubview(const View& view);

@@ -17,10 +17,13 @@ public:
     View* frontLayer() const;
 
     /// What a finger lifted over the view does. The touch goes to the deepest view on the way
-    /// up from `view` that takes touches; from there up, the first enabled control sends its
-    /// touch-up-inside actions (a disabled one swallows the touch) or the first view with
-    /// enabled tap recognisers has them recognise. Answers whether `view` itself was touched:
-    /// false when it is hidden, off screen, behind the front layer or takes no touches.
+    /// up from `view` that takes touches; from there up, the first enabled control acts (a field
+    /// becomes first responder, any other control sends its touch-up-inside actions; a disabled
+    /// one swallows the touch), or else the first view with enabled tap recognisers has them
+    /// recognise. Where a control acts, the tap recognisers of its superviews that do not cancel
+    /// touches in the view recognise too, just before it; those that do, do not. Answers whether
+    /// `view` itself was touched: false when it is hidden, off screen, behind the front layer
+    /// or takes no touches.
     bool sendTap(View& view);
     /// A tap at a point of the window: delivered to the hit-tested view.
     bool sendTap(Point point);

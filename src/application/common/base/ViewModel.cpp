@@ -1,5 +1,7 @@
 #include "application/common/base/ViewModel.hpp"
 
+#include "application/common/component/Component.hpp"
+
 namespace tessaline {
 
 ViewModel::Continuation ViewModel::makeContinuation() const {
@@ -13,6 +15,14 @@ ViewModel::Continuation ViewModel::makeContinuation() const {
         if (auto delegate = self->delegate())
             delegate->viewModelNavigateNext(*step);
     };
+}
+
+nlohmann::ordered_json ViewModel::createParam(const std::vector<std::shared_ptr<Component>>& from) {
+    auto param = nlohmann::ordered_json::object();
+    for (const auto& component : from)
+        if (component->value())
+            param[component->identifier()] = *component->value();
+    return param;
 }
 
 } // namespace tessaline

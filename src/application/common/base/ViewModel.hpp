@@ -12,12 +12,17 @@
 
 #include <platform/Process.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tessaline {
+
+class Component;
 
 /// The base of every screen's view model: the client its requests go through, the store, the
 /// purchase and, weakly, the screen that moves the flow on. A view model is owned by a
@@ -96,6 +101,11 @@ public:
                    }),
                std::move(failureHandler));
     }
+
+    /// A form's request body: each component that has a value, under its identifier (a later
+    /// component replaces an earlier one with the same identifier). The values are sent as they
+    /// stand: they are already in their transport form.
+    static nlohmann::ordered_json createParam(const std::vector<std::shared_ptr<Component>>& from);
 
 private:
     /// Holds this view model weakly.

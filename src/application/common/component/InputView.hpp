@@ -85,7 +85,7 @@ public:
     void setTextEditingStyle();
     void setTextFieldInvalidStyle();
     /// The reaction to any change of the text: report it, restyle, validate.
-    void textFieldChanged();
+    virtual void textFieldChanged();
     /// Empties the field and reacts to the change.
     void clearAll();
 

@@ -2,6 +2,7 @@
 
 #include "support/ScreenTestSupport.hpp"
 
+#include "application/common/component/Component.hpp"
 #include "application/welcome/WelcomeRequest.hpp"
 #include "core/networking/APIError.hpp"
 #include "core/networking/HTTPError.hpp"
@@ -241,6 +242,40 @@ TEST_F(ViewModelTest, EachSubmitSendsItsOwnRequestAndGetsItsOwnOutcome) {
     EXPECT_EQ(outcomes, 2);
     EXPECT_EQ(server_.session->requests().at(0).url.absoluteString(),
               "http://127.0.0.1/api/v1/login/pin");
+}
+
+ComponentPtr component(std::string identifier, std::optional<std::string> value) {
+    auto made = Component::create(std::move(identifier));
+    made->setValue(std::move(value));
+    made->setIsValid(true);
+    return made;
+}
+
+TEST(ViewModelCreateParamTest, TheBodyHoldsEachValueUnderItsIdentifierTheLaterOfEqualOnesWinning) {
+    struct Case {
+        const char* name;
+        std::vector<ComponentPtr> components;
+        const char* body;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"no components", {}, "{}"},
+             {"no values yet", {component("name", {}), component("cpf", {})}, "{}"},
+             {"values as they stand",
+              {component("name", "Ana Souza"), component("email", {}),
+               component("cpf", "52998224725"), component("note", "")},
+              R"({"name":"Ana Souza","cpf":"52998224725","note":""})"},
+             {"the later of equal identifiers",
+              {component("cpf", "111"), component("name", "Ana"), component("cpf", "222")},
+              R"({"cpf":"222","name":"Ana"})"},
+             {"a later one without value keeps the earlier",
+              {component("cpf", "111"), component("cpf", {})},
+              R"({"cpf":"111"})"},
+         }) {
+        // Compared as unordered objects: the body's key order is nobody's business.
+        const auto body = ViewModel::createParam(c.components).dump();
+        EXPECT_EQ(nlohmann::json::parse(body), nlohmann::json::parse(c.body))
+            << c.name << ": " << body;
+    }
 }
 
 } // namespace
