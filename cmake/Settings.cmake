@@ -1,8 +1,12 @@
-# Server addresses and collector keys: settings, never literals in the code.
+# Server addresses, collector keys and the roots of the kit's web pages: settings, never literals in the code.
 # A host process may override each at run time through the environment (see Settings.hpp).
 set(TESSALINE_SANDBOX_URL "https://sandbox.tessaline.example/api/v1/" CACHE STRING "Sandbox payment server")
 set(TESSALINE_PRODUCTION_URL "https://api.tessaline.example/api/v1/" CACHE STRING "Production payment server")
 set(TESSALINE_COLLECTOR_URL "https://collector.tessaline.example/v1/" CACHE STRING "Analytics collector")
+# Both web roots end in "/": the pages' names are appended to them.
+set(TESSALINE_PUBLIC_WEB_URL "https://www.tessaline.example/" CACHE STRING "Public web site root")
+set(TESSALINE_HOMOLOGATION_WEB_URL "https://homolog.tessaline.example/" CACHE STRING
+    "Homologation web host root")
 
 # The collector refuses a key that is not a lower-case UUID text.
 set(_tessaline_key_defaults

@@ -28,13 +28,9 @@ bool isLoopbackHost(std::string host) {
     return host == "127.0.0.1" || host == "::1" || host == "localhost";
 }
 
-// Tokens and keys travel with every request: plain http only where nothing leaves the machine.
 bool isServerAddress(const std::string& text) {
     auto url = platform::URL::parse(text);
-    if (!url || !url->host())
-        return false;
-    auto scheme = url->scheme();
-    return scheme == "https" || (scheme == "http" && isLoopbackHost(*url->host()));
+    return url && Settings::isSecureAddress(*url);
 }
 
 // What the collector checks a key against: a lower-case UUID text.
@@ -76,6 +72,14 @@ void readKey(const char* name, std::string& setting) {
 
 } // namespace
 
+// Tokens and keys travel with every request: plain http only where nothing leaves the machine.
+bool Settings::isSecureAddress(const platform::URL& url) {
+    if (!url.host())
+        return false;
+    auto scheme = url.scheme();
+    return scheme == "https" || (scheme == "http" && isLoopbackHost(*url.host()));
+}
+
 Settings Settings::readEnvironment() {
     Settings settings = builtIn();
     readAddress("TESSALINE_SANDBOX_URL", settings.sandboxURL);
@@ -84,6 +88,8 @@ Settings Settings::readEnvironment() {
     readKey("TESSALINE_COLLECTOR_KEY_SANDBOX", settings.collectorKeySandbox);
     readKey("TESSALINE_COLLECTOR_KEY_PRODUCTION", settings.collectorKeyProduction);
     readKey("TESSALINE_COLLECTOR_KEY_CUSTOM", settings.collectorKeyCustom);
+    readAddress("TESSALINE_PUBLIC_WEB_URL", settings.publicWebURL);
+    readAddress("TESSALINE_HOMOLOGATION_WEB_URL", settings.homologationWebURL);
     return settings;
 }
 
@@ -109,7 +115,9 @@ Settings Settings::builtIn() {
                     .collectorURL = defaults::collectorURL,
                     .collectorKeySandbox = defaults::collectorKeySandbox,
                     .collectorKeyProduction = defaults::collectorKeyProduction,
-                    .collectorKeyCustom = defaults::collectorKeyCustom};
+                    .collectorKeyCustom = defaults::collectorKeyCustom,
+                    .publicWebURL = defaults::publicWebURL,
+                    .homologationWebURL = defaults::homologationWebURL};
 }
 
 Settings Settings::current() {

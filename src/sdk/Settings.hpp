@@ -2,17 +2,20 @@
 
 #include <tessaline/Configuration.hpp>
 
+#include <platform/URL.hpp>
+
 #include <optional>
 #include <string>
 
 namespace tessaline {
 
 /// The addresses and keys the kit talks to: the payment servers, the analytics collector and
-/// its keys. Built-in values come from the build; a host process may replace each through the
+/// its keys, and the roots of the two web sites that hold the kit's terms, privacy and help
+/// pages. Built-in values come from the build; a host process may replace each through the
 /// environment, read once, on first use:
 /// TESSALINE_SANDBOX_URL, TESSALINE_PRODUCTION_URL, TESSALINE_COLLECTOR_URL,
 /// TESSALINE_COLLECTOR_KEY_SANDBOX, TESSALINE_COLLECTOR_KEY_PRODUCTION,
-/// TESSALINE_COLLECTOR_KEY_CUSTOM.
+/// TESSALINE_COLLECTOR_KEY_CUSTOM, TESSALINE_PUBLIC_WEB_URL, TESSALINE_HOMOLOGATION_WEB_URL.
 /// An empty variable counts as unset. An address must be https, or http on the loopback
 /// interface (127.0.0.1, ::1, localhost); a key must be a lower-case UUID text. Any other value
 /// is ignored with a warning that names the variable; no value is ever logged.
@@ -26,6 +29,10 @@ struct Settings {
     std::string collectorKeyProduction;
     /// Used for every custom payment-server address.
     std::string collectorKeyCustom;
+    /// The public web site's root, ending in "/": the kit's pages in production.
+    std::string publicWebURL;
+    /// The homologation web host's root, ending in "/": the kit's pages everywhere else.
+    std::string homologationWebURL;
 
     /// The settings in force. Safe from any thread.
     static Settings current();
@@ -33,6 +40,10 @@ struct Settings {
     static Settings builtIn();
     /// The built-in values with the environment's read now (what `current` reads once).
     static Settings readEnvironment();
+
+    /// Whether plain http stays on this machine: https, or http on 127.0.0.1, ::1 or localhost,
+    /// with a host. The rule every address setting is checked against.
+    static bool isSecureAddress(const platform::URL& url);
 
     /// The collector key of an environment.
     const std::string& collectorKey(Configuration::Environment::Kind environment) const;

@@ -1,10 +1,12 @@
 #include "tessaline/testing/KitEnvironment.hpp"
 
 #include "analytics/Analytics.hpp"
+#include "application/common/WebPages.hpp"
 #include "core/Core.hpp"
 #include "core/logger/Log.hpp"
 #include "core/navigation/LogoutHandler.hpp"
 #include "core/navigation/MainHandler.hpp"
+#include "core/navigation/ScreenRegistry.hpp"
 #include "sdk/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
@@ -45,8 +47,8 @@ void KitEnvironment::start(const std::string& marketplaceId) {
 bool KitEnvironment::waitFor(const std::function<bool()>& predicate, double realTimeoutSeconds) {
     // The network's threads do not wake the main loop when what the predicate reads changes, so
     // it is asked again every few milliseconds.
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(realTimeoutSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
     while (std::chrono::steady_clock::now() < deadline)
         if (platform::MainLoop::main().runUntil(predicate, 0.005))
             return true;
@@ -60,6 +62,8 @@ void KitEnvironment::reset() {
     detail::FacadeAccess::resetForTesting();
     Analytics::resetForTesting();
     resetLoggerForTesting();
+    ScreenRegistry::resetForTesting();
+    WebPages::resetForTesting();
     platform::ui::Application::shared().resetForTesting();
 }
 

@@ -18,7 +18,8 @@ std::vector<ScreenKind> allScreenKinds() {
             ScreenKind::finalizeConfirmation,
             ScreenKind::oneClick,
             ScreenKind::installments,
-            ScreenKind::resetInputVerification};
+            ScreenKind::resetInputVerification,
+            ScreenKind::webView};
 }
 
 ScreenRegistration::ScreenRegistration(ScreenKind kind, ScreenBuilder builder)

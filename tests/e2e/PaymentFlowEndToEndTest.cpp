@@ -281,7 +281,7 @@ TEST_F(PaymentFlowEndToEndTest, AStepThatNamesNoScreenAbortsWithItsError) {
     };
     const Case cases[] = {
         {"zembriopague://card/remove", NavigationError::Kind::stepNotFoundInModule},
-        {"zembriopague://terms", NavigationError::Kind::stepNotFoundInModule},
+        {"zembriopague://device/untrust", NavigationError::Kind::stepNotFoundInModule},
         {"zembriopague://profile", NavigationError::Kind::stepNotFoundInModule, true},
         {"zembriopague://nowhere", NavigationError::Kind::unknownModule},
     };

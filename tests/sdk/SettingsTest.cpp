@@ -43,7 +43,8 @@ private:
 };
 
 const char* const kAddressVariables[] = {"TESSALINE_SANDBOX_URL", "TESSALINE_PRODUCTION_URL",
-                                         "TESSALINE_COLLECTOR_URL"};
+                                         "TESSALINE_COLLECTOR_URL", "TESSALINE_PUBLIC_WEB_URL",
+                                         "TESSALINE_HOMOLOGATION_WEB_URL"};
 const char* const kKeyVariables[] = {"TESSALINE_COLLECTOR_KEY_SANDBOX",
                                      "TESSALINE_COLLECTOR_KEY_PRODUCTION",
                                      "TESSALINE_COLLECTOR_KEY_CUSTOM"};
@@ -53,6 +54,10 @@ std::string addressSetting(const Settings& settings, std::string_view variable) 
         return settings.sandboxURL;
     if (variable == "TESSALINE_PRODUCTION_URL")
         return settings.productionURL;
+    if (variable == "TESSALINE_PUBLIC_WEB_URL")
+        return settings.publicWebURL;
+    if (variable == "TESSALINE_HOMOLOGATION_WEB_URL")
+        return settings.homologationWebURL;
     return settings.collectorURL;
 }
 
@@ -72,6 +77,54 @@ TEST(Settings, BuiltInValuesComeFromTheBuild) {
     EXPECT_EQ(settings.collectorKey(Kind::sandbox), detail::defaults::collectorKeySandbox);
     EXPECT_EQ(settings.collectorKey(Kind::production), detail::defaults::collectorKeyProduction);
     EXPECT_EQ(settings.collectorKey(Kind::custom), detail::defaults::collectorKeyCustom);
+    EXPECT_EQ(settings.publicWebURL, detail::defaults::publicWebURL);
+    EXPECT_EQ(settings.homologationWebURL, detail::defaults::homologationWebURL);
+}
+
+TEST(Settings, BuiltInWebRootsAreSecureAddressesEndingInASlash) {
+    const auto settings = Settings::builtIn();
+    for (const auto& root : {settings.publicWebURL, settings.homologationWebURL}) {
+        SCOPED_TRACE(root);
+        EXPECT_TRUE(root.starts_with("https://"));
+        EXPECT_TRUE(root.ends_with("/"));
+    }
+    EXPECT_NE(settings.publicWebURL, settings.homologationWebURL);
+}
+
+TEST(Settings, EachWebRootTakesOnlyAUsableValueFromTheEnvironment) {
+    struct Case {
+        const char* name;
+        std::optional<const char*> value; // none: unset
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, false},
+        {"empty", "", false},
+        {"not http(s)", "ftp://pages.example/", false},
+        {"plain http elsewhere", "http://pages.example/", false},
+        {"https", "https://pages.example/root/", true},
+        {"http on the loopback interface", "http://127.0.0.1:8080/", true},
+    };
+    const auto builtIn = Settings::builtIn();
+    for (const char* variable : {"TESSALINE_PUBLIC_WEB_URL", "TESSALINE_HOMOLOGATION_WEB_URL"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(variable) + ": " + c.name);
+            ScopedEnvironment environment;
+            environment.set(variable, "");
+            if (c.value)
+                environment.set(variable, *c.value);
+            else
+                ::unsetenv(variable);
+            platform::Console::beginCapture();
+            const auto settings = Settings::readEnvironment();
+            const auto printed = platform::Console::endCapture();
+
+            const std::string expected = c.accepted ? *c.value : addressSetting(builtIn, variable);
+            EXPECT_EQ(addressSetting(settings, variable), expected);
+            const bool warned = c.value && **c.value != '\0' && !c.accepted;
+            EXPECT_EQ(printed.find(variable) != std::string::npos, warned) << printed;
+        }
+    }
 }
 
 TEST(Settings, BuiltInCollectorKeysAreLowerCaseUUIDTexts) {

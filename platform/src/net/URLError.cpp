@@ -22,6 +22,8 @@ std::string URLError::standardDescription(Code code) {
         return "Could not connect to the server.";
     case Code::networkConnectionLost:
         return "The network connection was lost.";
+    case Code::httpTooManyRedirects:
+        return "too many HTTP redirects";
     case Code::notConnectedToInternet:
         return "The Internet connection appears to be offline.";
     case Code::dataLengthExceedsMaximum:

@@ -14,13 +14,24 @@ public:
 };
 } // namespace
 
+void AlertAction::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (auto button = button_.lock())
+        button->setEnabled(enabled);
+}
+
 AlertController::AlertController(std::optional<std::string> title,
                                  std::optional<std::string> message, Style style)
     : message_(std::move(message)), style_(style) {
-    setTitle(std::move(title));
+    ViewController::setTitle(std::move(title));
     // The presenter stays visible under an alert.
     setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
     setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
+}
+
+void AlertController::setTitle(std::optional<std::string> title) {
+    ViewController::setTitle(std::move(title));
+    rebuild();
 }
 
 void AlertController::setMessage(std::optional<std::string> message) {
@@ -63,6 +74,7 @@ void AlertController::rebuild() {
             if (auto self = std::static_pointer_cast<AlertController>(weak.lock()))
                 self->choose(action);
         });
+        action->button_ = button;
         view->addSubview(button);
     }
 }

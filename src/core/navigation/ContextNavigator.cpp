@@ -1,6 +1,8 @@
 #include "core/navigation/ContextNavigator.hpp"
 
+#include "application/common/WebPages.hpp"
 #include "core/navigation/NavigationError.hpp"
+#include "core/networking/QueryParameters.hpp"
 #include "core/step/Endpoints.hpp"
 
 #include <optional>
@@ -14,6 +16,7 @@ static_assert(ContextNavigator<CardContextNavigator>);
 static_assert(ContextNavigator<FinalizeContextNavigator>);
 static_assert(ContextNavigator<TrustDeviceContextNavigator>);
 static_assert(ContextNavigator<ProfileContextNavigator>);
+static_assert(ContextNavigator<WebViewContextNavigator>);
 
 namespace {
 ScreenResult notFound() {
@@ -91,6 +94,32 @@ ScreenResult TrustDeviceContextNavigator::navigate(const Step& step, const Injec
     if (deviceEndpoint(step.endpoint) == DeviceEndpoint::unknown)
         return notFound();
     return ScreenRegistry::build(ScreenKind::trustDevice, step, injector, scale);
+}
+
+ScreenResult WebViewContextNavigator::navigate(const Step& step, const Injector& injector,
+                                               const ScaleProvider& scaleProvider) {
+    const auto scale = scaleProvider.scale();
+    const auto page = [&](const platform::URL& url) {
+        return ScreenRegistry::build(ScreenKind::webView,
+                                     Step(step, {{"url", url.absoluteString()}}), injector, scale);
+    };
+    switch (step.module) {
+    case Module::terms:
+        return page(WebPages::terms());
+    case Module::privacy:
+        return page(WebPages::privacy());
+    case Module::help: {
+        auto url = appendQueryParams(WebPages::help(), step.context);
+        if (!url)
+            return notFound();
+        return page(*url);
+    }
+    case Module::webview:
+        return ScreenRegistry::build(ScreenKind::webView, step, injector, scale);
+    default:
+        break;
+    }
+    return notFound();
 }
 
 } // namespace tessaline

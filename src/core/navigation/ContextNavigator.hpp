@@ -52,6 +52,14 @@ struct TrustDeviceContextNavigator {
                                  const ScaleProvider& scaleProvider);
 };
 
+/// Modules terms, privacy, help and webview: the web-page screen on the page under the step's
+/// "url". Terms and privacy name the kit's own pages (a "url" of the step's is replaced), help
+/// the help page with the step's context as its query, webview keeps its step as it is.
+struct WebViewContextNavigator {
+    static ScreenResult navigate(const Step& step, const Injector& injector,
+                                 const ScaleProvider& scaleProvider);
+};
+
 /// A module with one screen whatever the endpoint (profile, pin, installments, reset).
 template <ScreenKind kind> struct SingleScreenContextNavigator {
     static ScreenResult navigate(const Step& step, const Injector& injector,

@@ -1,5 +1,6 @@
 #include "core/navigation/ScreenRegistry.hpp"
 
+#include "application/ScreenBuilders.hpp"
 #include "core/navigation/NavigatableCoordinator.hpp"
 #include "core/navigation/NavigationError.hpp"
 
@@ -9,9 +10,10 @@
 namespace tessaline {
 
 namespace {
-// Each flow screen adds its builder here as it is made.
+// Filled on first use rather than by static initialisers, so no order between translation
+// units matters.
 std::map<ScreenKind, ScreenBuilder>& builders() {
-    static std::map<ScreenKind, ScreenBuilder> table;
+    static std::map<ScreenKind, ScreenBuilder> table = builtInScreenBuilders();
     return table;
 }
 } // namespace
@@ -46,6 +48,8 @@ std::string_view toString(ScreenKind kind) {
         return "installments";
     case ScreenKind::resetInputVerification:
         return "resetInputVerification";
+    case ScreenKind::webView:
+        return "webView";
     }
     return "unknown";
 }
@@ -75,6 +79,10 @@ ScreenResult ScreenRegistry::build(ScreenKind kind, const Step& step, const Inje
     if (built && !*built)
         return std::unexpected(NavigationError::stepNotFoundInModule());
     return built;
+}
+
+void ScreenRegistry::resetForTesting() {
+    builders() = builtInScreenBuilders();
 }
 
 } // namespace tessaline

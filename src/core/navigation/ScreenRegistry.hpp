@@ -32,6 +32,7 @@ enum class ScreenKind {
     oneClick,
     installments,
     resetInputVerification,
+    webView,
 };
 
 std::string_view toString(ScreenKind kind);
@@ -44,8 +45,9 @@ using ScreenResult = std::expected<std::shared_ptr<NavigatableCoordinatorBase>, 
 using ScreenBuilder = std::function<ScreenResult(const Step& step, const Injector& injector,
                                                  std::optional<SlideUpScale> scale)>;
 
-/// The builders of the flow screens, by screen. A screen gets its builder when it exists;
-/// until then a step to it fails. Main thread only.
+/// The builders of the flow screens, by screen. It starts with the kit's built-in builders
+/// (application/ScreenBuilders.hpp), read on first use; a screen without one fails its step.
+/// Main thread only.
 class ScreenRegistry {
 public:
     /// The screen's builder, or none.
@@ -57,6 +59,9 @@ public:
     /// no builder, and with the builder's own error (passed on unchanged) when it fails.
     static ScreenResult build(ScreenKind kind, const Step& step, const Injector& injector,
                               std::optional<SlideUpScale> scale);
+
+    /// Puts the built-in builders back in place of every change.
+    static void resetForTesting();
 };
 
 } // namespace tessaline

@@ -149,8 +149,7 @@ ScreenResult StepNavigator::coordinator(const Step& step,
     case Module::privacy:
     case Module::help:
     case Module::webview:
-        // The web pages are not shown yet, so no page (nor a link on one) can open a step.
-        return std::unexpected(NavigationError::stepNotFoundInModule());
+        return WebViewContextNavigator::navigate(step, injector, scaleProvider);
     case Module::main:
     case Module::finish:
     case Module::abort:

@@ -1,11 +1,29 @@
 #include "core/networking/HTTPError.hpp"
 
+#include <platform/net/URLError.hpp>
+
 #include <memory>
 
 namespace tessaline {
 
 ErrorPtr HTTPError::make(Kind kind) {
     return std::make_shared<HTTPError>(kind);
+}
+
+ErrorPtr HTTPError::from(const platform::net::URLError& error) {
+    using Code = platform::net::URLError::Code;
+    switch (error.code()) {
+    case Code::timedOut:
+        return timeout();
+    case Code::notConnectedToInternet:
+        return noInternetConnection();
+    case Code::networkConnectionLost:
+        return networkConnectionLost();
+    case Code::cancelled:
+        return nullptr;
+    default:
+        return generic();
+    }
 }
 
 std::string HTTPError::description() const {

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform::net {
+class URLError;
+}
+
 namespace tessaline {
 
 /// A transport failure between a request and its answer.
@@ -21,6 +25,11 @@ public:
     static ErrorPtr noInternetConnection() { return make(Kind::noInternetConnection); }
     static ErrorPtr networkConnectionLost() { return make(Kind::networkConnectionLost); }
     static ErrorPtr generic() { return make(Kind::generic); }
+
+    /// The kit's reading of a platform loading error: timed out, not connected and connection
+    /// lost keep their meaning, anything else is generic. A cancelled load is none: nothing
+    /// failed that the buyer needs to hear about.
+    static ErrorPtr from(const platform::net::URLError& error);
 
     Kind kind() const { return kind_; }
     /// The case name, e.g. "timeout".

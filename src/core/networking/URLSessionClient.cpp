@@ -20,20 +20,7 @@ using platform::net::URLError;
 // The transport's reading of a platform error; none keeps the error as it is.
 ErrorPtr httpError(const ErrorPtr& error) {
     const auto* urlError = dynamic_cast<const URLError*>(error.get());
-    if (urlError == nullptr)
-        return nullptr;
-    switch (urlError->code()) {
-    case URLError::Code::timedOut:
-        return HTTPError::timeout();
-    case URLError::Code::notConnectedToInternet:
-        return HTTPError::noInternetConnection();
-    case URLError::Code::networkConnectionLost:
-        return HTTPError::networkConnectionLost();
-    case URLError::Code::cancelled:
-        return nullptr;
-    default:
-        return HTTPError::generic();
-    }
+    return urlError == nullptr ? nullptr : HTTPError::from(*urlError);
 }
 
 // The server's error envelope, when the body is one; any failure to read it leaves the body an

@@ -1,12 +1,14 @@
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
+#include "application/common/WebPages.hpp"
 #include "application/common/generated/Localization.hpp"
 #include "application/message/MessageView.hpp"
 #include "core/logger/Log.hpp"
 #include "core/navigation/CloseBarButton.hpp"
 #include "core/navigation/NavigationError.hpp"
 #include "core/navigation/StepNavigator.hpp"
+#include "sdk/Settings.hpp"
 
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/ZembrioPayLogger.hpp>
@@ -83,6 +85,7 @@ protected:
     void TearDown() override {
         Core::setNavigator(nullptr);
         resetLoggerForTesting();
+        WebPages::resetForTesting();
     }
 
     std::shared_ptr<DependencyInjector> everything() {
@@ -346,7 +349,7 @@ TEST_F(StepNavigatorTest, AStepWhoseScreenCannotBeBuiltAbortsAndLeavesTheSheetAs
         {Step(Module::unknown), NavigationError::Kind::unknownModule},
         {Step(Module::main), NavigationError::Kind::unknownModule},
         {Step(Module::card, "remove"), NavigationError::Kind::stepNotFoundInModule},
-        {Step(Module::terms), NavigationError::Kind::stepNotFoundInModule},
+        {Step(Module::validation, ""), NavigationError::Kind::stepNotFoundInModule},
     };
     auto& bar = navigation_->navigationBar();
     for (const auto& c : cases) {
@@ -407,8 +410,12 @@ TEST_F(StepNavigatorTest, TheModuleMapPicksTheScreenByModuleAndEndpoint) {
     struct Case {
         Module module;
         E endpoint;
-        std::optional<ScreenKind> screen; // none: stepNotFoundInModule
+        std::optional<ScreenKind> screen;              // none: stepNotFoundInModule
+        std::optional<std::string> url = std::nullopt; // none: the step's context unchanged
     };
+    // The kit's pages before the kit is started.
+    WebPages::resetForTesting();
+    const std::string web = Settings::current().homologationWebURL;
     const Case cases[] = {
         {Module::welcome, std::nullopt, ScreenKind::welcome},
         {Module::welcome, "anything", ScreenKind::welcome},
@@ -440,10 +447,10 @@ TEST_F(StepNavigatorTest, TheModuleMapPicksTheScreenByModuleAndEndpoint) {
         {Module::finalize, "finalize", std::nullopt},
         {Module::installments, "x", ScreenKind::installments},
         {Module::reset, std::nullopt, ScreenKind::resetInputVerification},
-        {Module::terms, std::nullopt, std::nullopt},
-        {Module::privacy, std::nullopt, std::nullopt},
-        {Module::help, std::nullopt, std::nullopt},
-        {Module::webview, std::nullopt, std::nullopt},
+        {Module::terms, std::nullopt, ScreenKind::webView, web + "terms"},
+        {Module::privacy, "x", ScreenKind::webView, web + "terms#privacy-policy"},
+        {Module::help, std::nullopt, ScreenKind::webView, web + "suporte?url=https://example.com/"},
+        {Module::webview, "", ScreenKind::webView},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(toString(c.module)) + " " + c.endpoint.value_or("(absent)"));
@@ -467,7 +474,8 @@ TEST_F(StepNavigatorTest, TheModuleMapPicksTheScreenByModuleAndEndpoint) {
         EXPECT_EQ(build.coordinator.lock(), *built);
         EXPECT_EQ(build.step.module, c.module);
         EXPECT_EQ(build.step.endpoint, c.endpoint);
-        EXPECT_EQ(build.step.context, step.context);
+        const StepContext context = c.url ? StepContext{{"url", *c.url}} : step.context;
+        EXPECT_EQ(build.step.context, context);
         const auto given = c.screen == ScreenKind::onboarding
                                ? std::nullopt
                                : std::optional(SlideUpScale::reduced);

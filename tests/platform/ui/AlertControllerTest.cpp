@@ -64,4 +64,32 @@ TEST_F(AlertControllerTest, ShowsMessageAndActionsWithTheViewsTint) {
     EXPECT_FALSE(driver_.tapAlertAction("Sair"));
 }
 
+TEST_F(AlertControllerTest, ATitleAndAnActionChangedWhileShownAreWhatTheScreenShows) {
+    int runs = 0;
+    auto confirm = AlertAction::create("Confirmar", AlertAction::Style::defaultStyle,
+                                       [&](AlertAction&) { ++runs; });
+    alert_->setTitle("Ajuda");
+    alert_->addAction(confirm);
+    root_->present(alert_, false);
+    time_.runUntilIdle();
+
+    alert_->setTitle("Aguarde");
+    confirm->setEnabled(false);
+    const auto shown = driver_.dump();
+    EXPECT_NE(shown.find("Label \"Aguarde\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Ajuda"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Button \"Confirmar\" [disabled]"), std::string::npos) << shown;
+
+    driver_.tapAlertAction("Confirmar");
+    time_.advance(1);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(driver_.visibleAlert(), alert_);
+
+    confirm->setEnabled(true);
+    EXPECT_TRUE(driver_.tapAlertAction("Confirmar"));
+    time_.advance(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(driver_.visibleAlert());
+}
+
 } // namespace

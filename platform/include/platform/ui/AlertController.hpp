@@ -10,6 +10,10 @@
 
 namespace platform::ui {
 
+class Button;
+
+/// One choice of an alert. Its enabled flag may change while the alert is on screen; a disabled
+/// action's button shows as disabled and takes no tap.
 class AlertAction {
 public:
     enum class Style { defaultStyle, cancel, destructive };
@@ -25,14 +29,17 @@ public:
     const std::string& title() const { return title_; }
     Style style() const { return style_; }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
     const Handler& handler() const { return handler_; }
 
 private:
+    friend class AlertController;
+
     std::string title_;
     Style style_;
     Handler handler_;
     bool enabled_ = true;
+    std::weak_ptr<Button> button_; ///< its button in the alert shown
 };
 
 using AlertActionPtr = std::shared_ptr<AlertAction>;
@@ -53,6 +60,8 @@ public:
         return std::make_shared<AlertController>(std::move(title), std::move(message), style);
     }
 
+    /// Set through the alert, the title is shown at once, also when the alert is up.
+    void setTitle(std::optional<std::string> title);
     const std::optional<std::string>& message() const { return message_; }
     void setMessage(std::optional<std::string> message);
     Style preferredStyle() const { return style_; }

@@ -12,8 +12,9 @@ namespace tessaline::testing {
 
 /// Everything a started kit touches, fresh for one test: virtual time, temporary stores and
 /// keychain, a fake payment server as the sandbox and production servers and a fake collector
-/// (both on 127.0.0.1), the console captured. On destruction the facade, the analytics providers, the navigator slot, the
-/// logger and the application are put back as a new process has them.
+/// (both on 127.0.0.1), the console captured. On destruction the facade, the analytics
+/// providers, the navigator slot, the logger, the screen builders, the kit's page addresses and
+/// the application are put back as a new process has them.
 class KitEnvironment {
 public:
     KitEnvironment();

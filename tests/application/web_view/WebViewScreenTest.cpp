@@ -1,0 +1,439 @@
+#include "support/ScreenTestSupport.hpp"
+#include "support/SheetTestSupport.hpp"
+
+#include "application/common/WebPages.hpp"
+#include "application/common/generated/Localization.hpp"
+#include "application/web_view/WebViewCoordinator.hpp"
+#include "core/navigation/CloseBarButton.hpp"
+#include "sdk/Settings.hpp"
+
+#include <tessaline/testing/FakeServer.hpp>
+#include <tessaline/testing/SettingsOverride.hpp>
+#include <tessaline/testing/TemporaryStores.hpp>
+#include <tessaline/testing/TestScreens.hpp>
+#include <tessaline/testing/UIDriver.hpp>
+
+#include <platform/net/URLRequest.hpp>
+#include <platform/ui/AlertController.hpp>
+#include <platform/ui/PresentationController.hpp>
+#include <platform/web/WebView.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaline::sheettest {
+namespace {
+
+using platform::ui::NavigationController;
+using platform::web::NavigationActionPolicy;
+using platform::web::NavigationType;
+using platform::web::WebView;
+using tessaline::testing::FakeServer;
+using tessaline::testing::TestScreens;
+
+const std::string kPublicRoot = "https://www.pages.example/";
+const std::string kHomologationRoot = "https://homolog.pages.example/";
+
+/// The sheet's presentation controller, at a height the test chooses.
+class FakeSheet : public ScaleProvider, public Scaler {
+public:
+    std::optional<SlideUpScale> scale() const override { return height; }
+    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override {
+        height = scale;
+        completion();
+    }
+    std::optional<SlideUpScale> height = SlideUpScale::fullScreen;
+};
+
+Settings withWebRoots(const std::string& publicRoot, const std::string& homologationRoot) {
+    auto settings = Settings::current();
+    settings.publicWebURL = publicRoot;
+    settings.homologationWebURL = homologationRoot;
+    return settings;
+}
+
+std::vector<ScreenKind> allButTheWebPage() {
+    auto kinds = tessaline::testing::allScreenKinds();
+    std::erase(kinds, ScreenKind::webView);
+    return kinds;
+}
+
+/// A running flow over the real navigator, with the built-in web-page screen, test screens for
+/// every other screen, and pages served on 127.0.0.1.
+class WebViewScreenTest : public SheetTest {
+protected:
+    void SetUp() override {
+        WebPages::resetForTesting();
+        auto injector = std::make_shared<DependencyInjector>();
+        injector->registerValue(client_.client);
+        injector->registerValue(screentest::defaultsStore());
+        injector->registerValue(screentest::purchase("user-1"));
+        auto navigator = std::make_shared<StepNavigator>(delegate_, std::move(injector));
+        navigator->navigationCoordinator()->setScaler(sheet_);
+        navigation_ = navigator->navigationCoordinator()->navigationController();
+        Core::setNavigator(navigator);
+        platform::ui::Application::shared().setRootViewController(navigation_);
+        time_.runUntilIdle();
+
+        pages_.on("GET", "page", page("A page"));
+        pages_.on("GET", "other", page("Another page"));
+    }
+    void TearDown() override {
+        Core::setNavigator(nullptr);
+        WebPages::resetForTesting();
+        WebView::setSessionConfigurationForTesting(std::nullopt);
+    }
+
+    static FakeServer::Answer page(std::string text) {
+        return {.status = 200,
+                .body = "<html><body>" + text + "</body></html>",
+                .headers = {{"Content-Type", "text/html"}}};
+    }
+    std::string address(const std::string& path) const { return pages_.baseURL() + path; }
+    static Step webviewStep(const std::string& url) {
+        return Step(Module::webview, "", {{"url", url}});
+    }
+
+    /// Follows the step (from `from`, else as the first screen) and lets the push end.
+    void go(const Step& step, std::shared_ptr<Navigatable> from = nullptr) {
+        Core::navigator()->navigate(step, std::move(from), true);
+        time_.advance(NavigationController::kTransitionDuration);
+    }
+    /// Opens the page's screen, answers it and waits until the page has arrived.
+    std::shared_ptr<WebViewCoordinator> open(const Step& step,
+                                             std::shared_ptr<Navigatable> from = nullptr) {
+        go(step, std::move(from));
+        auto screen = topScreen();
+        if (screen) {
+            EXPECT_TRUE(settle(*screen));
+        }
+        return screen;
+    }
+    /// The coordinator of the screen on top, when it is a web page.
+    std::shared_ptr<WebViewCoordinator> topScreen() const {
+        if (navigation_->viewControllers().empty())
+            return nullptr;
+        auto controller =
+            std::dynamic_pointer_cast<ViewControllerBase>(navigation_->viewControllers().back());
+        return controller ? std::dynamic_pointer_cast<WebViewCoordinator>(controller->delegate())
+                          : nullptr;
+    }
+    /// Pumps the main loop until the web view has no navigation in progress.
+    bool settle(WebViewCoordinator& screen) {
+        auto webView = screen.viewController()->customView()->webview();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (platform::MainLoop::main().runUntil([&] { return !webView->isLoading(); }, 0.005)) {
+                time_.runUntilIdle();
+                return true;
+            }
+        }
+        return false;
+    }
+    static WebViewView& viewOf(WebViewCoordinator& screen) {
+        return *screen.viewController()->customView();
+    }
+    static bool showsPage(WebViewCoordinator& screen) {
+        auto& view = viewOf(screen);
+        return view.loading()->isHidden() && !view.webview()->isHidden();
+    }
+    std::size_t requestsFor(const std::string& path) const {
+        auto all = pages_.requests();
+        return std::count_if(all.begin(), all.end(),
+                             [&](const auto& request) { return request.path == path; });
+    }
+    std::optional<std::string> alertMessage() const {
+        auto alert = driver_.visibleAlert();
+        return alert ? alert->message() : std::nullopt;
+    }
+
+    tessaline::testing::TemporaryStores stores_;
+    screentest::ScriptedClient client_;
+    FakeServer pages_;
+    tessaline::testing::SettingsOverride roots_{withWebRoots(kPublicRoot, kHomologationRoot)};
+    TestScreens screens_{allButTheWebPage(),
+                         tessaline::testing::TestScreenOptions{.canHaveBackNavigation = true}};
+    std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
+    std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<NavigationController> navigation_;
+    tessaline::testing::UIDriver driver_;
+};
+
+TEST_F(WebViewScreenTest, TheLoadingViewShowsUntilThePageArrivesThenThePage) {
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = gate->get_future().share();
+    pages_.on("GET", "slow", [released](const FakeServer::RecordedRequest&) {
+        released.wait_for(std::chrono::seconds(10));
+        return page("At last");
+    });
+
+    go(webviewStep(address("slow")));
+    auto screen = topScreen();
+    ASSERT_TRUE(screen) << "the built-in builder, with no registration";
+    auto& view = viewOf(*screen);
+    EXPECT_FALSE(view.loading()->isHidden());
+    EXPECT_TRUE(view.webview()->isHidden());
+    EXPECT_TRUE(view.webview()->isLoading());
+    EXPECT_NE(driver_.dump().find("LoadingView"), std::string::npos) << driver_.dump();
+
+    gate->set_value();
+    ASSERT_TRUE(settle(*screen));
+    EXPECT_TRUE(showsPage(*screen));
+    EXPECT_EQ(view.webview()->documentText(), "<html><body>At last</body></html>");
+    const auto dump = driver_.dump();
+    EXPECT_EQ(dump.find("LoadingView"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("WebView [url=" + address("slow") + "]"), std::string::npos) << dump;
+    EXPECT_FALSE(driver_.visibleAlert());
+}
+
+TEST_F(WebViewScreenTest, AnOrdinaryLinkNavigatesInsideThePageWithoutTheLoadingView) {
+    auto screen = open(webviewStep(address("page")));
+    ASSERT_TRUE(screen);
+    auto webView = viewOf(*screen).webview();
+
+    webView->simulateNavigation(NavigationType::linkActivated, *platform::URL::parse("/other"));
+    EXPECT_TRUE(webView->isLoading());
+    EXPECT_TRUE(showsPage(*screen)) << "no loading view once a page is shown";
+    ASSERT_TRUE(settle(*screen));
+
+    EXPECT_EQ(webView->url()->absoluteString(), address("other"));
+    EXPECT_TRUE(showsPage(*screen));
+    EXPECT_TRUE(screens_.builds().empty());
+}
+
+TEST_F(WebViewScreenTest, ARedirectOrANavigationThatIsNoTapIsAllowedEvenToAStep) {
+    pages_.on("GET", "moved",
+              FakeServer::Answer{.status = 302, .headers = {{"Location", address("other")}}});
+    auto screen = open(webviewStep(address("moved")));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(viewOf(*screen).webview()->url()->absoluteString(), address("other"));
+    EXPECT_TRUE(showsPage(*screen));
+
+    auto controller = screen->viewController();
+    for (auto type : {NavigationType::formSubmitted, NavigationType::backForward,
+                      NavigationType::reload, NavigationType::other}) {
+        SCOPED_TRACE(platform::web::toString(type));
+        std::optional<NavigationActionPolicy> decided;
+        controller->webViewDecidePolicyFor(
+            *viewOf(*screen).webview(),
+            {type, platform::net::URLRequest(*platform::URL::parse("zembriopague://profile"))},
+            [&](NavigationActionPolicy policy) { decided = policy; });
+        EXPECT_EQ(decided, NavigationActionPolicy::allow);
+    }
+    EXPECT_TRUE(screens_.builds().empty()) << "the flow does not move";
+}
+
+TEST_F(WebViewScreenTest, ATappedStepLinkOnTheKitsOwnPageMovesTheFlowAnimatedAndThePageStays) {
+    auto screen = open(webviewStep(address("page")));
+    ASSERT_TRUE(screen);
+    auto webView = viewOf(*screen).webview();
+
+    webView->simulateNavigation(NavigationType::linkActivated,
+                                *platform::URL::parse("zembriopague://card/list?from=page"));
+    EXPECT_FALSE(webView->isLoading()) << "the page does not navigate";
+    time_.advance(NavigationController::kTransitionDuration);
+
+    ASSERT_EQ(screens_.builds().size(), 1u);
+    EXPECT_EQ(screens_.builds()[0].kind, ScreenKind::listCards);
+    EXPECT_EQ(screens_.builds()[0].step.context, (StepContext{{"from", "page"}}));
+    EXPECT_TRUE(navigation_->lastStackChangeAnimated());
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u);
+    EXPECT_EQ(webView->url()->absoluteString(), address("page"));
+    EXPECT_EQ(requestsFor("/page"), 1u);
+}
+
+TEST_F(WebViewScreenTest, StepLinksFromAnotherHostOrEndingTheFlowAreCancelled) {
+    // The screen opened on 127.0.0.1; "localhost" is the same machine but another host.
+    const std::string elsewhere = "http://localhost:" + std::to_string(pages_.port()) + "/other";
+    struct Case {
+        const char* name;
+        std::optional<std::string> browseTo; // an ordinary link followed first
+        const char* link;
+    };
+    const Case cases[] = {
+        {"another host", elsewhere, "zembriopague://profile"},
+        {"finish", std::nullopt, "zembriopague://finish?paymentData=token"},
+        {"abort", std::nullopt, "zembriopague://abort"},
+        {"logout", std::nullopt, "zembriopague://logout"},
+        {"main", std::nullopt, "zembriopague://main"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = open(webviewStep(address("page")));
+        ASSERT_TRUE(screen);
+        auto webView = viewOf(*screen).webview();
+        if (c.browseTo) {
+            webView->simulateNavigation(NavigationType::linkActivated,
+                                        *platform::URL::parse(*c.browseTo));
+            ASSERT_TRUE(settle(*screen));
+            ASSERT_EQ(webView->url()->absoluteString(), *c.browseTo);
+        }
+        const auto stack = navigation_->viewControllers();
+
+        webView->simulateNavigation(NavigationType::linkActivated, *platform::URL::parse(c.link));
+        time_.advance(NavigationController::kTransitionDuration);
+
+        EXPECT_FALSE(webView->isLoading());
+        EXPECT_TRUE(screens_.builds().empty());
+        EXPECT_EQ(navigation_->viewControllers(), stack);
+        EXPECT_TRUE(delegate_->calls.empty());
+    }
+}
+
+TEST_F(WebViewScreenTest, AStepLinkFromAPageThatIsNotSecureIsCancelled) {
+    auto screen = open(webviewStep(address("page")));
+    ASSERT_TRUE(screen);
+    auto webView = viewOf(*screen).webview();
+    // An address the web view cannot fetch is the page in progress until its failure comes.
+    webView->simulateNavigation(NavigationType::linkActivated,
+                                *platform::URL::parse("ftp://127.0.0.1/page"));
+    ASSERT_EQ(webView->url()->absoluteString(), "ftp://127.0.0.1/page");
+
+    webView->simulateNavigation(NavigationType::linkActivated,
+                                *platform::URL::parse("zembriopague://profile"));
+    time_.advance(NavigationController::kTransitionDuration);
+
+    EXPECT_TRUE(screens_.builds().empty());
+    EXPECT_EQ(navigation_->viewControllers().size(), 1u);
+}
+
+TEST_F(WebViewScreenTest, AStepWithoutAUsableUrlShowsTheMissingParameterAlertAndFetchesNothing) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> url;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt},
+        {"no URL", "http://[not a host/"},
+        {"a file", "file:///etc/passwd"},
+        {"a script", "javascript:alert(1)"},
+        {"data", "data:text/html,<b>hi</b>"},
+        {"plain http on the network", "http://pages.example/page"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StepContext context;
+        if (c.url)
+            context["url"] = *c.url;
+
+        go(Step(Module::webview, "", context));
+        time_.runUntilIdle();
+        auto screen = topScreen();
+        ASSERT_TRUE(screen);
+
+        EXPECT_EQ(alertMessage(), Localization::errorMissingParameter());
+        EXPECT_FALSE(viewOf(*screen).loading()->isHidden()) << "over the loading view";
+        EXPECT_FALSE(viewOf(*screen).webview()->url());
+        EXPECT_FALSE(viewOf(*screen).webview()->isLoading());
+        ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
+        time_.advance(platform::ui::kModalTransitionDuration);
+    }
+    EXPECT_TRUE(pages_.requests().empty());
+}
+
+TEST_F(WebViewScreenTest, AFailedLoadShowsTheTransportAlertAndTheBuyerCanStillGoBack) {
+    WebView::setSessionConfigurationForTesting(platform::net::URLSessionConfiguration{
+        .timeoutIntervalForRequest = 0.3, .timeoutIntervalForResource = 0.3});
+    pages_.on("GET", "stalls", FakeServer::Answer{.body = "late", .delaySeconds = 5});
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string alert;
+    };
+    const Case cases[] = {
+        {"refused",
+         "http://127.0.0.1:" + std::to_string(tessaline::testing::closedLoopbackPort()) + "/",
+         Localization::errorGeneric()},
+        {"timed out", address("stalls"), Localization::errorHttpTimeout()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        go(Step(Module::profile));
+        const auto first = navigation_->viewControllers().back();
+        auto screen = open(webviewStep(c.url), screens_.lastScreen());
+        ASSERT_TRUE(screen);
+        time_.advance(platform::ui::kModalTransitionDuration);
+
+        EXPECT_EQ(alertMessage(), c.alert);
+        EXPECT_FALSE(viewOf(*screen).loading()->isHidden()) << "the loading view stays";
+        ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
+        time_.advance(platform::ui::kModalTransitionDuration);
+
+        auto back = screen->viewController()->navigationItem().leftBarButtonItem();
+        ASSERT_TRUE(back && driver_.tap(*back));
+        time_.advance(NavigationController::kTransitionDuration);
+        EXPECT_EQ(navigation_->viewControllers().back(), first);
+    }
+}
+
+TEST_F(WebViewScreenTest, AReplacedLoadShowsNothing) {
+    auto screen = open(webviewStep(address("page")));
+    ASSERT_TRUE(screen);
+    auto webView = viewOf(*screen).webview();
+    webView->simulateNavigation(NavigationType::linkActivated, *platform::URL::parse("/other"));
+    webView->simulateNavigation(NavigationType::linkActivated, *platform::URL::parse("/page"));
+    ASSERT_TRUE(settle(*screen));
+
+    EXPECT_FALSE(driver_.visibleAlert());
+    EXPECT_EQ(webView->url()->absoluteString(), address("page"));
+}
+
+TEST_F(WebViewScreenTest, TheScreenTakesTheSheetsHeightCanGoBackAndHasATranslucentBar) {
+    sheet_->height = SlideUpScale::reduced;
+    go(Step(Module::profile));
+    auto screen = open(webviewStep(address("page")), screens_.lastScreen());
+    ASSERT_TRUE(screen);
+
+    EXPECT_EQ(screen->scale(), SlideUpScale::reduced);
+    EXPECT_EQ(screen->preferredScale(), PreferredScale::flexible());
+    EXPECT_TRUE(screen->canHaveBackNavigation());
+    EXPECT_TRUE(screen->viewController()->enableSwipeBackGesture());
+    EXPECT_FALSE(std::dynamic_pointer_cast<CloseBarButton>(
+        screen->viewController()->navigationItem().leftBarButtonItem()));
+
+    auto& bar = navigation_->navigationBar();
+    EXPECT_TRUE(bar.isTranslucent());
+    ASSERT_TRUE(bar.backgroundImage());
+    EXPECT_EQ(bar.backgroundImage()->name(), "");
+    EXPECT_EQ(screen->viewController()->navigationItem().titleView(), nullptr);
+
+    auto webView = viewOf(*screen).webview();
+    EXPECT_TRUE(webView->gestureRecognizers().empty());
+    EXPECT_TRUE(webView->configuration().ignoresViewportScaleLimits);
+    EXPECT_TRUE(webView->configuration().allowsInlineMediaPlayback);
+    EXPECT_TRUE(webView->configuration().preferences.javaScriptEnabled);
+}
+
+TEST_F(WebViewScreenTest, TheKitsPagesOpenBelowTheWebRoot) {
+    // The homologation root serves the pages here, as the kit is not started.
+    auto restore =
+        tessaline::testing::overrideSettings(withWebRoots(kPublicRoot, pages_.baseURL() + "site/"));
+    pages_.on("GET", "site/terms", page("Terms"));
+    pages_.on("GET", "site/suporte", page("Help"));
+
+    auto terms = open(Step(Module::terms, std::nullopt, {{"url", "https://elsewhere.example/"}}));
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(viewOf(*terms).webview()->documentText(), "<html><body>Terms</body></html>");
+
+    auto help = open(Step(Module::help, std::nullopt, {{"from", "zembriopague://profile"}}), terms);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(viewOf(*help).webview()->documentText(), "<html><body>Help</body></html>");
+    const auto sent = pages_.requests().back();
+    EXPECT_EQ(sent.path, "/site/suporte");
+    EXPECT_EQ(sent.query, (std::map<std::string, std::string>{{"from", "zembriopague://profile"}}));
+
+    // A step link on the kit's own page moves the flow.
+    viewOf(*help).webview()->simulateNavigation(NavigationType::linkActivated,
+                                                *platform::URL::parse("zembriopague://profile"));
+    time_.advance(NavigationController::kTransitionDuration);
+    ASSERT_EQ(screens_.builds().size(), 1u);
+    EXPECT_EQ(screens_.builds()[0].kind, ScreenKind::profile);
+}
+
+} // namespace
+} // namespace tessaline::sheettest
