@@ -58,12 +58,7 @@ void HiddenTextInput::didTapShowButton() {
 }
 
 platform::ui::ViewPtr HiddenTextInput::hitTest(platform::ui::Point point) {
-    auto hit = platform::ui::View::hitTest(point);
-    if (!hit)
-        return nullptr;
-    if (hit->isDescendant(*showButton_))
-        return showButton_;
-    return textField();
+    return hitTestExempting(point, showButton_);
 }
 
 void HiddenTextInput::layoutSubviews() {

@@ -35,12 +35,7 @@ void InfoDetailInput::showDetailsWhileEmpty() {
 }
 
 platform::ui::ViewPtr InfoDetailInput::hitTest(platform::ui::Point point) {
-    auto hit = platform::ui::View::hitTest(point);
-    if (!hit)
-        return nullptr;
-    if (hit->isDescendant(*detailsView_))
-        return detailsView_;
-    return textField();
+    return hitTestExempting(point, detailsView_);
 }
 
 } // namespace tessaline

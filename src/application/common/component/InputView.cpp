@@ -327,7 +327,16 @@ void InputView::doneKeyPressed() {
 // Touches and layout.
 
 ViewPtr InputView::hitTest(platform::ui::Point point) {
-    return View::hitTest(point) ? textField() : nullptr;
+    return hitTestExempting(point, nullptr);
+}
+
+ViewPtr InputView::hitTestExempting(platform::ui::Point point, const ViewPtr& control) {
+    auto hit = View::hitTest(point);
+    if (!hit)
+        return nullptr;
+    if (control && hit->isDescendant(*control))
+        return control;
+    return textField();
 }
 
 void InputView::layoutSubviews() {

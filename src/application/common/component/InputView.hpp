@@ -115,6 +115,11 @@ protected:
     /// the input is shared. A subclass's create calls its own override, which calls this first.
     virtual void setup();
 
+    /// The platform's own hit test of the input, with every hit handed to the field except one
+    /// on or inside `control`, which takes its own touch.
+    platform::ui::ViewPtr hitTestExempting(platform::ui::Point point,
+                                           const platform::ui::ViewPtr& control);
+
 private:
     std::optional<std::string> applyingMask(const std::string& text) const;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/UITestSupport.hpp"
 
+#include "DigitInputTestSupport.hpp"
+
 #include "application/common/component/CodeInputView.hpp"
 #include "application/common/component/NumericKeyboard.hpp"
 #include "application/common/validator/DigitCountValidator.hpp"
@@ -12,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,49 +22,12 @@
 namespace tessaline {
 namespace {
 
+using digittest::DoneHandler;
+using digittest::Owner;
+using digittest::part;
 using platform::ui::Application;
 using platform::ui::ViewController;
 using testing::UIDriver;
-
-// Logs each report as "value 12" or "valid false".
-class Owner : public InputDelegate {
-public:
-    void inputValueChanged(BasicInput& /*input*/, const std::string& value) override {
-        log.push_back("value " + value);
-    }
-    void inputValidationStatusChanged(BasicInput& /*input*/, bool isValid) override {
-        log.push_back(std::string("valid ") + (isValid ? "true" : "false"));
-    }
-
-    std::vector<std::string> take() { return std::exchange(log, {}); }
-
-    std::vector<std::string> log;
-};
-
-class DoneHandler : public NumericKeyboardDoneKeyHandler {
-public:
-    void doneKeyPressed() override { ++presses; }
-    int presses = 0;
-};
-
-// The lines of the dump from the first view of the type through its subviews, unindented.
-std::string part(const std::string& dump, const std::string& type) {
-    std::istringstream lines(dump);
-    std::string line, out;
-    std::size_t indent = std::string::npos;
-    while (std::getline(lines, line)) {
-        const auto depth = line.find_first_not_of(' ');
-        if (indent == std::string::npos) {
-            if (line.compare(depth, type.size() + 1, type + " ") != 0 && line.substr(depth) != type)
-                continue;
-            indent = depth;
-        } else if (depth <= indent) {
-            break;
-        }
-        out += line.substr(indent) + "\n";
-    }
-    return out;
-}
 
 std::string boxes(const std::string& digits, std::size_t count = 6) {
     std::string out;
