@@ -23,7 +23,9 @@ public:
     /// recognise. Where a control acts, the tap recognisers of its superviews that do not cancel
     /// touches in the view recognise too, just before it; those that do, do not. Answers whether
     /// `view` itself was touched: false when it is hidden, off screen, behind the front layer
-    /// or takes no touches.
+    /// or takes no touches. As a real touch at the view's centre would be, the tap is handed
+    /// on by any view on the way down whose own hit test sends touches elsewhere (an input
+    /// sends them to its field).
     bool sendTap(View& view);
     /// A tap at a point of the window: delivered to the hit-tested view.
     bool sendTap(Point point);
