@@ -10,6 +10,7 @@
 // Any other type travels as its compact JSON text: it needs `platform::json::decode<T>` and either
 // a `to_json` or a member `std::expected<void, ErrorPtr> encode(platform::Json&) const`.
 
+#include "core/helpers/NumberText.hpp"
 #include "core/step/Step.hpp"
 
 #include <platform/Json.hpp>
@@ -75,10 +76,6 @@ template <class T> struct JsonValue<std::vector<T>> {
 template <class T> std::expected<platform::Json, ErrorPtr> toJsonValue(const T& value) {
     return JsonValue<T>::make(value);
 }
-
-std::optional<std::int64_t> parseInteger(const std::string& text);
-std::optional<double> parseDouble(const std::string& text);
-std::string doubleText(double value);
 
 } // namespace detail
 

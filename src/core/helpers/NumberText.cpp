@@ -1,9 +1,12 @@
-#include "core/step/StepContextualizable.hpp"
+#include "core/helpers/NumberText.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
+#include <string_view>
 
 namespace tessaline::detail {
 
