@@ -54,30 +54,24 @@ void KeyboardAvoider::setupScrollView() {
 
     scrollView_->addSubview(contentView_);
     auto constraints = layout::edges(*contentView_, *scrollView_);
-    for (auto& constraint : constraints)
-        constraint->setPriority(platform::ui::LayoutPriority::required);
     // Only the height comes from the content: it scrolls vertically.
     constraints.push_back(contentView_->widthAnchor().equalTo(scrollView_->widthAnchor()));
     layout::activate(std::move(constraints));
 
-    scrollView_->setUserInteractionEnabled(true);
     // The indicator runs along the screen-side edge of the margin, not over the content.
     scrollView_->setScrollIndicatorInsets({.top = 0, .left = 0, .bottom = 0, .right = -margin});
 }
 
 void KeyboardAvoider::setupKeyboardGesture() {
     auto gesture = platform::ui::TapGestureRecognizer::create();
-    std::weak_ptr<char> alive = alive_;
-    gesture->addAction([this, alive](platform::ui::GestureRecognizer&) {
-        if (alive.lock())
-            hideKeyboard();
+    // The recogniser loses its view when the avoider goes, so the tap then does nothing.
+    gesture->addAction([](platform::ui::GestureRecognizer& tap) {
+        if (auto* avoider = tap.view())
+            avoider->endEditing(true);
     });
     // Buttons and fields under the tap still take it.
     gesture->setCancelsTouchesInView(false);
-    View* top = this;
-    while (top->superview())
-        top = top->superview();
-    top->addGestureRecognizer(gesture);
+    addGestureRecognizer(gesture);
     hideKeyboardGesture_ = std::move(gesture);
 }
 
@@ -250,9 +244,7 @@ void KeyboardAvoider::keyboardWillShow(const platform::Notification& notificatio
     // Only the first appearance counts: moving between fields keeps where the content was.
     if (!firstOffset_)
         firstOffset_ = scrollView_->contentOffset();
-    if (frame->size.height != keyboardHeight_)
-        keyboardHeight_ = frame->size.height;
-    avoidKeyboard();
+    avoidKeyboard(frame->size.height);
 }
 
 void KeyboardAvoider::keyboardWillHide(const platform::Notification& /*notification*/) {
@@ -260,10 +252,9 @@ void KeyboardAvoider::keyboardWillHide(const platform::Notification& /*notificat
         scrollView_->setContentOffset(*firstOffset_, true);
         firstOffset_.reset();
     }
-    keyboardHeight_ = 0;
 }
 
-void KeyboardAvoider::avoidKeyboard() {
+void KeyboardAvoider::avoidKeyboard(double keyboardHeight) {
     auto active = activeResponder_.lock();
     if (!active)
         return;
@@ -271,7 +262,7 @@ void KeyboardAvoider::avoidKeyboard() {
     const double visibleHeight = scrollView_->frame().size.height;
     const double inputHeight = active->frame().size.height;
     // The part of the input's bottom edge the keyboard would cover with the content at the top.
-    const double overlap = keyboardHeight_ - (visibleHeight - y - inputHeight);
+    const double overlap = keyboardHeight - (visibleHeight - y - inputHeight);
     // The offset is absolute: an input the keyboard leaves free brings the content to the top.
     scrollView_->setContentOffset({0, overlap > 0 ? overlap + keyboardSpacing : 0}, true);
 }

@@ -115,7 +115,8 @@ private:
     void doneAction(platform::ui::TextField& field);
     void keyboardWillShow(const platform::Notification& notification);
     void keyboardWillHide(const platform::Notification& notification);
-    void avoidKeyboard();
+    /// Scrolls the input being edited clear of a keyboard of that height.
+    void avoidKeyboard(double keyboardHeight);
     void setupScrollView();
     void setupKeyboardGesture();
     static void responderDeepSearch(const platform::ui::ViewPtr& view,
@@ -126,14 +127,11 @@ private:
     std::unordered_map<const platform::ui::TextField*, Registration> registrations_;
     std::vector<std::weak_ptr<BasicInput>> responders_;
     std::weak_ptr<BasicInput> activeResponder_;
-    double keyboardHeight_ = 0;
     std::optional<platform::ui::Point> firstOffset_;
     std::weak_ptr<KeyboardAvoiderDelegate> doneDelegate_;
     std::shared_ptr<platform::ui::ScrollView> scrollView_;
     platform::ui::ViewPtr contentView_;
     platform::ui::StackViewPtr respondersContainer_;
-    /// Lets the tap's action tell whether the avoider still exists.
-    std::shared_ptr<char> alive_ = std::make_shared<char>();
     platform::NotificationCenter::Observation willShowObservation_;
     platform::NotificationCenter::Observation willHideObservation_;
 };
