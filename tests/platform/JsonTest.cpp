@@ -217,6 +217,14 @@ struct Order {
     }
 };
 
+TEST(JsonTest, ALenientFieldIsNoneUnlessItReads) {
+    auto object = json::parse(R"({"count":3,"nothing":null,"text":"3"})");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(json::lenient<std::int64_t>(*object, "count"), 3);
+    for (const char* key : {"missing", "nothing", "text"})
+        EXPECT_EQ(json::lenient<std::int64_t>(*object, key), std::nullopt) << key;
+}
+
 TEST(JsonTest, RecordsReadThroughTheKeyedReader) {
     auto order = json::decodeFrom<Order>(
         R"({"items":[{"name":"a","price":1,"note":null},{"name":"b","price":2.0,"extra":0}]})");

@@ -15,8 +15,7 @@ std::expected<FinalizeInfo, ErrorPtr> FinalizeInfo::decode(const platform::Json&
     in.read("installments", info.installments);
     if (!in.ok())
         return std::unexpected(in.error());
-    if (auto card = platform::json::optional<Card>(json, "selectedCard"))
-        info.selectedCard = std::move(*card);
+    info.selectedCard = platform::json::lenient<Card>(json, "selectedCard");
     return info;
 }
 
