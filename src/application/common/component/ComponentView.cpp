@@ -20,12 +20,7 @@ ComponentView::ComponentView(Token, std::shared_ptr<BasicInput> view,
     if (!view_ || !component_)
         platform::fatal("A component view needs its input and its component");
     addSubview(view_);
-    layout::activate({
-        view_->topAnchor().equalTo(topAnchor()),
-        view_->leftAnchor().equalTo(leftAnchor()),
-        view_->rightAnchor().equalTo(rightAnchor()),
-        view_->bottomAnchor().equalTo(bottomAnchor()),
-    });
+    layout::activate(layout::edges(*view_, *this));
 }
 
 void ComponentView::inputValueChanged(BasicInput& /*input*/, const std::string& value) {
