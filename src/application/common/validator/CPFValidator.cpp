@@ -1,7 +1,6 @@
 #include "application/common/validator/CPFValidator.hpp"
 
 #include <algorithm>
-#include <vector>
 
 namespace tessaline {
 
@@ -15,11 +14,9 @@ bool CPFValidator::validate(std::span<const int> digits) {
         return false;
     if (digits.size() != 11)
         return false;
-    const int first = checkDigit(digits.first(9), 9, 0, 11, 10);
-    std::vector<int> withFirst(digits.begin(), digits.begin() + 9);
-    withFirst.push_back(first);
-    const int second = checkDigit(withFirst, 9, 0, 11, 10);
-    return first == digits[9] && second == digits[10];
+    // The second check digit is computed over the first nine and the first check digit.
+    return checkDigit(digits.first(9), 9, 0, 11, 10) == digits[9] &&
+           checkDigit(digits.first(10), 9, 0, 11, 10) == digits[10];
 }
 
 int CPFValidator::checkDigit(std::span<const int> digits, int upperBound, int lowerBound, int mod,
