@@ -17,8 +17,8 @@ ViewModel::Continuation ViewModel::makeContinuation() const {
     };
 }
 
-nlohmann::ordered_json ViewModel::createParam(const std::vector<std::shared_ptr<Component>>& from) {
-    auto param = nlohmann::ordered_json::object();
+platform::Json ViewModel::createParam(const std::vector<std::shared_ptr<Component>>& from) {
+    auto param = platform::Json::object();
     for (const auto& component : from)
         if (component->value())
             param[component->identifier()] = *component->value();

@@ -10,9 +10,8 @@
 
 #include <tessaline/Error.hpp>
 
+#include <platform/Json.hpp>
 #include <platform/Process.hpp>
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -105,7 +104,7 @@ public:
     /// A form's request body: each component that has a value, under its identifier (a later
     /// component replaces an earlier one with the same identifier). The values are sent as they
     /// stand: they are already in their transport form.
-    static nlohmann::ordered_json createParam(const std::vector<std::shared_ptr<Component>>& from);
+    static platform::Json createParam(const std::vector<std::shared_ptr<Component>>& from);
 
 private:
     /// Holds this view model weakly.
