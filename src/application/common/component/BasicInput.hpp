@@ -42,11 +42,23 @@ public:
     /// Assigns no text, through setText.
     void clear() override { setText(std::nullopt); }
 
+    /// What takes the keypad's done key, while it lives; inputs that install a keypad set it.
+    std::shared_ptr<NumericKeyboardDoneKeyHandler> doneKeyHandler() const {
+        return doneKeyHandler_.lock();
+    }
+
 protected:
     explicit BasicInput(platform::ui::TextFieldPtr textField) : textField_(std::move(textField)) {}
 
     /// For the subclasses' validation.
     void setIsValid(bool valid) { isValid_ = valid; }
+
+    /// Held weakly: the handler is the screen that owns the input.
+    void setDoneKeyHandler(std::weak_ptr<NumericKeyboardDoneKeyHandler> handler) {
+        doneKeyHandler_ = std::move(handler);
+    }
+    /// Passes the keypad's done key to the handler while it lives.
+    void forwardDoneKey() const;
 
 private:
     ValidatorPtr validator_;
@@ -55,6 +67,7 @@ private:
     std::optional<std::string> text_;
     platform::ui::TextFieldPtr textField_;
     bool isEditable_ = true;
+    std::weak_ptr<NumericKeyboardDoneKeyHandler> doneKeyHandler_;
 };
 
 } // namespace tessaline

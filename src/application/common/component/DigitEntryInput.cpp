@@ -95,18 +95,18 @@ bool DigitEntryInput::resignFirstResponder() {
 void DigitEntryInput::setCustomNumericKeyboard(
     std::shared_ptr<NumericKeyboard> keyboard,
     std::weak_ptr<NumericKeyboardDoneKeyHandler> handler) {
+    setDoneKeyHandler(std::move(handler));
+    auto self = std::static_pointer_cast<DigitEntryInput>(shared_from_this());
     if (keyboard)
-        keyboard->setDelegate(std::static_pointer_cast<DigitEntryInput>(shared_from_this()));
-    doneHandler_ = std::move(handler);
-    // Without a keypad the system keyboard stays, and it must keep reaching the digits.
-    if (keyboard)
-        textField()->setDelegate({});
+        keyboard->setDelegate(self);
+    // Only one keyboard drives the digits: the keypad when there is one, else the system's
+    // through the field.
+    textField()->setDelegate(keyboard ? std::weak_ptr<DigitEntryInput>() : self);
     textField()->setInputView(std::move(keyboard));
 }
 
 void DigitEntryInput::doneKeyPressed() {
-    if (auto handler = doneHandler_.lock())
-        handler->doneKeyPressed();
+    forwardDoneKey();
 }
 
 bool DigitEntryInput::implements(Operation operation) const {

@@ -56,9 +56,6 @@ public:
     /// and keeps driving them.
     void setCustomNumericKeyboard(std::shared_ptr<NumericKeyboard> keyboard,
                                   std::weak_ptr<NumericKeyboardDoneKeyHandler> handler) override;
-    std::shared_ptr<NumericKeyboardDoneKeyHandler> doneHandler() const {
-        return doneHandler_.lock();
-    }
 
     // The keypad's delegate.
     void numericKeyPressed(int value) override { setDigit(value); }
@@ -89,7 +86,6 @@ protected:
 private:
     std::size_t numberOfDigits_;
     std::vector<int> digits_;
-    std::weak_ptr<NumericKeyboardDoneKeyHandler> doneHandler_;
 };
 
 } // namespace tessaline::detail

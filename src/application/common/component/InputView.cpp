@@ -156,7 +156,7 @@ bool InputView::resignFirstResponder() {
 
 void InputView::setCustomNumericKeyboard(std::shared_ptr<NumericKeyboard> keyboard,
                                          std::weak_ptr<NumericKeyboardDoneKeyHandler> handler) {
-    doneKeyHandler_ = std::move(handler);
+    setDoneKeyHandler(std::move(handler));
     if (!keyboard)
         keyboard = NumericKeyboard::create();
     auto self = std::static_pointer_cast<InputView>(shared_from_this());
@@ -320,8 +320,7 @@ void InputView::backspaceKeyPressed() {
 }
 
 void InputView::doneKeyPressed() {
-    if (auto handler = doneKeyHandler_.lock())
-        handler->doneKeyPressed();
+    forwardDoneKey();
 }
 
 // Touches and layout.

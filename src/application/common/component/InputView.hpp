@@ -61,9 +61,6 @@ public:
     const std::optional<std::string>& placeholder() const { return placeholder_; }
     /// A text becomes the field's placeholder in greyish, 13 points; none leaves it as it was.
     void setPlaceholder(std::optional<std::string> placeholder);
-    std::shared_ptr<NumericKeyboardDoneKeyHandler> doneKeyHandler() const {
-        return doneKeyHandler_.lock();
-    }
 
     // The parts, for owners that style them and for tests.
     const platform::ui::ViewPtr& margin() const { return margin_; }
@@ -123,7 +120,6 @@ protected:
 private:
     std::optional<std::string> applyingMask(const std::string& text) const;
 
-    std::weak_ptr<NumericKeyboardDoneKeyHandler> doneKeyHandler_;
     std::optional<InputMaskEditor> maskEditor_;
     bool allowsEmpty_;
     bool isAddingCharacters_ = true;

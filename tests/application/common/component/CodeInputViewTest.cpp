@@ -257,20 +257,31 @@ TEST_F(CodeInputViewTest, OnceAKeypadIsInstalledOnlyItsKeysReachTheBoxes) {
 
     handler.reset();
     keypad->pressed(KeyboardButtonType::done()); // the handler is held weakly: nothing to call
-    EXPECT_EQ(input_->doneHandler(), nullptr);
+    EXPECT_EQ(input_->doneKeyHandler(), nullptr);
 }
 
 TEST_F(CodeInputViewTest, WithoutAKeypadTheSystemKeyboardStaysAndKeepsFillingTheBoxes) {
     auto handler = std::make_shared<DoneHandler>();
     input_->setCustomNumericKeyboard(nullptr, handler);
     EXPECT_EQ(input_->textField()->inputView(), nullptr);
-    EXPECT_EQ(input_->doneHandler(), handler);
+    EXPECT_EQ(input_->doneKeyHandler(), handler);
 
     ASSERT_TRUE(driver_.tap(*input_));
     ASSERT_TRUE(driver_.type("12"));
     EXPECT_EQ(shown(), boxes("12"));
     input_->doneKeyPressed();
     EXPECT_EQ(handler->presses, 1);
+}
+
+TEST_F(CodeInputViewTest, TakingTheKeypadAwayGivesTheBoxesBackToTheSystemKeyboard) {
+    auto handler = std::make_shared<DoneHandler>();
+    input_->setCustomNumericKeyboard(NumericKeyboard::create(), handler);
+    input_->setCustomNumericKeyboard(nullptr, handler);
+    EXPECT_EQ(input_->textField()->inputView(), nullptr);
+
+    ASSERT_TRUE(driver_.tap(*input_));
+    ASSERT_TRUE(driver_.type("34"));
+    EXPECT_EQ(shown(), boxes("34"));
 }
 
 // A run of keys, on the system keyboard or on the kit's keypad: "<" is the delete key.
