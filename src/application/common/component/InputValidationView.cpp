@@ -40,6 +40,12 @@ void InputValidationView::setup() {
     addGestureRecognizer(recognizer);
 }
 
+void InputValidationView::setValid(std::optional<bool> valid) {
+    isValid_ = valid;
+    if (valid)
+        imageView_->setImage(*valid ? okImage_ : errorImage_);
+}
+
 void InputValidationView::didTapValidation() {
     if (!isValid_.has_value() || *isValid_)
         return;

@@ -27,7 +27,8 @@ public:
 
     /// The state shown; none until the input first shows one.
     std::optional<bool> isValid() const { return isValid_; }
-    void setValid(std::optional<bool> valid) { isValid_ = valid; }
+    /// Shows the ok or error image for a state; none leaves the image as it is.
+    void setValid(std::optional<bool> valid);
     const platform::ui::ImagePtr& okImage() const { return okImage_; }
     const platform::ui::ImagePtr& errorImage() const { return errorImage_; }
     const platform::ui::ImageViewPtr& imageView() const { return imageView_; }

@@ -197,8 +197,6 @@ void InputView::updateValidationView() {
     else
         setTextFieldInvalidStyle();
     validationView_->setValid(valid);
-    validationView_->imageView()->setImage(valid ? validationView_->okImage()
-                                                 : validationView_->errorImage());
     validationView_->setHidden(false);
 }
 
@@ -216,10 +214,14 @@ void InputView::setTextEditingStyle() {
     textField()->setTextColor(Palette::greyishBrown());
     margin_->setBackgroundColor(Palette::fadedCerise());
     validationView_->setHidden(true);
-    if (!inputHint_->text().empty()) {
-        hintContainer_->setHidden(false);
-        inputHint_->setHidden(false);
-    }
+    showHintIfAny();
+}
+
+void InputView::showHintIfAny() {
+    if (inputHint_->text().empty())
+        return;
+    hintContainer_->setHidden(false);
+    inputHint_->setHidden(false);
 }
 
 void InputView::setTextFieldInvalidStyle() {
@@ -234,14 +236,10 @@ void InputView::textFieldChanged() {
     const std::string text = textField()->text();
     if (auto delegate = this->delegate())
         delegate->inputValueChanged(*this, text);
-    if (text.empty()) {
+    // The editing look hides the icon too.
+    if (text.empty())
         setTextEditingStyle();
-        validationView_->setHidden(true);
-    }
-    if (!inputHint_->text().empty()) {
-        hintContainer_->setHidden(false);
-        inputHint_->setHidden(false);
-    }
+    showHintIfAny();
     validate(text, allowsEmpty_, validator());
     if (!isAddingCharacters_)
         setTextEditingStyle();

@@ -119,6 +119,8 @@ protected:
 
 private:
     std::optional<std::string> applyingMask(const std::string& text) const;
+    /// Shows the hint line when the hint has a text.
+    void showHintIfAny();
 
     std::optional<InputMaskEditor> maskEditor_;
     bool allowsEmpty_;
