@@ -60,8 +60,6 @@ void WebViewViewController::viewDidLoad() {
     view->webview()->setHidden(true);
 
     if (const auto& arguments = viewModel()->arguments()) {
-        view->loading()->setHidden(false);
-        view->webview()->setHidden(true);
         view->webview()->load(platform::net::URLRequest(arguments->url));
         return;
     }
@@ -70,18 +68,12 @@ void WebViewViewController::viewDidLoad() {
 
 void WebViewViewController::viewDidAppear(bool animated) {
     ViewController::viewDidAppear(animated);
-    onScreen_ = true;
     if (pendingError_)
         presentError(*this, std::exchange(pendingError_, nullptr));
 }
 
-void WebViewViewController::viewWillDisappear(bool animated) {
-    ViewController::viewWillDisappear(animated);
-    onScreen_ = false;
-}
-
 void WebViewViewController::showError(ErrorPtr error) {
-    if (onScreen_)
+    if (appearance() == platform::ui::ViewController::Appearance::appeared)
         presentError(*this, std::move(error));
     else
         pendingError_ = std::move(error);

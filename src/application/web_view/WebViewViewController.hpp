@@ -29,7 +29,6 @@ public:
     void viewDidLoad() override;
     /// Shows an alert that waited for the screen to be on screen.
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     /// The transparent bar with the default tint.
     void configNavBar() override;
 
@@ -50,7 +49,6 @@ private:
     /// alert asked for while the screen slides in would be refused and leave the spinner alone.
     void showError(ErrorPtr error);
 
-    bool onScreen_ = false;
     ErrorPtr pendingError_;
 };
 
