@@ -133,29 +133,22 @@ net::URLSession& WebView::session() {
 }
 
 void WebView::load(net::URLRequest request) {
-    NavigationAction action{NavigationType::other, request};
-    decide(std::move(action), [request](WebView& self, bool allowed) {
-        if (allowed)
-            self.begin(request);
-    });
+    navigate(NavigationType::other, std::move(request));
 }
 
 void WebView::simulateNavigation(NavigationType type, const URL& url) {
     URL target = url;
     if (const auto& base = documentURL_ ? documentURL_ : url_; !url.scheme() && base)
         target = resolve(*base, url.absoluteString()).value_or(url);
-    net::URLRequest request(std::move(target));
+    navigate(type, net::URLRequest(std::move(target)));
+}
+
+void WebView::navigate(NavigationType type, net::URLRequest request) {
     NavigationAction action{type, request};
     decide(std::move(action), [request](WebView& self, bool allowed) {
         if (allowed)
             self.begin(request);
     });
-}
-
-void WebView::stopLoading() {
-    if (task_)
-        task_->cancel();
-    end();
 }
 
 void WebView::decide(NavigationAction action, std::function<void(WebView&, bool)> then) {

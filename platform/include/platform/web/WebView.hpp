@@ -113,8 +113,6 @@ public:
     /// the current address when relative. The delegate decides; an allowed one loads the address
     /// with a default request, a cancelled one changes nothing.
     void simulateNavigation(NavigationType type, const URL& url);
-    /// Ends the navigation in progress without telling the delegate.
-    void stopLoading();
 
     /// The address of the navigation in progress (the latest redirect hop), else of the document
     /// shown; none before the first navigation.
@@ -134,6 +132,8 @@ public:
     std::vector<std::string> debugAttributes() const override;
 
 private:
+    /// Asks the delegate about a navigation of the type, then begins it when allowed.
+    void navigate(NavigationType type, net::URLRequest request);
     void decide(NavigationAction action, std::function<void(WebView&, bool allowed)> then);
     void begin(net::URLRequest request);
     void fetch(std::uint64_t id, net::URLRequest request, int redirects);
