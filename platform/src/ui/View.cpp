@@ -58,16 +58,6 @@ void View::replaceLayer(std::shared_ptr<Layer> layer) {
 }
 
 View::~View() {
-    // A window let go of while it holds the first responder: the responder is forgotten, as
-    // on a reset (it may be ending too), and takes its keyboard with it.
-    if (auto* application = Application::existing()) {
-        auto responder = application->firstResponder_.lock();
-        const bool ended = !responder && application->keyboardContainer_;
-        if (ended || (responder && responder.get() != this && responder->isDescendant(*this))) {
-            application->firstResponder_.reset();
-            application->updateKeyboard();
-        }
-    }
     for (auto& subview : subviews_)
         subview->superview_ = nullptr;
     for (auto& recognizer : recognizers_)
@@ -120,7 +110,7 @@ void View::insertSubview(std::shared_ptr<View> view, std::size_t index) {
     setNeedsLayout();
     if (view->window() != before) {
         if (before)
-            view->resignResponderThatLeft();
+            view->endEditing(true); // the responder left its window
         ViewController::viewMovedBetweenWindows(*view);
     }
 }
@@ -141,7 +131,7 @@ void View::removeFromSuperview() {
     detachFromSuperview();
     didMoveToSuperview();
     if (before) {
-        resignResponderThatLeft();
+        endEditing(true); // the responder left its window
         ViewController::viewMovedBetweenWindows(*this);
     }
 }
@@ -317,10 +307,7 @@ bool View::resignFirstResponder() {
     auto keep = weak_from_this().lock();
     if (!shouldResignFirstResponder())
         return false;
-    if (isFirstResponder()) {
-        Application::shared().setFirstResponder(nullptr);
-        didResignFirstResponder();
-    }
+    resignUnasked();
     return true;
 }
 
@@ -332,23 +319,16 @@ void View::resignUnasked() {
     didResignFirstResponder();
 }
 
-void View::resignResponderThatLeft() {
-    auto* application = Application::existing();
-    if (!application)
-        return;
-    if (auto responder = application->firstResponder(); responder && responder->isDescendant(*this))
-        responder->resignUnasked();
-}
-
 bool View::endEditing(bool force) {
-    auto responder = Application::shared().firstResponder();
+    auto* application = Application::existing();
+    auto responder = application ? application->firstResponder() : nullptr;
     if (!responder || !responder->isDescendant(*this))
         return true;
     if (force)
         responder->resignUnasked();
     else
         responder->resignFirstResponder();
-    responder = Application::shared().firstResponder();
+    responder = application->firstResponder();
     return !responder || !responder->isDescendant(*this);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/ui/Window.hpp"
 
+#include "platform/ui/Application.hpp"
 #include "platform/ui/Control.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
-#include "platform/ui/TextField.hpp"
 
 #include <memory>
 #include <vector>
@@ -45,8 +45,8 @@ void deliver(View& hit) {
             auto keep = control->weak_from_this().lock();
             recognise(ancestors);
             // A field takes the touch as focus, not as a press.
-            if (auto* field = dynamic_cast<TextField*>(control)) {
-                field->becomeFirstResponder();
+            if (control->canBecomeFirstResponder()) {
+                control->becomeFirstResponder();
                 return;
             }
             control->setHighlighted(true);
@@ -86,6 +86,17 @@ std::shared_ptr<View> redirectedTarget(View& front, View& hit) {
 
 } // namespace
 
+Window::~Window() {
+    auto* application = Application::existing();
+    if (!application)
+        return;
+    if (auto responder = application->firstResponder_.lock();
+        responder && responder->isDescendant(*this)) {
+        application->firstResponder_.reset();
+        application->updateKeyboard();
+    }
+}
+
 View* Window::frontLayer() const {
     return subviews().empty() ? nullptr : subviews().back().get();
 }
@@ -102,11 +113,8 @@ bool Window::sendTap(View& view) {
     if (!hit)
         return false;
     auto keep = hit->weak_from_this().lock();
-    if (auto target = redirectedTarget(*front, *hit)) {
-        deliver(*target);
-        return hit == &view;
-    }
-    deliver(*hit);
+    auto target = redirectedTarget(*front, *hit);
+    deliver(target ? *target : *hit);
     return hit == &view;
 }
 

@@ -165,6 +165,34 @@ TEST_F(KeyboardNotificationTest, FocusShowsTheKeyboardOnEachMoveAndTheLastResign
                                               "hide 0,667,375,216"}));
 }
 
+// The old field's end of editing takes the new one off screen: focus goes nowhere, and the
+// keyboard that stayed up for the move hides once.
+class RemovingOnEnd : public TextFieldDelegate {
+public:
+    bool implements(Operation operation) const override {
+        return operation == Operation::didEndEditing;
+    }
+    void textFieldDidEndEditing(TextField&) override {
+        if (auto view = victim.lock())
+            view->removeFromSuperview();
+    }
+    std::weak_ptr<View> victim;
+};
+
+TEST_F(KeyboardNotificationTest, AFocusMoveUndoneByTheOldFieldsEndHidesTheKeyboardOnce) {
+    auto other = TextField::create();
+    root_->view()->addSubview(other);
+    auto delegate = std::make_shared<RemovingOnEnd>();
+    delegate->victim = other;
+    field_->setDelegate(delegate);
+    ASSERT_TRUE(field_->becomeFirstResponder());
+    log_.clear();
+
+    EXPECT_FALSE(other->becomeFirstResponder());
+    EXPECT_EQ(Application::shared().firstResponder(), nullptr);
+    EXPECT_EQ(log_, (std::vector<std::string>{"hide 0,667,375,216"}));
+}
+
 TEST_F(KeyboardNotificationTest, TheKeyboardHidesWheneverItsFieldStopsBeingFirstResponder) {
     struct Case {
         const char* name;

@@ -136,6 +136,37 @@ TEST_F(TouchTest, ATapOnAnEnabledFieldFocusesItRatherThanPressingIt) {
     EXPECT_EQ(containerTaps, 0);
 }
 
+// A view that hands every touch inside it to its field, as an input does.
+class Redirecting : public View {
+public:
+    using View::View;
+    ViewPtr hitTest(Point point) override { return View::hitTest(point) ? field : nullptr; }
+    std::shared_ptr<TextField> field = TextField::create({0, 0, 100, 20});
+};
+
+TEST_F(TouchTest, ADirectTapFollowsAHitTestRedirectionOnItsWayDown) {
+    auto input = std::make_shared<Redirecting>(Rect{0, 100, 200, 60});
+    input->addSubview(input->field);
+    auto label = View::create({0, 30, 200, 30});
+    input->addSubview(label);
+    container_->addSubview(input);
+    // A sibling in front of the input's centre takes neither the input's taps nor gives its own.
+    auto sibling = Button::create();
+    sibling->setFrame({0, 120, 200, 20});
+    int siblingTaps = 0;
+    sibling->addAction([&] { ++siblingTaps; });
+    container_->addSubview(sibling);
+
+    EXPECT_TRUE(driver_.tap(*label));
+    EXPECT_TRUE(input->field->isFirstResponder());
+    input->field->resignFirstResponder();
+    EXPECT_TRUE(driver_.tap(*input));
+    EXPECT_TRUE(input->field->isFirstResponder());
+    EXPECT_EQ(siblingTaps, 0);
+    EXPECT_TRUE(driver_.tap(*sibling));
+    EXPECT_EQ(siblingTaps, 1);
+}
+
 TEST_F(TouchTest, AnAncestorsTapActsBesideAControlOnlyWhenItDoesNotCancelTouches) {
     enum class Target { button, field, plainView };
     struct Case {

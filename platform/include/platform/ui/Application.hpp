@@ -75,6 +75,7 @@ public:
 
 private:
     friend class View;
+    friend class Window;
     Application();
     /// The application when it exists, without making it (for views that end at exit).
     static Application* existing();

@@ -215,8 +215,6 @@ private:
     void scheduleLayoutIfInWindow();
     /// Stops being first responder without being asked; told.
     void resignUnasked();
-    /// A first responder inside this subtree, which just left its window, resigns unasked.
-    void resignResponderThatLeft();
 
     std::vector<std::shared_ptr<View>> subviews_;
     View* superview_ = nullptr;

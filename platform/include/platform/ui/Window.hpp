@@ -11,6 +11,9 @@ class Window : public View {
 public:
     using View::View;
     static std::shared_ptr<Window> create(Rect frame) { return std::make_shared<Window>(frame); }
+    /// A window let go of while it holds the first responder forgets the responder, unasked
+    /// (its views are ending too), and takes the keyboard down.
+    ~Window() override;
 
     /// The front layer: the last subview (the root controller's view, or the container of the
     /// topmost presentation). Touches reach only views inside it.
