@@ -94,10 +94,8 @@ bool UIDriver::tap(ui::View& view) {
 }
 
 bool UIDriver::tap(ui::Point point) {
-    if (auto* keyboard = keyboardLayer();
-        keyboard && keyboard->hitTest(keyboard->convertFrom(point, nullptr)))
-        return ui::Application::shared().keyboardWindow().sendTap(point);
-    return window_->sendTap(point);
+    // The keyboard lies in front: it takes the touch wherever it shows something.
+    return ui::Application::shared().keyboardWindow().sendTap(point) || window_->sendTap(point);
 }
 
 bool UIDriver::press(ui::Control& control) {

@@ -95,9 +95,9 @@ std::optional<std::string> Button::debugText() const {
 std::vector<std::string> Button::debugAttributes() const {
     auto attributes = Control::debugAttributes();
     // Its image view is not listed, so an image-only button names its image itself.
-    if (auto image = currentImage(); image && debugText().value_or("").empty())
-        attributes.push_back("image=" +
-                             (image->name().empty() ? std::string("(unnamed)") : image->name()));
+    if (debugText().value_or("").empty())
+        for (auto& fact : imageView_->debugAttributes())
+            attributes.push_back(std::move(fact));
     return attributes;
 }
 

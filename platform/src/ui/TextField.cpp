@@ -32,9 +32,8 @@ bool TextField::asks(TextFieldDelegate::Operation operation) const {
 bool TextField::replace(UTF16Range range, const std::string& replacement) {
     auto keep = weak_from_this().lock();
     range = clamped(range, utf16Length(text_));
-    if (auto delegate = delegate_.lock();
-        delegate && delegate->implements(TextFieldDelegate::Operation::shouldChangeCharacters) &&
-        !delegate->textFieldShouldChangeCharacters(*this, range, replacement))
+    if (asks(TextFieldDelegate::Operation::shouldChangeCharacters) &&
+        !delegate()->textFieldShouldChangeCharacters(*this, range, replacement))
         return false;
     // The delegate may have changed the text while asked: the range stays within it.
     range = clamped(range, utf16Length(text_));
@@ -72,9 +71,7 @@ bool TextField::clear() {
     if (text_.empty())
         return false;
     auto keep = weak_from_this().lock();
-    if (auto delegate = delegate_.lock();
-        delegate && delegate->implements(TextFieldDelegate::Operation::shouldClear) &&
-        !delegate->textFieldShouldClear(*this))
+    if (asks(TextFieldDelegate::Operation::shouldClear) && !delegate()->textFieldShouldClear(*this))
         return false;
     text_.clear();
     selection_ = {};
