@@ -126,14 +126,10 @@ protected:
     /// Pumps the main loop until the web view has no navigation in progress.
     bool settle(WebViewCoordinator& screen) {
         auto webView = screen.viewController()->customView()->webview();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (platform::MainLoop::main().runUntil([&] { return !webView->isLoading(); }, 0.005)) {
-                time_.runUntilIdle();
-                return true;
-            }
-        }
-        return false;
+        if (!platform::MainLoop::main().runUntil([&] { return !webView->isLoading(); }, 10))
+            return false;
+        time_.runUntilIdle();
+        return true;
     }
     static WebViewView& viewOf(WebViewCoordinator& screen) {
         return *screen.viewController()->customView();

@@ -221,15 +221,9 @@ TEST_F(WebViewTest, ANavigationOfAnyTypeLoadsOnlyWhenTheDelegateAllowsIt) {
         EXPECT_EQ(delegate_->log, expected);
         EXPECT_EQ(server_.requests().size() - before, allowed ? 1u : 0u);
         EXPECT_EQ(webView_->url(), address(allowed ? "next" : "page"));
-        // Back to the first page for the next type.
-        delegate_->policy = nullptr;
+        // Back to the first page for the next type (a load is of type other, allowed).
         webView_->load(URLRequest(address("page")));
         ASSERT_TRUE(settle());
-        delegate_->policy = [](const NavigationAction& action) {
-            return action.navigationType == NavigationType::linkActivated
-                       ? NavigationActionPolicy::cancel
-                       : NavigationActionPolicy::allow;
-        };
     }
 }
 
