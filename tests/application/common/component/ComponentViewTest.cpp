@@ -130,5 +130,10 @@ TEST(ComponentViewTest, AViewWithoutOwnersFreesItsInputAndKeepsNotItsDelegate) {
     EXPECT_EQ(component.use_count(), 1);
 }
 
+TEST(ComponentViewDeathTest, AViewNeedsBothItsInputAndItsComponent) {
+    EXPECT_DEATH(ComponentView::create(nullptr, Component::create("cpf")),
+                 "A component view needs its input and its component");
+}
+
 } // namespace
 } // namespace tessaline

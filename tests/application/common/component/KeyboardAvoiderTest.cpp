@@ -367,6 +367,27 @@ TEST_F(KeyboardAvoiderTest, ReturnIsNeverPassedOn) {
     EXPECT_TRUE(earlier->calls.empty());
 }
 
+TEST_F(KeyboardAvoiderTest, AnInputAddedTwiceStillPassesCallsToItsOwnEarlierDelegate) {
+    auto input = TestInput::create();
+    auto earlier =
+        std::make_shared<PartialDelegate>(std::set<Operation>{Operation::shouldChangeCharacters});
+    input->textField()->setDelegate(earlier);
+    avoider_->addAvoiderSubview(input);
+    avoider_->addAvoiderSubview(input);
+
+    EXPECT_FALSE(avoider_->textFieldShouldChangeCharacters(*input->textField(), {0, 0}, "a"));
+    EXPECT_EQ(earlier->calls, (std::vector<std::string>{"shouldChange(0,0,a)"}));
+}
+
+TEST(KeyboardAvoiderDeathTest, InputsJoinOnlyAnAvoiderThatIsShared) {
+    EXPECT_DEATH(
+        {
+            KeyboardAvoider avoider;
+            avoider.addAvoiderSubview(TestInput::create());
+        },
+        "inputs can only be added once the avoider is shared");
+}
+
 TEST_F(KeyboardAvoiderTest, MaskedTypingInARegisteredLabelledInputIsAsWithoutTheAvoider) {
     // The same keystrokes into a phone input alone and one inside the avoider.
     class Reports : public tessaline::InputDelegate {
