@@ -4,6 +4,7 @@
 #include "application/common/component/LoadingView.hpp"
 #include "application/common/component/StatusView.hpp"
 #include "application/common/style/Label.hpp"
+#include "platform/ui/UITestSupport.hpp"
 
 #include <tessaline/testing/VirtualTime.hpp>
 
@@ -25,6 +26,7 @@ using platform::ui::Image;
 using platform::ui::LayoutAttribute;
 using platform::ui::LayoutRelation;
 using platform::ui::View;
+using uitest::constraintOn;
 using State = StatusView::State;
 
 std::string imageName(const StatusView& status) {
@@ -37,14 +39,6 @@ std::size_t spinning(const StatusView& status) {
 }
 
 // The active constraint of `view` on the attribute (against `other`, or a constant).
-ConstraintPtr constraintOn(const View& view, LayoutAttribute attribute, const View* other) {
-    for (const auto& constraint : view.constraintsInvolving())
-        if (constraint->firstItem() == &view && constraint->firstAttribute() == attribute &&
-            constraint->secondItem() == other)
-            return constraint;
-    return nullptr;
-}
-
 class StatusViewTest : public ::testing::Test {
 protected:
     testing::VirtualTime time_;

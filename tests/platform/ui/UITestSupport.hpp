@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <platform/ui/Application.hpp>
+#include <platform/ui/LayoutConstraint.hpp>
+#include <platform/ui/View.hpp>
 #include <platform/ui/ViewController.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
@@ -53,6 +55,18 @@ private:
     std::string name_;
     std::shared_ptr<Log> log_;
 };
+
+/// The active constraint on the view's attribute whose second item is `other` (none: a
+/// constant), or none.
+inline platform::ui::ConstraintPtr constraintOn(const platform::ui::View& view,
+                                                platform::ui::LayoutAttribute attribute,
+                                                const platform::ui::View* other) {
+    for (const auto& constraint : view.constraintsInvolving())
+        if (constraint->firstItem() == &view && constraint->firstAttribute() == attribute &&
+            constraint->secondItem() == other)
+            return constraint;
+    return nullptr;
+}
 
 /// Answers the log's entries and empties it.
 inline Log take(const std::shared_ptr<Log>& log) {

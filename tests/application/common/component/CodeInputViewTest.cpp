@@ -301,19 +301,13 @@ TEST_F(CodeInputViewTest, ThroughTheKeypadTheInputEndsAsThroughTheSystemKeyboard
             input->setCustomNumericKeyboard(keyboard, {});
         EXPECT_TRUE(driver_.tap(*input));
 
-        UIDriver keyboardDriver(Application::shared().keyboardWindow());
-        auto key = [&](KeyboardButtonType type) {
-            for (const auto& button : keyboardDriver.findAll<KeyboardButton>())
-                if (button->type() == type)
-                    return keyboardDriver.tap(*button);
-            return false;
-        };
         for (char c : keys) {
             if (!keypad)
                 EXPECT_TRUE(c == '<' ? driver_.backspace() : driver_.type(std::string(1, c)));
             else
-                EXPECT_TRUE(key(c == '<' ? KeyboardButtonType::backspace()
-                                         : KeyboardButtonType::value(c - '0')));
+                EXPECT_TRUE(digittest::tapKey(driver_, c == '<'
+                                                           ? KeyboardButtonType::backspace()
+                                                           : KeyboardButtonType::value(c - '0')));
         }
         return std::tuple(part(driver_.dump(), "CodeInputView"), *input->text(), input->isValid(),
                           owner->log);

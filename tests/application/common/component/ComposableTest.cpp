@@ -273,8 +273,9 @@ TEST_F(ComposableTest, ANameEmailAndCpfFormTypedThroughTheDriverBecomesValidAndG
         EXPECT_EQ(form->validities.back(), step.formValid);
     }
     EXPECT_EQ(inputs.cpf->textField()->text(), "529.982.247-25");
-    EXPECT_EQ(ViewModel::createParam(form->components()),
-              (nlohmann::ordered_json{
+    // Compared as a plain object: the body's key order is not promised.
+    EXPECT_EQ(nlohmann::json::parse(ViewModel::createParam(form->components()).dump()),
+              (nlohmann::json{
                   {"name", "Ana Souza"}, {"email", "ana@example.com"}, {"cpf", "52998224725"}}));
 
     // The valid form takes the last field's return as its done action.

@@ -1,8 +1,8 @@
 #pragma once
-// What the digit-input tests share: an owner that logs its reports, a done-key handler that
-// counts, and the part of a screen dump that shows one input.
+// What the digit-input tests share: an owner that logs its reports and the part of a screen
+// dump that shows one input.
+#include "KeypadTestSupport.hpp"
 #include "application/common/component/BasicInput.hpp"
-#include "application/common/component/NumericKeyboard.hpp"
 
 #include <sstream>
 #include <string>
@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace tessaline::digittest {
+
+using keypadtest::DoneHandler;
+using keypadtest::tapKey;
 
 // Logs each report as "value 12" or "valid false".
 class Owner : public InputDelegate {
@@ -24,12 +27,6 @@ public:
     std::vector<std::string> take() { return std::exchange(log, {}); }
 
     std::vector<std::string> log;
-};
-
-class DoneHandler : public NumericKeyboardDoneKeyHandler {
-public:
-    void doneKeyPressed() override { ++presses; }
-    int presses = 0;
 };
 
 // The lines of the dump from the first view of the type through its subviews, unindented.

@@ -23,6 +23,7 @@ using platform::ui::Image;
 using platform::ui::LayoutAttribute;
 using platform::ui::LayoutRelation;
 using platform::ui::View;
+using uitest::constraintOn;
 
 class RecordingDelegate : public EmptyStateViewDelegate {
 public:
@@ -33,14 +34,6 @@ public:
 };
 
 // The active constraint of `view` on the attribute against `other`.
-ConstraintPtr constraintOn(const View& view, LayoutAttribute attribute, const View* other) {
-    for (const auto& constraint : view.constraintsInvolving())
-        if (constraint->firstItem() == &view && constraint->firstAttribute() == attribute &&
-            constraint->secondItem() == other)
-            return constraint;
-    return nullptr;
-}
-
 class EmptyStateViewTest : public uitest::UITest {
 protected:
     EmptyStateViewTest() {

@@ -239,19 +239,13 @@ TEST_F(HiddenDigitsInputTest, ThroughTheKeypadTheInputEndsAsThroughTheSystemKeyb
         EXPECT_TRUE(driver_.tap(*input));
         EXPECT_EQ(Application::shared().keyboardView() == keyboard, keypad);
 
-        UIDriver keyboardDriver(Application::shared().keyboardWindow());
-        auto key = [&](KeyboardButtonType type) {
-            for (const auto& button : keyboardDriver.findAll<KeyboardButton>())
-                if (button->type() == type)
-                    return keyboardDriver.tap(*button);
-            return false;
-        };
         for (char c : keys) {
             if (!keypad)
                 EXPECT_TRUE(c == '<' ? driver_.backspace() : driver_.type(std::string(1, c)));
             else
-                EXPECT_TRUE(key(c == '<' ? KeyboardButtonType::backspace()
-                                         : KeyboardButtonType::value(c - '0')));
+                EXPECT_TRUE(digittest::tapKey(driver_, c == '<'
+                                                           ? KeyboardButtonType::backspace()
+                                                           : KeyboardButtonType::value(c - '0')));
         }
         return std::tuple(part(driver_.dump(), "HiddenDigitsInput"), *input->text(),
                           input->isValid(), owner->log);

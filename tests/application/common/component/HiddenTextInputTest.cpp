@@ -1,3 +1,5 @@
+#include "InputTestSupport.hpp"
+#include "KeypadTestSupport.hpp"
 #include "platform/ui/UITestSupport.hpp"
 
 #include "application/common/component/HiddenTextInput.hpp"
@@ -26,11 +28,6 @@ using platform::ui::StackView;
 using platform::ui::View;
 using platform::ui::ViewController;
 using testing::UIDriver;
-
-class NoDoneKey : public NumericKeyboardDoneKeyHandler {
-public:
-    void doneKeyPressed() override {}
-};
 
 // A security-code field on screen.
 class HiddenTextInputTest : public uitest::UITest {
@@ -166,16 +163,14 @@ TEST_F(HiddenTextInputTest, TheRowReadsNameColumnThenShowButtonThenValidationIco
 
 TEST_F(HiddenTextInputTest, TheKeypadLeavesTheSameStateAsTheSystemKeyboard) {
     auto configure = [](HiddenTextInput& input) {
-        input.setMaskEditor(InputMaskEditor(Mask::securityCode,
-                                            platform::UnicodeCharacterSet::decimalDigits(),
-                                            platform::UnicodeCharacterSet::characters("#")));
+        input.setMaskEditor(inputtest::digitMask(Mask::securityCode));
         input.setValidator(std::make_shared<CvvValidator>());
     };
     configure(*input_);
     auto keyed = HiddenTextInput::create("CVV", std::nullopt, false);
     configure(*keyed);
     root_->view()->addSubview(keyed);
-    auto done = std::make_shared<NoDoneKey>();
+    auto done = std::make_shared<keypadtest::DoneHandler>();
     keyed->setCustomNumericKeyboard(nullptr, done);
 
     ASSERT_TRUE(driver_.tap(*input_->textField()));
@@ -183,14 +178,8 @@ TEST_F(HiddenTextInputTest, TheKeypadLeavesTheSameStateAsTheSystemKeyboard) {
     input_->resignFirstResponder();
 
     ASSERT_TRUE(driver_.tap(*keyed->textField()));
-    for (int digit : {1, 2, 3, 4, 5}) {
-        std::shared_ptr<KeyboardButton> key;
-        for (const auto& candidate : driver_.findAll<KeyboardButton>())
-            if (candidate->type() == KeyboardButtonType::value(digit))
-                key = candidate;
-        ASSERT_NE(key, nullptr) << digit;
-        ASSERT_TRUE(driver_.tap(*key));
-    }
+    for (int digit : {1, 2, 3, 4, 5})
+        ASSERT_TRUE(keypadtest::tapKey(driver_, KeyboardButtonType::value(digit))) << digit;
     keyed->resignFirstResponder();
     driver_.dump();
 

@@ -1,3 +1,5 @@
+#include "InputTestSupport.hpp"
+#include "KeypadTestSupport.hpp"
 #include "platform/ui/UITestSupport.hpp"
 
 #include "application/common/component/InfoDetailInput.hpp"
@@ -31,16 +33,6 @@ using testing::UIDriver;
 
 constexpr const char* detail = "O CPF identifica quem compra.";
 
-class NoDoneKey : public NumericKeyboardDoneKeyHandler {
-public:
-    void doneKeyPressed() override {}
-};
-
-InputMaskEditor cpfMask() {
-    return InputMaskEditor(Mask::cpf, platform::UnicodeCharacterSet::decimalDigits(),
-                           platform::UnicodeCharacterSet::characters("#"));
-}
-
 // A CPF field on screen.
 class InfoDetailInputTest : public uitest::UITest {
 protected:
@@ -55,21 +47,11 @@ protected:
 
     /// Taps the keypad's digit keys in the keyboard window.
     void pressKeys(const std::vector<int>& digits) {
-        for (int digit : digits) {
-            std::shared_ptr<KeyboardButton> key;
-            for (const auto& candidate : driver_.findAll<KeyboardButton>())
-                if (candidate->type() == KeyboardButtonType::value(digit))
-                    key = candidate;
-            ASSERT_NE(key, nullptr) << digit;
-            ASSERT_TRUE(driver_.tap(*key));
-        }
+        for (int digit : digits)
+            ASSERT_TRUE(keypadtest::tapKey(driver_, KeyboardButtonType::value(digit))) << digit;
     }
     void pressBackspace() {
-        for (const auto& key : driver_.findAll<KeyboardButton>()) {
-            if (key->type() == KeyboardButtonType::backspace()) {
-                ASSERT_TRUE(driver_.tap(*key));
-            }
-        }
+        ASSERT_TRUE(keypadtest::tapKey(driver_, KeyboardButtonType::backspace()));
     }
 
     std::shared_ptr<ViewController> root_ = ViewController::create();
@@ -95,7 +77,7 @@ TEST_F(InfoDetailInputTest, TheIconShowsExactlyWhileTheFieldIsEmpty) {
         {"assigned", true, [this] { input_->setText("1"); }, [this] { input_->setText(""); }},
         {"from the keypad", true,
          [this] {
-             input_->setCustomNumericKeyboard(nullptr, std::make_shared<NoDoneKey>());
+             input_->setCustomNumericKeyboard(nullptr, std::make_shared<keypadtest::DoneHandler>());
              ASSERT_TRUE(driver_.tap(*input_->textField()));
              pressKeys({1});
          },
@@ -108,7 +90,7 @@ TEST_F(InfoDetailInputTest, TheIconShowsExactlyWhileTheFieldIsEmpty) {
         input_->removeFromSuperview();
         input_ = InfoDetailInput::create("CPF", detail);
         if (c.masked)
-            input_->setMaskEditor(cpfMask());
+            input_->setMaskEditor(inputtest::digitMask(Mask::cpf));
         root_->view()->addSubview(input_);
         EXPECT_TRUE(iconShown());
 
@@ -238,9 +220,9 @@ TEST_F(InfoDetailInputTest, TheRowReadsNameColumnThenInfoIconThenValidationIcon)
 TEST_F(InfoDetailInputTest, TheKeypadLeavesTheSameStateAsTheSystemKeyboard) {
     auto keyed = InfoDetailInput::create("CPF", detail);
     root_->view()->addSubview(keyed);
-    keyed->setCustomNumericKeyboard(nullptr, std::make_shared<NoDoneKey>());
+    keyed->setCustomNumericKeyboard(nullptr, std::make_shared<keypadtest::DoneHandler>());
     for (const auto& input : {input_, keyed}) {
-        input->setMaskEditor(cpfMask());
+        input->setMaskEditor(inputtest::digitMask(Mask::cpf));
         input->setValidator(std::make_shared<CPFValidator>());
     }
 

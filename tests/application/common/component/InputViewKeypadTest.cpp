@@ -1,4 +1,5 @@
 #include "InputTestSupport.hpp"
+#include "KeypadTestSupport.hpp"
 
 #include "application/common/component/NumericKeyboard.hpp"
 
@@ -20,12 +21,6 @@ KeyboardButtonPtr key(const NumericKeyboard& keypad, KeyboardButtonType type) {
                 return button;
     return nullptr;
 }
-
-class CountingHandler : public NumericKeyboardDoneKeyHandler {
-public:
-    void doneKeyPressed() override { ++presses; }
-    int presses = 0;
-};
 
 class InputViewKeypadTest : public InputScreenTest {
 protected:
@@ -50,7 +45,7 @@ protected:
             press(input, KeyboardButtonType::value(digit - '0'));
     }
 
-    std::shared_ptr<CountingHandler> handler_ = std::make_shared<CountingHandler>();
+    std::shared_ptr<keypadtest::DoneHandler> handler_ = std::make_shared<keypadtest::DoneHandler>();
 };
 
 TEST_F(InputViewKeypadTest, AnInputGivenNoKeypadMakesItsOwn) {
@@ -64,7 +59,7 @@ TEST_F(InputViewKeypadTest, AnInputGivenNoKeypadMakesItsOwn) {
     EXPECT_EQ(input->doneKeyHandler(), handler_);
 
     auto given = NumericKeyboard::create();
-    auto other = std::make_shared<CountingHandler>();
+    auto other = std::make_shared<keypadtest::DoneHandler>();
     input->setCustomNumericKeyboard(given, other);
     EXPECT_EQ(input->textField()->inputView(), given);
     EXPECT_EQ(given->delegate().get(), static_cast<NumericKeyboardDelegate*>(input.get()));
