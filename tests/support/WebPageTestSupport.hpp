@@ -12,11 +12,11 @@
 #include "core/navigation/CloseBarButton.hpp"
 #include "sdk/Settings.hpp"
 
+#include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/SettingsOverride.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/UIDriver.hpp>
-#include <tessaline/testing/FakeServer.hpp>
 
 #include <platform/ui/AlertController.hpp>
 #include <platform/ui/PresentationController.hpp>
@@ -32,17 +32,6 @@ namespace tessaline::sheettest {
 
 inline const std::string kPublicRoot = "https://www.pages.example/";
 inline const std::string kHomologationRoot = "https://homolog.pages.example/";
-
-/// The sheet's presentation controller, at a height the test chooses.
-class FakeSheet : public ScaleProvider, public Scaler {
-public:
-    std::optional<SlideUpScale> scale() const override { return height; }
-    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override {
-        height = scale;
-        completion();
-    }
-    std::optional<SlideUpScale> height = SlideUpScale::fullScreen;
-};
 
 inline Settings withWebRoots(const std::string& publicRoot, const std::string& homologationRoot) {
     auto settings = Settings::current();

@@ -37,19 +37,6 @@ using platform::ui::View;
 using tessaline::testing::ScreenRegistration;
 using tessaline::testing::TestScreens;
 
-/// The sheet's presentation controller: notes each height it is asked for.
-class FakeSheet : public ScaleProvider, public Scaler {
-public:
-    std::optional<SlideUpScale> scale() const override { return height; }
-    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override {
-        asked.push_back(scale);
-        height = scale;
-        completion();
-    }
-    std::optional<SlideUpScale> height = SlideUpScale::reduced;
-    std::vector<SlideUpScale> asked;
-};
-
 std::vector<ScreenKind> allButOnboarding() {
     auto kinds = tessaline::testing::allScreenKinds();
     std::erase(kinds, ScreenKind::onboarding);
@@ -91,7 +78,7 @@ protected:
     screentest::ScriptedClient client_;
     TestScreens screens_{allButOnboarding()};
     testing_support::RecordedAnalytics analytics_;
-    std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
+    std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::reduced);
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
     std::shared_ptr<StepNavigator> navigator_;
     std::shared_ptr<NavigationController> navigation_;

@@ -34,22 +34,6 @@ using tessaline::testing::TestScreenCoordinator;
 using tessaline::testing::TestScreenOptions;
 using tessaline::testing::TestScreens;
 
-/// The sheet's presentation controller: tells a height the test chooses.
-class FakeSheet : public ScaleProvider, public Scaler {
-public:
-    std::optional<SlideUpScale> scale() const override {
-        ++reads;
-        return height;
-    }
-    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override {
-        height = scale;
-        completion();
-    }
-
-    std::optional<SlideUpScale> height = SlideUpScale::fullScreen;
-    mutable int reads = 0;
-};
-
 /// A screen of the sheet that is a view controller, not a coordinator (as the payment sheet
 /// is): it notes what it is asked to push.
 class AskingController : public platform::ui::ViewController, public Navigatable {
