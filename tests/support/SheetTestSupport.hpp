@@ -61,6 +61,20 @@ public:
     mutable int reads = 0;
 };
 
+/// Starts a flow over the real navigator: the navigator in the slot (held only there), telling
+/// `sheet` its heights, and its navigation controller as the application's root, on screen.
+inline std::shared_ptr<StepNavigator> startFlow(std::shared_ptr<NavigationDelegate> delegate,
+                                                std::shared_ptr<Injector> injector,
+                                                WeakScaler sheet) {
+    auto navigator = std::make_shared<StepNavigator>(std::move(delegate), std::move(injector));
+    navigator->navigationCoordinator()->setScaler(std::move(sheet));
+    Core::setNavigator(navigator);
+    platform::ui::Application::shared().setRootViewController(
+        navigator->navigationCoordinator()->navigationController());
+    platform::MainLoop::main().runUntilIdle();
+    return navigator;
+}
+
 /// Records the flow's ends as text.
 class RecordingDelegate : public NavigationDelegate {
 public:

@@ -52,16 +52,9 @@ class WebViewScreenTest : public SheetTest {
 protected:
     void SetUp() override {
         WebPages::resetForTesting();
-        auto injector = std::make_shared<DependencyInjector>();
-        injector->registerValue(client_.client);
-        injector->registerValue(screentest::defaultsStore());
-        injector->registerValue(screentest::purchase("user-1"));
-        auto navigator = std::make_shared<StepNavigator>(delegate_, std::move(injector));
-        navigator->navigationCoordinator()->setScaler(sheet_);
-        navigation_ = navigator->navigationCoordinator()->navigationController();
-        Core::setNavigator(navigator);
-        platform::ui::Application::shared().setRootViewController(navigation_);
-        time_.runUntilIdle();
+        navigation_ = startFlow(delegate_, screentest::paymentInjector(client_.client), sheet_)
+                          ->navigationCoordinator()
+                          ->navigationController();
 
         pages_.on("GET", "page", page("A page"));
         pages_.on("GET", "other", page("Another page"));

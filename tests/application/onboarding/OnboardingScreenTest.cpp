@@ -49,16 +49,8 @@ std::vector<ScreenKind> allButOnboarding() {
 class OnboardingScreenTest : public SheetTest {
 protected:
     void SetUp() override {
-        auto injector = std::make_shared<DependencyInjector>();
-        injector->registerValue(client_.client);
-        injector->registerValue(screentest::defaultsStore());
-        injector->registerValue(screentest::purchase("user-1"));
-        navigator_ = std::make_shared<StepNavigator>(delegate_, std::move(injector));
-        navigator_->navigationCoordinator()->setScaler(sheet_);
+        navigator_ = startFlow(delegate_, screentest::paymentInjector(client_.client), sheet_);
         navigation_ = navigator_->navigationCoordinator()->navigationController();
-        Core::setNavigator(navigator_);
-        platform::ui::Application::shared().setRootViewController(navigation_);
-        time_.runUntilIdle();
     }
 
     /// Follows the step as the flow's first screen and answers the screen on top when it is

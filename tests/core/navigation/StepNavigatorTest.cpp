@@ -73,20 +73,13 @@ protected:
     }
 
     std::shared_ptr<DependencyInjector> everything() {
-        auto injector = std::make_shared<DependencyInjector>();
-        injector->registerValue(server_.client);
-        injector->registerValue(screentest::defaultsStore());
-        injector->registerValue(screentest::purchase("user-1"));
-        return injector;
+        return screentest::paymentInjector(server_.client);
     }
     void start(std::shared_ptr<Injector> injector) {
         Core::setNavigator(nullptr);
-        auto navigator = std::make_shared<StepNavigator>(delegate_, std::move(injector));
-        navigator->navigationCoordinator()->setScaler(sheet_);
-        navigation_ = navigator->navigationCoordinator()->navigationController();
-        Core::setNavigator(navigator);
-        platform::ui::Application::shared().setRootViewController(navigation_);
-        time_.runUntilIdle();
+        navigation_ = startFlow(delegate_, std::move(injector), sheet_)
+                          ->navigationCoordinator()
+                          ->navigationController();
     }
 
     StepNavigator& navigator() const { return *Core::navigator(); }
