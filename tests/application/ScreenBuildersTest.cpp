@@ -45,6 +45,7 @@ protected:
 
 TEST_F(ScreenBuildersTest, TheRegistryStartsWithTheBuiltInBuildersWithoutAStartedKit) {
     const auto builtIn = builtInScreenBuilders();
+    ASSERT_TRUE(builtIn.contains(ScreenKind::onboarding));
     ASSERT_TRUE(builtIn.contains(ScreenKind::webView));
     for (const auto& [kind, builder] : builtIn) {
         SCOPED_TRACE(toString(kind));
@@ -85,11 +86,14 @@ TEST_F(ScreenBuildersTest, TheKitEnvironmentsResetPutsTheBuiltInBuilderBack) {
     EXPECT_TRUE(isBuiltIn(buildWebPage()));
 }
 
-TEST_F(ScreenBuildersTest, AWebPageWithoutItsDependenciesFailsWithTheInjectionError) {
+TEST_F(ScreenBuildersTest, ABuiltInScreenWithoutItsDependenciesFailsWithTheInjectionError) {
     DependencyInjector empty;
-    auto built = ScreenRegistry::build(ScreenKind::webView, step_, empty, std::nullopt);
-    ASSERT_FALSE(built);
-    EXPECT_TRUE(dynamic_cast<const InjectionError*>(built.error().get()));
+    for (const auto& [kind, builder] : builtInScreenBuilders()) {
+        SCOPED_TRACE(toString(kind));
+        auto built = builder(step_, empty, std::nullopt);
+        ASSERT_FALSE(built);
+        EXPECT_TRUE(dynamic_cast<const InjectionError*>(built.error().get()));
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "application/common/base/StepViewModel.hpp"
 #include "application/common/base/ViewController.hpp"
 #include "application/common/base/ViewModelDelegate.hpp"
+#include "core/injection/Injector.hpp"
 #include "core/networking/APIClient.hpp"
 #include "core/persistence/DefaultStorage.hpp"
 #include "core/persistence/Persistence.hpp"
@@ -84,6 +85,16 @@ inline PaymentContext purchase(std::optional<std::string> user = std::nullopt) {
 /// The kit's "defaults.data" store; tests make it under TemporaryStores.
 inline Persistence defaultsStore() {
     return Persistence(DefaultStorage::open());
+}
+
+/// What every screen takes from the payment's injector: the client, the "defaults.data" store and
+/// a purchase for "user-1".
+inline std::shared_ptr<DependencyInjector> paymentInjector(std::shared_ptr<APIClient> client) {
+    auto injector = std::make_shared<DependencyInjector>();
+    injector->registerValue(std::move(client));
+    injector->registerValue(defaultsStore());
+    injector->registerValue(purchase("user-1"));
+    return injector;
 }
 
 /// A flow screen's view model that adds nothing.

@@ -11,6 +11,7 @@
 #include "core/navigation/SlidableNavigationController.hpp"
 #include "core/navigation/SlidableViewController.hpp"
 #include "core/navigation/StepNavigator.hpp"
+#include "core/presentation/SlideUpScale.hpp"
 
 #include <platform/dispatch/MainLoop.hpp>
 #include <platform/ui/Application.hpp>
@@ -37,6 +38,42 @@ protected:
 
     tessaline::testing::VirtualTime time_;
 };
+
+/// The sheet's presentation controller, at a height the test chooses; counts the reads of its
+/// height and notes each height it is asked for.
+class FakeSheet : public ScaleProvider, public Scaler {
+public:
+    explicit FakeSheet(std::optional<SlideUpScale> height = SlideUpScale::fullScreen)
+        : height(height) {}
+
+    std::optional<SlideUpScale> scale() const override {
+        ++reads;
+        return height;
+    }
+    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override {
+        asked.push_back(scale);
+        height = scale;
+        completion();
+    }
+
+    std::optional<SlideUpScale> height;
+    std::vector<SlideUpScale> asked;
+    mutable int reads = 0;
+};
+
+/// Starts a flow over the real navigator: the navigator in the slot (held only there), telling
+/// `sheet` its heights, and its navigation controller as the application's root, on screen.
+inline std::shared_ptr<StepNavigator> startFlow(std::shared_ptr<NavigationDelegate> delegate,
+                                                std::shared_ptr<Injector> injector,
+                                                WeakScaler sheet) {
+    auto navigator = std::make_shared<StepNavigator>(std::move(delegate), std::move(injector));
+    navigator->navigationCoordinator()->setScaler(std::move(sheet));
+    Core::setNavigator(navigator);
+    platform::ui::Application::shared().setRootViewController(
+        navigator->navigationCoordinator()->navigationController());
+    platform::MainLoop::main().runUntilIdle();
+    return navigator;
+}
 
 /// Records the flow's ends as text.
 class RecordingDelegate : public NavigationDelegate {

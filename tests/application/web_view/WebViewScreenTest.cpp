@@ -1,30 +1,9 @@
-#include "support/ScreenTestSupport.hpp"
-#include "support/SheetTestSupport.hpp"
+#include "support/WebPageTestSupport.hpp"
 
-#include "application/common/WebPages.hpp"
-#include "application/common/generated/Localization.hpp"
-#include "application/web_view/WebViewCoordinator.hpp"
-#include "core/navigation/CloseBarButton.hpp"
-#include "sdk/Settings.hpp"
-
-#include <tessaline/testing/FakeServer.hpp>
-#include <tessaline/testing/SettingsOverride.hpp>
-#include <tessaline/testing/TemporaryStores.hpp>
-#include <tessaline/testing/TestScreens.hpp>
-#include <tessaline/testing/UIDriver.hpp>
-
-#include <platform/net/URLRequest.hpp>
-#include <platform/ui/AlertController.hpp>
-#include <platform/ui/PresentationController.hpp>
-#include <platform/web/WebView.hpp>
-
-#include <algorithm>
 #include <chrono>
 #include <future>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+
+#include <platform/net/URLRequest.hpp>
 
 namespace tessaline::sheettest {
 namespace {
@@ -34,131 +13,6 @@ using platform::web::NavigationActionPolicy;
 using platform::web::NavigationType;
 using platform::web::WebView;
 using tessaline::testing::FakeServer;
-using tessaline::testing::TestScreens;
-
-const std::string kPublicRoot = "https://www.pages.example/";
-const std::string kHomologationRoot = "https://homolog.pages.example/";
-
-/// The sheet's presentation controller, at a height the test chooses.
-class FakeSheet : public ScaleProvider, public Scaler {
-public:
-    std::optional<SlideUpScale> scale() const override { return height; }
-    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override {
-        height = scale;
-        completion();
-    }
-    std::optional<SlideUpScale> height = SlideUpScale::fullScreen;
-};
-
-Settings withWebRoots(const std::string& publicRoot, const std::string& homologationRoot) {
-    auto settings = Settings::current();
-    settings.publicWebURL = publicRoot;
-    settings.homologationWebURL = homologationRoot;
-    return settings;
-}
-
-std::vector<ScreenKind> allButTheWebPage() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::webView);
-    return kinds;
-}
-
-/// A running flow over the real navigator, with the built-in web-page screen, test screens for
-/// every other screen, and pages served on 127.0.0.1.
-class WebViewScreenTest : public SheetTest {
-protected:
-    void SetUp() override {
-        WebPages::resetForTesting();
-        auto injector = std::make_shared<DependencyInjector>();
-        injector->registerValue(client_.client);
-        injector->registerValue(screentest::defaultsStore());
-        injector->registerValue(screentest::purchase("user-1"));
-        auto navigator = std::make_shared<StepNavigator>(delegate_, std::move(injector));
-        navigator->navigationCoordinator()->setScaler(sheet_);
-        navigation_ = navigator->navigationCoordinator()->navigationController();
-        Core::setNavigator(navigator);
-        platform::ui::Application::shared().setRootViewController(navigation_);
-        time_.runUntilIdle();
-
-        pages_.on("GET", "page", page("A page"));
-        pages_.on("GET", "other", page("Another page"));
-    }
-    void TearDown() override {
-        Core::setNavigator(nullptr);
-        WebPages::resetForTesting();
-        WebView::setSessionConfigurationForTesting(std::nullopt);
-    }
-
-    static FakeServer::Answer page(std::string text) {
-        return {.status = 200,
-                .body = "<html><body>" + text + "</body></html>",
-                .headers = {{"Content-Type", "text/html"}}};
-    }
-    std::string address(const std::string& path) const { return pages_.baseURL() + path; }
-    static Step webviewStep(const std::string& url) {
-        return Step(Module::webview, "", {{"url", url}});
-    }
-
-    /// Follows the step (from `from`, else as the first screen) and lets the push end.
-    void go(const Step& step, std::shared_ptr<Navigatable> from = nullptr) {
-        Core::navigator()->navigate(step, std::move(from), true);
-        time_.advance(NavigationController::kTransitionDuration);
-    }
-    /// Opens the page's screen, answers it and waits until the page has arrived.
-    std::shared_ptr<WebViewCoordinator> open(const Step& step,
-                                             std::shared_ptr<Navigatable> from = nullptr) {
-        go(step, std::move(from));
-        auto screen = topScreen();
-        if (screen) {
-            EXPECT_TRUE(settle(*screen));
-        }
-        return screen;
-    }
-    /// The coordinator of the screen on top, when it is a web page.
-    std::shared_ptr<WebViewCoordinator> topScreen() const {
-        if (navigation_->viewControllers().empty())
-            return nullptr;
-        auto controller =
-            std::dynamic_pointer_cast<ViewControllerBase>(navigation_->viewControllers().back());
-        return controller ? std::dynamic_pointer_cast<WebViewCoordinator>(controller->delegate())
-                          : nullptr;
-    }
-    /// Pumps the main loop until the web view has no navigation in progress.
-    bool settle(WebViewCoordinator& screen) {
-        auto webView = screen.viewController()->customView()->webview();
-        if (!platform::MainLoop::main().runUntil([&] { return !webView->isLoading(); }, 10))
-            return false;
-        time_.runUntilIdle();
-        return true;
-    }
-    static WebViewView& viewOf(WebViewCoordinator& screen) {
-        return *screen.viewController()->customView();
-    }
-    static bool showsPage(WebViewCoordinator& screen) {
-        auto& view = viewOf(screen);
-        return view.loading()->isHidden() && !view.webview()->isHidden();
-    }
-    std::size_t requestsFor(const std::string& path) const {
-        auto all = pages_.requests();
-        return std::count_if(all.begin(), all.end(),
-                             [&](const auto& request) { return request.path == path; });
-    }
-    std::optional<std::string> alertMessage() const {
-        auto alert = driver_.visibleAlert();
-        return alert ? alert->message() : std::nullopt;
-    }
-
-    tessaline::testing::TemporaryStores stores_;
-    screentest::ScriptedClient client_;
-    FakeServer pages_;
-    tessaline::testing::SettingsOverride roots_{withWebRoots(kPublicRoot, kHomologationRoot)};
-    TestScreens screens_{allButTheWebPage(),
-                         tessaline::testing::TestScreenOptions{.canHaveBackNavigation = true}};
-    std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
-    std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
-    std::shared_ptr<NavigationController> navigation_;
-    tessaline::testing::UIDriver driver_;
-};
 
 TEST_F(WebViewScreenTest, TheLoadingViewShowsUntilThePageArrivesThenThePage) {
     auto gate = std::make_shared<std::promise<void>>();

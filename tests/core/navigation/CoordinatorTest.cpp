@@ -244,19 +244,6 @@ TEST_F(CoordinatorTest, AScreenAnswersItsPreferredHeightOrTheHeightInForce) {
         P::fixed(full));
 }
 
-// Tells and changes the sheet's height; records the requests.
-class FakeSheet : public ScaleProvider, public Scaler {
-public:
-    std::optional<SlideUpScale> scale() const override { return current; }
-    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override {
-        requests.push_back(scale);
-        current = scale;
-        completion();
-    }
-    SlideUpScale current = SlideUpScale::reduced;
-    std::vector<SlideUpScale> requests;
-};
-
 TEST_F(CoordinatorTest, HeightRequestsClimbToTheRootsSheet) {
     auto a = pushScreen();
     auto b = ScreenCoordinator::make();
@@ -269,11 +256,11 @@ TEST_F(CoordinatorTest, HeightRequestsClimbToTheRootsSheet) {
     b->changeScaleIfNeeded(SlideUpScale::fullScreen, [&] { ++completions; });
     EXPECT_EQ(completions, 0);
 
-    auto sheet = std::make_shared<FakeSheet>();
+    auto sheet = std::make_shared<FakeSheet>(SlideUpScale::reduced);
     root_->setScaler(sheet);
     EXPECT_EQ(root_->scale(), SlideUpScale::reduced);
     b->changeScaleIfNeeded(SlideUpScale::fullScreen, [&] { ++completions; });
-    EXPECT_EQ(sheet->requests, std::vector<SlideUpScale>{SlideUpScale::fullScreen});
+    EXPECT_EQ(sheet->asked, std::vector<SlideUpScale>{SlideUpScale::fullScreen});
     EXPECT_EQ(completions, 1);
 
     // The root holds the sheet weakly.
@@ -416,7 +403,7 @@ TEST_F(CoordinatorTest, TheTreeHoldsNoCycles) {
     auto dialog = ScreenCoordinator::make();
     b->present(Presentable(dialog), true, nullptr);
     time_.advance(0.4);
-    auto sheet = std::make_shared<FakeSheet>();
+    auto sheet = std::make_shared<FakeSheet>(SlideUpScale::reduced);
     root_->setScaler(sheet);
     navigator().setScaler(sheet);
 

@@ -34,22 +34,6 @@ using tessaline::testing::TestScreenCoordinator;
 using tessaline::testing::TestScreenOptions;
 using tessaline::testing::TestScreens;
 
-/// The sheet's presentation controller: tells a height the test chooses.
-class FakeSheet : public ScaleProvider, public Scaler {
-public:
-    std::optional<SlideUpScale> scale() const override {
-        ++reads;
-        return height;
-    }
-    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override {
-        height = scale;
-        completion();
-    }
-
-    std::optional<SlideUpScale> height = SlideUpScale::fullScreen;
-    mutable int reads = 0;
-};
-
 /// A screen of the sheet that is a view controller, not a coordinator (as the payment sheet
 /// is): it notes what it is asked to push.
 class AskingController : public platform::ui::ViewController, public Navigatable {
@@ -89,20 +73,13 @@ protected:
     }
 
     std::shared_ptr<DependencyInjector> everything() {
-        auto injector = std::make_shared<DependencyInjector>();
-        injector->registerValue(server_.client);
-        injector->registerValue(screentest::defaultsStore());
-        injector->registerValue(screentest::purchase("user-1"));
-        return injector;
+        return screentest::paymentInjector(server_.client);
     }
     void start(std::shared_ptr<Injector> injector) {
         Core::setNavigator(nullptr);
-        auto navigator = std::make_shared<StepNavigator>(delegate_, std::move(injector));
-        navigator->navigationCoordinator()->setScaler(sheet_);
-        navigation_ = navigator->navigationCoordinator()->navigationController();
-        Core::setNavigator(navigator);
-        platform::ui::Application::shared().setRootViewController(navigation_);
-        time_.runUntilIdle();
+        navigation_ = startFlow(delegate_, std::move(injector), sheet_)
+                          ->navigationCoordinator()
+                          ->navigationController();
     }
 
     StepNavigator& navigator() const { return *Core::navigator(); }
