@@ -1,6 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
 #include "platform/ui/UITestSupport.hpp"
-#include "support/AnalyticsTestSupport.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
@@ -69,7 +68,7 @@ protected:
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
     TestScreens screens_{allButOnboarding()};
-    testing_support::RecordedAnalytics analytics_;
+    tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::reduced);
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
     std::shared_ptr<StepNavigator> navigator_;

@@ -1,4 +1,4 @@
-#include "support/AnalyticsTestSupport.hpp"
+#include "analytics/AnalyticsTestSupport.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 #include "support/WebPageTestSupport.hpp"
@@ -23,7 +23,7 @@ namespace {
 
 using platform::ui::kModalTransitionDuration;
 using screentest::ScreenViewModel;
-using testing_support::RecordedAnalytics;
+using tessaline::testing::RecordedAnalytics;
 
 /// An info-displaying screen with the terms footer pinned to its bottom.
 class FooterScreen : public InfoDisplayerViewController<ScreenViewModel> {
