@@ -5,7 +5,7 @@
 #include "analytics/Analytics.hpp"
 #include "analytics/AnalyticsEvent.hpp"
 #include "analytics/AnalyticsProvider.hpp"
-#include "core/helpers/AnyCodable.hpp"
+#include "foundation/helpers/AnyCodable.hpp"
 
 #include <platform/Json.hpp>
 
