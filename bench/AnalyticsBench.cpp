@@ -9,7 +9,7 @@
 #include "analytics/ConcreteEvent.hpp"
 #include "analytics/ProxyProvider.hpp"
 #include "analytics/events/ScreenInteractionEvents.hpp"
-#include "core/persistence/FileStorage.hpp"
+#include "foundation/persistence/FileStorage.hpp"
 #include "support/Ratios.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>

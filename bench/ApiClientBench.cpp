@@ -5,9 +5,9 @@
 // the platform session alone, and the kit's own work over a session that answers at once.
 // Prints the ratios at the end.
 
-#include "application/phone_and_code/SendCodeRequest.hpp"
-#include "core/networking/APIClient.hpp"
-#include "sdk/Version.hpp"
+#include "foundation/networking/APIClient.hpp"
+#include "foundation/settings/Version.hpp"
+#include "screens/phone_and_code/SendCodeRequest.hpp"
 
 #include <tessaline/testing/FakePaymentServer.hpp>
 

@@ -5,10 +5,10 @@
 // calling thread never waits for the network.
 
 #include "analytics/Analytics.hpp"
-#include "core/identifiers/DeviceIdentifier.hpp"
-#include "core/persistence/DefaultStorage.hpp"
-#include "core/persistence/FileStorage.hpp"
-#include "sdk/Settings.hpp"
+#include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "foundation/persistence/DefaultStorage.hpp"
+#include "foundation/persistence/FileStorage.hpp"
+#include "foundation/settings/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 #include "support/Ratios.hpp"
 
@@ -53,7 +53,8 @@ void Kit_Start(benchmark::State& state) {
         state.PauseTiming();
         forgetEverything();
         state.ResumeTiming();
-        ZembrioPay::start("bench-marketplace", Configuration(Configuration::Environment::sandbox()));
+        ZembrioPay::start("bench-marketplace",
+                          Configuration(Configuration::Environment::sandbox()));
     }
     forgetEverything(); // after the timed loop
 }
@@ -92,11 +93,10 @@ int main(int argc, char** argv) {
     forgetEverything();
     theSnapshot = stores.documents().parent_path() / "snapshot";
     fs::copy(stores.documents(), theSnapshot, fs::copy_options::recursive);
-    const int status = bench::runWithRatios(
-        argc, argv,
-        {{"start / one keychain read and one store opened", "Kit_Start",
-          "KeychainReadAndStoreOpen"}},
-        {"--benchmark_enable_random_interleaving=true"});
+    const int status = bench::runWithRatios(argc, argv,
+                                            {{"start / one keychain read and one store opened",
+                                              "Kit_Start", "KeychainReadAndStoreOpen"}},
+                                            {"--benchmark_enable_random_interleaving=true"});
     detail::FacadeAccess::resetForTesting();
     Analytics::resetForTesting();
     platform::Console::endCapture();

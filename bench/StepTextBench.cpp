@@ -1,7 +1,7 @@
 // Step text read and written by the kit, against a bare uriparser parse of the same text.
 // Prints the ratio kit / baseline for each text after the usual table.
 
-#include "core/step/StepParser.hpp"
+#include "foundation/step/StepParser.hpp"
 
 #include <platform/URL.hpp>
 
@@ -56,9 +56,8 @@ BENCHMARK(StepText_BareUriparser)->Arg(0)->Arg(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv,
-                                {{"kit / bare uriparser (short text)", "StepText_Kit/0",
-                                  "StepText_BareUriparser/0"},
-                                 {"kit / bare uriparser (long text)", "StepText_Kit/1",
-                                  "StepText_BareUriparser/1"}});
+    return bench::runWithRatios(
+        argc, argv,
+        {{"kit / bare uriparser (short text)", "StepText_Kit/0", "StepText_BareUriparser/0"},
+         {"kit / bare uriparser (long text)", "StepText_Kit/1", "StepText_BareUriparser/1"}});
 }

@@ -3,7 +3,7 @@
 // each store size after the usual table. Both wait for the disk (fsync), whose time varies a lot,
 // so by default the runs are repeated, interleaved, and compared by their medians.
 
-#include "core/persistence/FileStorage.hpp"
+#include "foundation/persistence/FileStorage.hpp"
 #include "support/Ratios.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>

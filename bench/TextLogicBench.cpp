@@ -2,8 +2,8 @@
 // that cannot be avoided, with its objects made once: a grapheme walk of the same text, and a
 // search with a precompiled pattern. Prints the ratio kit / baseline for each after the table.
 
-#include "application/common/component/InputMaskEditor.hpp"
-#include "application/common/validator/RegexValidator.hpp"
+#include "ui/components/InputMaskEditor.hpp"
+#include "ui/validator/RegexValidator.hpp"
 
 #include <platform/RegularExpression.hpp>
 #include <platform/TextCharacters.hpp>

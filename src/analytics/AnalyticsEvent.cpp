@@ -1,7 +1,7 @@
 #include "analytics/AnalyticsEvent.hpp"
 
-#include "application/pay/Installment.hpp"
-#include "core/step/StepParser.hpp"
+#include "foundation/records/Installment.hpp"
+#include "foundation/step/StepParser.hpp"
 
 namespace tessaline {
 

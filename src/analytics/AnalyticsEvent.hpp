@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analytics/AnalyticsFormatableParameter.hpp"
-#include "core/helpers/AnyCodable.hpp"
-#include "core/step/Step.hpp"
+#include "foundation/helpers/AnyCodable.hpp"
+#include "foundation/step/Step.hpp"
 
 #include <map>
 #include <memory>

@@ -4,10 +4,10 @@
 #include "analytics/AsyncIfForeground.hpp"
 #include "analytics/BatchFate.hpp"
 #include "analytics/ConcreteEvent.hpp"
-#include "core/identifiers/SessionIdentifier.hpp"
-#include "core/identifiers/UserIdentifier.hpp"
-#include "core/logger/Log.hpp"
-#include "core/persistence/FileStorage.hpp"
+#include "foundation/identifiers/SessionIdentifier.hpp"
+#include "foundation/identifiers/UserIdentifier.hpp"
+#include "foundation/logger/Log.hpp"
+#include "foundation/persistence/FileStorage.hpp"
 
 #include <tessaline/DeviceInfo.hpp>
 

@@ -3,8 +3,8 @@
 #include "analytics/AnalyticsEvent.hpp"
 #include "analytics/BatchFate.hpp"
 #include "analytics/FlushTimer.hpp"
-#include "core/networking/HTTPClient.hpp"
-#include "core/persistence/Persistence.hpp"
+#include "foundation/networking/HTTPClient.hpp"
+#include "foundation/persistence/Persistence.hpp"
 
 #include <platform/dispatch/DispatchQueue.hpp>
 

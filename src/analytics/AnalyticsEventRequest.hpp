@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analytics/ConcreteEvent.hpp"
-#include "core/helpers/AnyCodable.hpp"
-#include "core/networking/HTTPRequest.hpp"
+#include "foundation/helpers/AnyCodable.hpp"
+#include "foundation/networking/HTTPRequest.hpp"
 
 #include <platform/Date.hpp>
 

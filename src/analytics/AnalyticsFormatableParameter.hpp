@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/helpers/AnyCodable.hpp"
+#include "foundation/helpers/AnyCodable.hpp"
 
 #include <concepts>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analytics/AnalyticsEvent.hpp"
-#include "core/helpers/AnyCodable.hpp"
+#include "foundation/helpers/AnyCodable.hpp"
 
 #include <tessaline/Error.hpp>
 

@@ -1,8 +1,8 @@
 #include "analytics/ProxyProvider.hpp"
 
-#include "core/networking/URLSessionClient.hpp"
-#include "sdk/Settings.hpp"
-#include "sdk/Version.hpp"
+#include "foundation/networking/URLSessionClient.hpp"
+#include "foundation/settings/Settings.hpp"
+#include "foundation/settings/Version.hpp"
 
 #include <platform/Process.hpp>
 #include <platform/URL.hpp>

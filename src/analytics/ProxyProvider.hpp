@@ -2,7 +2,7 @@
 
 #include "analytics/AnalyticsEventBuffer.hpp"
 #include "analytics/AnalyticsProvider.hpp"
-#include "core/networking/HTTPClient.hpp"
+#include "foundation/networking/HTTPClient.hpp"
 
 #include <tessaline/Configuration.hpp>
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/Core.hpp"
-#include "core/CoreDelegate.hpp"
-#include "core/navigation/Navigatable.hpp"
-#include "core/step/Step.hpp"
-#include "sdk/PaymentContext.hpp"
+#include "flow/core/Core.hpp"
+#include "flow/core/CoreDelegate.hpp"
+#include "flow/handlers/PaymentScreen.hpp"
+#include "flow/navigation/Navigatable.hpp"
+#include "foundation/records/PaymentContext.hpp"
+#include "foundation/step/Step.hpp"
 
 #include <tessaline/PaymentDelegate.hpp>
 #include <tessaline/PaymentViewController.hpp>
@@ -49,6 +50,7 @@ protected:
 /// Main thread only.
 class PaymentViewController::Sheet final : public detail::SheetCoreDelegate,
                                            public detail::SheetNavigatable,
+                                           public PaymentScreen,
                                            public std::enable_shared_from_this<Sheet> {
 public:
     /// Takes the started kit's purchase, delegate, client and store and makes the flow's core
@@ -65,7 +67,7 @@ public:
     const std::shared_ptr<Core>& core() const { return core_; }
     /// This flow's navigator, while it lives (a newer sheet's core releases it); never the
     /// slot's, which may belong to another sheet.
-    std::shared_ptr<StepNavigator> navigator() const;
+    std::shared_ptr<StepNavigator> navigator() const override;
     const std::shared_ptr<ZembrioPayCore>& zembrioPayCore() const { return zembrioPayCore_; }
     /// The host's delegate, while it lives.
     std::shared_ptr<PaymentDelegate> delegate() const { return delegate_.lock(); }
@@ -91,11 +93,11 @@ public:
     void release(PaymentViewController& controller);
 
     /// Hides the flow's navigation view so that the loading view shows.
-    void loading();
+    void loading() override;
     /// Shows the opening status (the trusted-device one for 0.5 s when `deviceTrusted`), then
     /// shows the flow's navigation view, runs `completion`, and logs "Init Completed" and the
     /// first use.
-    void render(const Step& step, bool deviceTrusted, std::function<void()> completion);
+    void render(const Step& step, bool deviceTrusted, std::function<void()> completion) override;
 
     // CoreDelegate.
     /// The host receives success (also the sheet's own finish as a screen).

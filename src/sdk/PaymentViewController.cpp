@@ -1,7 +1,7 @@
 #include <tessaline/PaymentViewController.hpp>
 
-#include "core/presentation/SlideUpTransitioningDelegate.hpp"
 #include "sdk/PaymentSheet.hpp"
+#include "ui/presentation/SlideUpTransitioningDelegate.hpp"
 
 namespace tessaline {
 

@@ -1,6 +1,7 @@
 #include <tessaline/ZembrioPay.hpp>
 
-#include "core/logger/Log.hpp"
+#include "flow/navigation/WebPages.hpp"
+#include "foundation/logger/Log.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
 #include <platform/net/HTTPHeaderFields.hpp>
@@ -35,6 +36,11 @@ void ZembrioPay::start(const std::string& marketplaceId, Configuration configura
         return;
     }
     facade.core = ZembrioPayCore::create(marketplaceId, std::move(configuration));
+    WebPages::setStartedInProduction([] {
+        const auto core = detail::FacadeAccess::core();
+        return core && core->configuration().environment.kind() ==
+                           Configuration::Environment::Kind::production;
+    });
 }
 
 void ZembrioPay::setupPayment(std::shared_ptr<PaymentRequest> paymentRequest,

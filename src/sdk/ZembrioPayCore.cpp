@@ -5,12 +5,12 @@
 #include "analytics/Analytics.hpp"
 #include "analytics/ProxyProvider.hpp"
 #include "analytics/events/KitEvents.hpp"
-#include "application/offer/OfferRequest.hpp"
-#include "core/identifiers/DeviceIdentifier.hpp"
-#include "core/logger/Log.hpp"
-#include "core/persistence/DefaultStorage.hpp"
-#include "sdk/Settings.hpp"
-#include "sdk/UsageStatus.hpp"
+#include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "foundation/identifiers/UsageStatus.hpp"
+#include "foundation/logger/Log.hpp"
+#include "foundation/persistence/DefaultStorage.hpp"
+#include "foundation/settings/Settings.hpp"
+#include "sdk/offer/OfferRequest.hpp"
 #include "sdk/payment_view/PaymentViewModel.hpp"
 #include "sdk/payment_view/ZembrioPayView.hpp"
 
@@ -18,7 +18,8 @@ namespace tessaline {
 
 std::shared_ptr<ZembrioPayCore> ZembrioPayCore::create(std::string marketplaceId,
                                                        Configuration configuration) {
-    auto core = std::make_shared<ZembrioPayCore>(std::move(marketplaceId), std::move(configuration));
+    auto core =
+        std::make_shared<ZembrioPayCore>(std::move(marketplaceId), std::move(configuration));
     core->loadOffer(); // needs the core's own weak reference, which the constructor lacks
     return core;
 }

@@ -9,10 +9,10 @@
 #include <tessaline/PaymentDelegate.hpp>
 #include <tessaline/PaymentView.hpp>
 
-#include "core/networking/APIClient.hpp"
-#include "core/persistence/Persistence.hpp"
-#include "core/step/Step.hpp"
-#include "sdk/PaymentContext.hpp"
+#include "foundation/networking/APIClient.hpp"
+#include "foundation/persistence/Persistence.hpp"
+#include "foundation/records/PaymentContext.hpp"
+#include "foundation/step/Step.hpp"
 
 namespace tessaline {
 

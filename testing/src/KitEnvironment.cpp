@@ -1,13 +1,13 @@
 #include "tessaline/testing/KitEnvironment.hpp"
 
 #include "analytics/Analytics.hpp"
-#include "application/common/WebPages.hpp"
-#include "core/Core.hpp"
-#include "core/logger/Log.hpp"
-#include "core/navigation/LogoutHandler.hpp"
-#include "core/navigation/MainHandler.hpp"
-#include "core/navigation/ScreenRegistry.hpp"
-#include "sdk/Settings.hpp"
+#include "flow/core/Core.hpp"
+#include "flow/handlers/LogoutHandler.hpp"
+#include "flow/handlers/MainHandler.hpp"
+#include "flow/navigation/ScreenRegistry.hpp"
+#include "flow/navigation/WebPages.hpp"
+#include "foundation/logger/Log.hpp"
+#include "foundation/settings/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
 #include <tessaline/ZembrioPay.hpp>

@@ -1,6 +1,6 @@
 #include "tessaline/testing/SettingsOverride.hpp"
 
-#include "sdk/Settings.hpp"
+#include "foundation/settings/Settings.hpp"
 
 #include <optional>
 

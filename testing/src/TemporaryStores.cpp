@@ -1,10 +1,10 @@
 #include "tessaline/testing/TemporaryStores.hpp"
 
-#include "core/identifiers/DeviceIdentifier.hpp"
-#include "core/identifiers/SessionIdentifier.hpp"
-#include "core/identifiers/UserIdentifier.hpp"
-#include "core/persistence/FileStorage.hpp"
-#include "sdk/UsageStatus.hpp"
+#include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "foundation/identifiers/SessionIdentifier.hpp"
+#include "foundation/identifiers/UsageStatus.hpp"
+#include "foundation/identifiers/UserIdentifier.hpp"
+#include "foundation/persistence/FileStorage.hpp"
 
 #include <platform/FileManager.hpp>
 #include <platform/security/Keychain.hpp>

@@ -6,8 +6,8 @@
 #include "analytics/AnalyticsEventBuffer.hpp"
 #include "analytics/ConcreteEvent.hpp"
 #include "analytics/events/KitEvents.hpp"
-#include "core/networking/URLSessionClient.hpp"
-#include "core/persistence/FileStorage.hpp"
+#include "foundation/networking/URLSessionClient.hpp"
+#include "foundation/persistence/FileStorage.hpp"
 
 #include <tessaline/testing/FakeCollector.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>

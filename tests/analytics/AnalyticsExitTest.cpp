@@ -2,7 +2,7 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/ProxyProvider.hpp"
-#include "sdk/Settings.hpp"
+#include "foundation/settings/Settings.hpp"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "analytics/AnalyticsEvent.hpp"
-#include "core/step/StepParser.hpp"
+#include "foundation/step/StepParser.hpp"
 
 #include "AnalyticsTestSupport.hpp"
 

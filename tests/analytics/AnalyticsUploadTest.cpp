@@ -2,8 +2,8 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/ProxyProvider.hpp"
-#include "core/identifiers/UserIdentifier.hpp"
-#include "sdk/Settings.hpp"
+#include "foundation/identifiers/UserIdentifier.hpp"
+#include "foundation/settings/Settings.hpp"
 
 #include <tessaline/DeviceInfo.hpp>
 #include <tessaline/testing/SettingsOverride.hpp>

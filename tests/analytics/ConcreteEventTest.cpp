@@ -1,7 +1,7 @@
 #include "analytics/ConcreteEvent.hpp"
 #include "analytics/events/KitEvents.hpp"
-#include "core/persistence/FileStorage.hpp"
-#include "core/persistence/Persistence.hpp"
+#include "foundation/persistence/FileStorage.hpp"
+#include "foundation/persistence/Persistence.hpp"
 
 #include "AnalyticsTestSupport.hpp"
 

@@ -9,15 +9,15 @@
 #include "sdk/PaymentFlowFixture.hpp"
 
 #include "analytics/events/KitEvents.hpp"
-#include "application/common/generated/Localization.hpp"
-#include "application/message/MessageView.hpp"
-#include "core/identifiers/DeviceIdentifier.hpp"
-#include "core/navigation/CloseBarButton.hpp"
-#include "core/navigation/NavigationError.hpp"
-#include "core/persistence/DefaultStorage.hpp"
-#include "core/persistence/KeychainStorage.hpp"
-#include "core/step/StepParser.hpp"
-#include "sdk/UsageStatus.hpp"
+#include "flow/navigation/NavigationError.hpp"
+#include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "foundation/identifiers/UsageStatus.hpp"
+#include "foundation/persistence/DefaultStorage.hpp"
+#include "foundation/persistence/KeychainStorage.hpp"
+#include "foundation/step/StepParser.hpp"
+#include "ui/generated/Localization.hpp"
+#include "ui/message/MessageView.hpp"
+#include "ui/navigation/CloseBarButton.hpp"
 
 #include <tessaline/Tessaline.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>

@@ -6,7 +6,7 @@
 
 #include "sdk/PaymentFlowFixture.hpp"
 
-#include "sdk/Settings.hpp"
+#include "foundation/settings/Settings.hpp"
 
 #include <tessaline/Tessaline.hpp>
 #include <tessaline/sandbox/SandboxServer.hpp>

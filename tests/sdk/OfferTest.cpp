@@ -4,9 +4,9 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/AnalyticsProvider.hpp"
-#include "core/networking/URLSessionClient.hpp"
-#include "core/persistence/Persistence.hpp"
-#include "sdk/UsageStatus.hpp"
+#include "foundation/identifiers/UsageStatus.hpp"
+#include "foundation/networking/URLSessionClient.hpp"
+#include "foundation/persistence/Persistence.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
 #include <platform/Console.hpp>

@@ -10,11 +10,11 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/AnalyticsProvider.hpp"
-#include "application/common/component/LoadingView.hpp"
-#include "application/common/generated/Asset.hpp"
-#include "core/Core.hpp"
-#include "core/navigation/StepNavigator.hpp"
+#include "flow/core/Core.hpp"
+#include "flow/navigation/StepNavigator.hpp"
 #include "sdk/PaymentSheet.hpp"
+#include "ui/components/LoadingView.hpp"
+#include "ui/generated/Asset.hpp"
 
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/PaymentViewController.hpp>

@@ -3,14 +3,14 @@
 #include "sdk/PaymentFlowFixture.hpp"
 
 #include "analytics/events/KitEvents.hpp"
-#include "application/common/error/InternalError.hpp"
-#include "core/identifiers/UserIdentifier.hpp"
-#include "core/persistence/DefaultStorage.hpp"
-#include "core/persistence/KeychainStorage.hpp"
-#include "core/presentation/SlideUpPresentationController.hpp"
-#include "core/presentation/SlideUpTransitioningDelegate.hpp"
-#include "sdk/UsageStatus.hpp"
+#include "foundation/errors/InternalError.hpp"
+#include "foundation/identifiers/UsageStatus.hpp"
+#include "foundation/identifiers/UserIdentifier.hpp"
+#include "foundation/persistence/DefaultStorage.hpp"
+#include "foundation/persistence/KeychainStorage.hpp"
 #include "sdk/ZembrioPayCore.hpp"
+#include "ui/presentation/SlideUpPresentationController.hpp"
+#include "ui/presentation/SlideUpTransitioningDelegate.hpp"
 
 #include <platform/Console.hpp>
 #include <platform/Date.hpp>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "core/identifiers/DeviceIdentifier.hpp"
-#include "core/navigation/LogoutRequest.hpp"
-#include "core/persistence/DefaultStorage.hpp"
-#include "sdk/Settings.hpp"
+#include "flow/handlers/LogoutRequest.hpp"
+#include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "foundation/persistence/DefaultStorage.hpp"
+#include "foundation/settings/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
 #include <platform/URL.hpp>

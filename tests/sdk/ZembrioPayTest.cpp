@@ -12,7 +12,7 @@
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
-#include "sdk/Settings.hpp"
+#include "foundation/settings/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
 namespace tessaline {

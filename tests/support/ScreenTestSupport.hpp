@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "core/networking/FakeSession.hpp"
+#include "foundation/networking/FakeSession.hpp"
 
-#include "application/common/base/StepViewModel.hpp"
-#include "application/common/base/ViewController.hpp"
-#include "application/common/base/ViewModelDelegate.hpp"
-#include "core/injection/Injector.hpp"
-#include "core/networking/APIClient.hpp"
-#include "core/persistence/DefaultStorage.hpp"
-#include "core/persistence/Persistence.hpp"
-#include "core/step/Step.hpp"
-#include "sdk/PaymentContext.hpp"
+#include "flow/base/StepViewModel.hpp"
+#include "flow/base/ViewController.hpp"
+#include "flow/base/ViewModelDelegate.hpp"
+#include "foundation/injection/Injector.hpp"
+#include "foundation/networking/APIClient.hpp"
+#include "foundation/persistence/DefaultStorage.hpp"
+#include "foundation/persistence/Persistence.hpp"
+#include "foundation/records/PaymentContext.hpp"
+#include "foundation/step/Step.hpp"
 
 #include <platform/URL.hpp>
 #include <platform/dispatch/MainLoop.hpp>

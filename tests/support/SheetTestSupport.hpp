@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "application/common/component/Shakeable.hpp"
-#include "core/Core.hpp"
-#include "core/injection/Injector.hpp"
-#include "core/navigation/Coordinator.hpp"
-#include "core/navigation/NavigationCoordinator.hpp"
-#include "core/navigation/NavigationDelegate.hpp"
-#include "core/navigation/SlidableNavigationController.hpp"
-#include "core/navigation/SlidableViewController.hpp"
-#include "core/navigation/StepNavigator.hpp"
-#include "core/presentation/SlideUpScale.hpp"
+#include "flow/base/SlidableViewController.hpp"
+#include "flow/core/Core.hpp"
+#include "flow/navigation/Coordinator.hpp"
+#include "flow/navigation/NavigationCoordinator.hpp"
+#include "flow/navigation/NavigationDelegate.hpp"
+#include "flow/navigation/SlidableNavigationController.hpp"
+#include "flow/navigation/StepNavigator.hpp"
+#include "foundation/injection/Injector.hpp"
+#include "ui/components/Shakeable.hpp"
+#include "ui/presentation/SlideUpScale.hpp"
 
 #include <platform/dispatch/MainLoop.hpp>
 #include <platform/ui/Application.hpp>

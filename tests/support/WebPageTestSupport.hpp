@@ -6,11 +6,11 @@
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
-#include "application/common/WebPages.hpp"
-#include "application/common/generated/Localization.hpp"
-#include "application/web_view/WebViewCoordinator.hpp"
-#include "core/navigation/CloseBarButton.hpp"
-#include "sdk/Settings.hpp"
+#include "flow/navigation/WebPages.hpp"
+#include "foundation/settings/Settings.hpp"
+#include "screens/web_view/WebViewCoordinator.hpp"
+#include "ui/generated/Localization.hpp"
+#include "ui/navigation/CloseBarButton.hpp"
 
 #include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/SettingsOverride.hpp>

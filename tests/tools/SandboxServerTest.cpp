@@ -3,12 +3,12 @@
 #include <tessaline/Offer.hpp>
 #include <tessaline/sandbox/SandboxServer.hpp>
 
-#include "application/card/CardBrand.hpp"
-#include "application/offer/OfferDecoding.hpp"
-#include "application/pay/Installment.hpp"
-#include "core/MainResponse.hpp"
-#include "core/networking/APIError.hpp"
-#include "core/networking/APIResponse.hpp"
+#include "flow/core/MainResponse.hpp"
+#include "foundation/networking/APIError.hpp"
+#include "foundation/networking/APIResponse.hpp"
+#include "foundation/records/CardBrand.hpp"
+#include "foundation/records/Installment.hpp"
+#include "sdk/offer/OfferDecoding.hpp"
 #include "sdk/payment_view/PaymentViewResponse.hpp"
 
 #include <platform/Json.hpp>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "analytics/AnalyticsEvent.hpp"
-#include "application/pay/PaymentInfo.hpp"
-#include "core/step/Step.hpp"
-#include "sdk/PaymentContext.hpp"
+#include "foundation/records/PaymentContext.hpp"
+#include "foundation/records/PaymentInfo.hpp"
+#include "foundation/step/Step.hpp"
 
 #include <optional>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "analytics/AnalyticsEvent.hpp"
 #include "analytics/events/ScreenInteractionChoices.hpp"
-#include "application/pay/Installment.hpp"
-#include "core/step/Step.hpp"
-#include "sdk/PaymentContext.hpp"
+#include "foundation/records/Installment.hpp"
+#include "foundation/records/PaymentContext.hpp"
+#include "foundation/step/Step.hpp"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MainService.hpp"
-#include "core/step/Step.hpp"
+#include "flow/core/MainService.hpp"
+#include "foundation/step/Step.hpp"
 #include "sdk/payment_view/ZembrioPayWidget.hpp"
 
 #include <tessaline/PaymentView.hpp>

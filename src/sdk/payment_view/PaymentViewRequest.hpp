@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MainRequest.hpp"
+#include "flow/core/MainRequest.hpp"
 #include "sdk/payment_view/PaymentViewResponse.hpp"
 
 #include <memory>

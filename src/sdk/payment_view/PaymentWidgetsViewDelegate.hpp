@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/step/Step.hpp"
+#include "foundation/step/Step.hpp"
 
 #include <optional>
 

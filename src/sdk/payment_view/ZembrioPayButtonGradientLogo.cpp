@@ -1,9 +1,9 @@
 #include "sdk/payment_view/ZembrioPayButtonGradientLogo.hpp"
 
-#include "application/common/component/GradientBuilder.hpp"
-#include "application/common/generated/Asset.hpp"
-#include "application/common/generated/Localization.hpp"
-#include "application/common/style/Palette.hpp"
+#include "ui/components/GradientBuilder.hpp"
+#include "ui/generated/Asset.hpp"
+#include "ui/generated/Localization.hpp"
+#include "ui/style/Palette.hpp"
 
 #include <platform/ui/AttributedString.hpp>
 #include <platform/ui/Font.hpp>

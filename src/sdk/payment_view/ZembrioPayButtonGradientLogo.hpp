@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/common/component/Button.hpp"
+#include "ui/components/Button.hpp"
 
 #include <platform/ui/Layer.hpp>
 

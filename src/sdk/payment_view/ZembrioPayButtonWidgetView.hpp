@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/common/component/Button.hpp"
 #include "sdk/payment_view/ZembrioPayWidgetView.hpp"
+#include "ui/components/Button.hpp"
 
 #include <memory>
 

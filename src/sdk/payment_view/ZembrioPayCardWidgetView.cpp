@@ -1,6 +1,6 @@
 #include "sdk/payment_view/ZembrioPayCardWidgetView.hpp"
 
-#include "application/common/generated/Asset.hpp"
+#include "ui/generated/Asset.hpp"
 
 namespace tessaline {
 

@@ -1,7 +1,7 @@
 #include "sdk/payment_view/ZembrioPayErrorView.hpp"
 
-#include "application/common/generated/Asset.hpp"
-#include "application/common/generated/Localization.hpp"
+#include "ui/generated/Asset.hpp"
+#include "ui/generated/Localization.hpp"
 
 #include <platform/ui/LayoutConstraint.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "application/common/component/Button.hpp"
-#include "application/common/style/Label.hpp"
+#include "ui/components/Button.hpp"
+#include "ui/style/Label.hpp"
 
 #include <platform/ui/ImageView.hpp>
 #include <platform/ui/View.hpp>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application/common/component/StatusView.hpp"
+#include "ui/components/StatusView.hpp"
 
 #include <platform/ui/View.hpp>
 

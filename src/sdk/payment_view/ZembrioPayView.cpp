@@ -2,10 +2,10 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/events/KitEvents.hpp"
-#include "application/common/generated/Localization.hpp"
 #include "sdk/payment_view/StackView+RemoveArrangedSubviews.hpp"
 #include "sdk/payment_view/ZembrioPayViewSeparator.hpp"
 #include "sdk/payment_view/ZembrioPayWidgetCell.hpp"
+#include "ui/generated/Localization.hpp"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/step/Step.hpp"
+#include "foundation/step/Step.hpp"
 #include "sdk/payment_view/InterfaceBuilderDatasource.hpp"
 #include "sdk/payment_view/PaymentViewModel.hpp"
 #include "sdk/payment_view/PaymentWidgetsViewDelegate.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "application/card/CardBrand.hpp"
-#include "application/pay/Installment.hpp"
-#include "core/step/Step.hpp"
+#include "foundation/records/CardBrand.hpp"
+#include "foundation/records/Installment.hpp"
+#include "foundation/step/Step.hpp"
 
 #include <tessaline/Error.hpp>
 

@@ -1,7 +1,7 @@
 #include "sdk/payment_view/ZembrioPayWidgetView.hpp"
 
-#include "application/common/generated/Asset.hpp"
-#include "application/common/style/Palette.hpp"
+#include "ui/generated/Asset.hpp"
+#include "ui/style/Palette.hpp"
 
 #include <platform/ui/GestureRecognizer.hpp>
 

@@ -3,12 +3,12 @@
 #include "sdk/PaymentFlowFixture.hpp"
 
 #include "analytics/events/KitEvents.hpp"
-#include "application/common/generated/Localization.hpp"
-#include "core/identifiers/Auth.hpp"
-#include "core/identifiers/UserIdentifier.hpp"
+#include "foundation/identifiers/Auth.hpp"
+#include "foundation/identifiers/UserIdentifier.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 #include "sdk/payment_view/ZembrioPayView.hpp"
 #include "sdk/payment_view/ZembrioPayViewSeparator.hpp"
+#include "ui/generated/Localization.hpp"
 
 #include <tessaline/PaymentView.hpp>
 #include <tessaline/testing/UIDriver.hpp>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "application/common/generated/Asset.hpp"
-#include "application/common/generated/Localization.hpp"
-#include "application/common/style/Palette.hpp"
 #include "sdk/payment_view/ZembrioPayButtonGradientLogo.hpp"
+#include "ui/generated/Asset.hpp"
+#include "ui/generated/Localization.hpp"
+#include "ui/style/Palette.hpp"
 
 #include <tessaline/testing/VirtualTime.hpp>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "application/common/generated/Localization.hpp"
 #include "sdk/payment_view/ZembrioPayErrorView.hpp"
+#include "ui/generated/Localization.hpp"
 
 #include <tessaline/testing/VirtualTime.hpp>
 

@@ -1,12 +1,12 @@
 #include "WidgetCellTestSupport.hpp"
 
-#include "application/common/generated/Asset.hpp"
-#include "application/common/style/Palette.hpp"
 #include "sdk/payment_view/ZembrioPayButtonWidgetView.hpp"
 #include "sdk/payment_view/ZembrioPayCardWidgetView.hpp"
 #include "sdk/payment_view/ZembrioPayGenericWidgetView.hpp"
 #include "sdk/payment_view/ZembrioPayInstallmentWidgetView.hpp"
 #include "sdk/payment_view/ZembrioPayWidgetCell.hpp"
+#include "ui/generated/Asset.hpp"
+#include "ui/style/Palette.hpp"
 
 #include <platform/ui/Font.hpp>
 

@@ -3,13 +3,13 @@
 // Stand-in flow screens for the step navigator's module map, so that a flow can be shown before
 // its real screens exist. Needs the kit's source tree on the include path (the kit's tests).
 
-#include "application/common/base/StepViewModel.hpp"
-#include "application/common/base/ViewController.hpp"
-#include "core/injection/Injector.hpp"
-#include "core/navigation/NavigatableCoordinator.hpp"
-#include "core/navigation/ScreenRegistry.hpp"
-#include "core/presentation/SlideUpScale.hpp"
-#include "core/step/Step.hpp"
+#include "flow/base/StepViewModel.hpp"
+#include "flow/base/ViewController.hpp"
+#include "flow/navigation/NavigatableCoordinator.hpp"
+#include "flow/navigation/ScreenRegistry.hpp"
+#include "foundation/injection/Injector.hpp"
+#include "foundation/step/Step.hpp"
+#include "ui/presentation/SlideUpScale.hpp"
 
 #include <tessaline/Error.hpp>
 

@@ -1,9 +1,0 @@
-#include "application/common/validator/RegexValidator.hpp"
-
-namespace tessaline {
-
-bool RegexValidator::validate(std::string_view value) const {
-    return regex_ && regex_->matchesAnywhere(value);
-}
-
-} // namespace tessaline

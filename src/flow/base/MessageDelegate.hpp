@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ui/message/MessageViewConfiguration.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace tessaline {
+
+/// Shows and closes message dialogs for a screen (its coordinator). Held weakly.
+class MessageDelegate {
+public:
+    virtual ~MessageDelegate() = default;
+
+    /// A dialog with the configuration's wording; a button shows only for an action given.
+    virtual void presentMessage(std::shared_ptr<const MessageViewConfiguration> viewConfiguration,
+                                std::function<void()> positiveAction,
+                                std::function<void()> neutralAction) = 0;
+    virtual void dismissMessage() = 0;
+};
+
+} // namespace tessaline

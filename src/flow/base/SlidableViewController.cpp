@@ -1,0 +1,46 @@
+#include "flow/base/SlidableViewController.hpp"
+
+#include "flow/navigation/Coordinator.hpp"
+#include "flow/navigation/ViewController+NavBar.hpp"
+
+namespace tessaline {
+
+void SlidableViewController::configNavBar() {
+    tessaline::configNavBar(*this, NavBarStyle::pink, std::nullopt);
+}
+
+void SlidableViewController::viewWillAppear(bool animated) {
+    platform::ui::ViewController::viewWillAppear(animated);
+    configNavBar();
+    if (auto coordinator = this->coordinator())
+        coordinator->configureSwipeBackGesture(enableSwipeBackGesture_);
+}
+
+void SlidableViewController::viewDidAppear(bool animated) {
+    platform::ui::ViewController::viewDidAppear(animated);
+    auto provider = scaleProvider();
+    auto scale = provider ? provider->scale() : std::nullopt;
+    if (!scale)
+        return;
+    if (auto scaler = this->scaler()) {
+        std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
+        scaler->changeScaleIfNeeded(*scale, [weak] {
+            if (auto self = std::static_pointer_cast<SlidableViewController>(weak.lock()))
+                self->viewDidScale();
+        });
+    }
+}
+
+void SlidableViewController::willMove(platform::ui::ViewController* parent) {
+    auto keep = weak_from_this().lock();
+    platform::ui::ViewController::willMove(parent);
+    coordenableWillMove(parent);
+}
+
+void SlidableViewController::didMove(platform::ui::ViewController* parent) {
+    auto keep = weak_from_this().lock();
+    platform::ui::ViewController::didMove(parent);
+    coordenableDidMove(parent);
+}
+
+} // namespace tessaline

@@ -1,0 +1,10 @@
+#include "flow/base/ViewController.hpp"
+
+namespace tessaline {
+
+void ViewControllerBase::navigateNext(const Step& next) const {
+    if (auto delegate = this->delegate())
+        delegate->next(next, true);
+}
+
+} // namespace tessaline

@@ -1,0 +1,102 @@
+#include "flow/core/Core.hpp"
+
+#include "flow/navigation/StepNavigator.hpp"
+#include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "foundation/identifiers/UsageStatus.hpp"
+#include "foundation/pellorin/ASubspecFile.hpp"
+
+#include <platform/Process.hpp>
+
+#include <utility>
+
+namespace tessaline {
+
+namespace {
+// Never destroyed: a navigator left at exit must not pop screens while the platform is torn down.
+std::shared_ptr<StepNavigator>& slot() {
+    static auto* navigator = new std::shared_ptr<StepNavigator>();
+    return *navigator;
+}
+} // namespace
+
+struct Core::Token {};
+
+std::shared_ptr<Core> Core::create(PaymentContext paymentContext, std::shared_ptr<APIClient> client,
+                                   Persistence persistence) {
+    auto core = std::make_shared<Core>(Token{}, std::move(paymentContext), std::move(client),
+                                       std::move(persistence));
+    auto navigator = std::make_shared<StepNavigator>(core, core->injector_);
+    core->ownNavigator_ = navigator;
+    setNavigator(std::move(navigator));
+    pellorin::ASubspecFile().doSomething();
+    return core;
+}
+
+Core::Core(const Token&, PaymentContext paymentContext, std::shared_ptr<APIClient> client,
+           Persistence persistence)
+    : injector_(std::make_shared<DependencyInjector>()),
+      paymentContext_(std::move(paymentContext)) {
+    injector_->registerValue<PaymentContext>(paymentContext_);
+    injector_->registerValue<std::shared_ptr<APIClient>>(std::move(client));
+    injector_->registerValue<Persistence>(persistence);
+    if (paymentContext_.paymentRequest)
+        clearDataIfNeeded(*paymentContext_.paymentRequest, persistence);
+}
+
+Core::~Core() {
+    auto own = ownNavigator_.lock();
+    if (own && own == slot()) {
+        own.reset();
+        setNavigator(nullptr);
+    }
+}
+
+void Core::clearDataIfNeeded(const PaymentRequest& paymentRequest, const Persistence& persistence) {
+    const auto customData = paymentRequest.customData();
+    if (customData.empty())
+        return;
+    auto found = customData.find(std::string(clearDataKey));
+    if (found == customData.end() || found->second != "true")
+        return;
+    DeviceIdentifier::shared().persistence().clear(Persistence::deviceIdentifier);
+    UsageStatus::shared().removeUsage();
+    persistence.clearAll();
+    platform::exitProcess(0);
+}
+
+void Core::cancel() {
+    if (auto delegate = delegate_.lock())
+        delegate->cancel();
+}
+
+void Core::finish() {
+    if (auto delegate = delegate_.lock())
+        delegate->finish();
+}
+
+void Core::abort(ErrorPtr error) {
+    if (auto delegate = delegate_.lock())
+        delegate->abort(std::move(error));
+}
+
+void Core::authorizePayment(const Payment& payment,
+                            std::function<void(PaymentAuthorizationResult)> completion) {
+    if (auto delegate = delegate_.lock())
+        delegate->authorizePayment(payment, std::move(completion));
+}
+
+void Core::setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator) {
+    ownNavigator_ = navigator;
+    setNavigator(std::move(navigator));
+}
+
+std::shared_ptr<StepNavigator> Core::navigator() {
+    return slot();
+}
+
+void Core::setNavigator(std::shared_ptr<StepNavigator> navigator) {
+    auto replaced = std::exchange(slot(), std::move(navigator));
+    replaced.reset();
+}
+
+} // namespace tessaline

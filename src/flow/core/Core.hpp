@@ -1,0 +1,79 @@
+#pragma once
+
+#include "flow/core/CoreDelegate.hpp"
+#include "flow/navigation/NavigationDelegate.hpp"
+#include "foundation/injection/Injector.hpp"
+#include "foundation/networking/APIClient.hpp"
+#include "foundation/persistence/Persistence.hpp"
+#include "foundation/records/PaymentContext.hpp"
+
+#include <memory>
+#include <string_view>
+
+namespace tessaline {
+
+class StepNavigator;
+
+/// The per-payment core: the flow's dependencies for its screens (the purchase, the client and
+/// the defaults store), its step navigator, and the relay of the flow's ends to its delegate,
+/// the payment sheet. The navigator lives in a process-wide slot, the only way screens, handlers
+/// and back controls reach it; with the slot empty they do nothing. Main thread only.
+class Core final : public NavigationDelegate, public std::enable_shared_from_this<Core> {
+public:
+    /// Custom data under this key reading exactly "true" wipes the kit's stored identity and
+    /// ends the host process when a payment sheet is made.
+    static constexpr std::string_view clearDataKey = "_zembrio_pay_clear_data";
+
+    /// Registers the purchase, the client (as std::shared_ptr<APIClient>) and the store, honours
+    /// the clear-data switch (the process may end here), then puts a new navigator, whose
+    /// delegate is this core, in the slot in place of the one there.
+    static std::shared_ptr<Core> create(PaymentContext paymentContext,
+                                        std::shared_ptr<APIClient> client, Persistence persistence);
+    /// Empties the slot only while it holds this core's own navigator: a newer flow's stays.
+    ~Core() override;
+
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
+    const std::shared_ptr<Injector>& injector() const { return injector_; }
+    /// Receives the relayed ends while it lives; none until the sheet links itself.
+    std::shared_ptr<CoreDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<CoreDelegate> delegate) { delegate_ = std::move(delegate); }
+    const PaymentContext& paymentContext() const { return paymentContext_; }
+
+    // NavigationDelegate: each end goes unchanged to the delegate, or is dropped without one.
+    void cancel() override;
+    void finish() override;
+    void abort(ErrorPtr error) override;
+    void authorizePayment(const Payment& payment,
+                          std::function<void(PaymentAuthorizationResult)> completion) override;
+
+    /// The navigator this core made, while it lives: it leaves when a newer core's takes the
+    /// slot. What the sheet embeds and drives, since the slot may hold another flow's.
+    std::shared_ptr<StepNavigator> ownNavigator() const { return ownNavigator_.lock(); }
+    /// Makes `navigator` this core's own and puts it in the slot (a test's stand-in for the
+    /// flow's navigator).
+    void setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator);
+
+    /// The running flow's navigator, or none.
+    static std::shared_ptr<StepNavigator> navigator();
+    /// Puts a navigator in the slot (none empties it); the one it replaces is released after
+    /// the slot holds the new one.
+    static void setNavigator(std::shared_ptr<StepNavigator> navigator);
+
+    struct Token;
+    /// Use create().
+    Core(const Token&, PaymentContext paymentContext, std::shared_ptr<APIClient> client,
+         Persistence persistence);
+
+private:
+    static void clearDataIfNeeded(const PaymentRequest& paymentRequest,
+                                  const Persistence& persistence);
+
+    std::shared_ptr<Injector> injector_;
+    std::weak_ptr<CoreDelegate> delegate_;
+    PaymentContext paymentContext_;
+    std::weak_ptr<StepNavigator> ownNavigator_;
+};
+
+} // namespace tessaline

@@ -1,0 +1,100 @@
+#include "flow/error/ViewController+Error.hpp"
+
+#include "flow/core/Core.hpp"
+#include "flow/navigation/StepNavigator.hpp"
+#include "foundation/errors/InternalError.hpp"
+#include "foundation/networking/HTTPError.hpp"
+#include "ui/generated/Localization.hpp"
+#include "ui/style/Palette.hpp"
+
+#include <platform/ui/AlertController.hpp>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace tessaline {
+
+using platform::ui::AlertAction;
+using platform::ui::AlertController;
+
+namespace {
+
+std::string text(HTTPError::Kind kind) {
+    switch (kind) {
+    case HTTPError::Kind::timeout:
+        return Localization::errorHttpTimeout();
+    case HTTPError::Kind::noInternetConnection:
+        return Localization::errorHttpNoInternetConnection();
+    case HTTPError::Kind::networkConnectionLost:
+        return Localization::errorHttpNetworkConnectionLost();
+    case HTTPError::Kind::generic:
+        break;
+    }
+    return Localization::errorGeneric();
+}
+
+std::string text(InternalError::Kind kind) {
+    switch (kind) {
+    case InternalError::Kind::missingPayload:
+        return Localization::errorMissingPayload();
+    case InternalError::Kind::missingParameter:
+        return Localization::errorMissingParameter();
+    case InternalError::Kind::passwordsDontMatch:
+        return Localization::errorPasswordsDontMatch();
+    case InternalError::Kind::noStep:
+        return Localization::errorNoStepFound();
+    case InternalError::Kind::missingPresentationContext:
+        break;
+    }
+    // Not a text of the strings table: the same in every language.
+    return "Missing presentation context";
+}
+
+} // namespace
+
+void presentError(platform::ui::ViewController& controller, ErrorPtr error,
+                  std::function<void()> completion) {
+    if (!error)
+        return;
+    if (const auto* api = dynamic_cast<const APIError*>(error.get())) {
+        presentAPIError(controller, *api, std::move(completion));
+    } else if (const auto* http = dynamic_cast<const HTTPError*>(error.get())) {
+        presentErrorWithMessage(controller, text(http->kind()), std::move(completion));
+    } else if (const auto* internal = dynamic_cast<const InternalError*>(error.get())) {
+        presentErrorWithMessage(controller, text(internal->kind()), std::move(completion));
+    }
+}
+
+void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
+                     std::function<void()> completion) {
+    presentErrorWithMessage(controller, error.description(),
+                            [next = error.next(), completion = std::move(completion)] {
+                                if (next)
+                                    if (auto navigator = Core::navigator())
+                                        navigator->navigate(*next, nullptr, true);
+                                if (completion)
+                                    completion();
+                            });
+}
+
+void presentErrorWithMessage(platform::ui::ViewController& controller, std::string message,
+                             std::function<void()> completion) {
+    auto alert =
+        AlertController::create(std::nullopt, std::move(message), AlertController::Style::alert);
+    // The alert keeps its action, so the action holds the alert weakly.
+    std::weak_ptr<AlertController> weakAlert = alert;
+    alert->addAction(AlertAction::create(
+        Localization::ok(), AlertAction::Style::defaultStyle,
+        [weakAlert, completion = std::move(completion)](AlertAction&) {
+            // Only the alert itself is dismissed, never the screen under it.
+            if (auto shown = weakAlert.lock(); shown && shown->presentingViewController())
+                shown->dismiss(true);
+            if (completion)
+                completion();
+        }));
+    alert->view()->setTintColor(Palette::cerise());
+    controller.present(alert, true, nullptr);
+}
+
+} // namespace tessaline

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/networking/APIError.hpp"
+
+#include <tessaline/Error.hpp>
+
+#include <platform/ui/ViewController.hpp>
+
+#include <functional>
+#include <string>
+
+namespace tessaline {
+
+/// Shows an error as a one-button alert over the controller. A server error shows its own
+/// description and, once confirmed, the flow goes to the step it names; transport and internal
+/// errors show the kit's texts; any other error (or none) shows nothing and the completion never
+/// runs. Otherwise the completion runs after the user confirms.
+void presentError(platform::ui::ViewController& controller, ErrorPtr error,
+                  std::function<void()> completion = nullptr);
+
+/// The server-error case: after "OK" the running flow goes to the error's step (when it names
+/// one and a flow is running), then the completion runs.
+void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
+                     std::function<void()> completion = nullptr);
+
+/// An alert with the message and one "OK" button that closes it and then runs the completion.
+void presentErrorWithMessage(platform::ui::ViewController& controller, std::string message,
+                             std::function<void()> completion = nullptr);
+
+} // namespace tessaline

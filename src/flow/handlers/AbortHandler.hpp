@@ -1,0 +1,29 @@
+#pragma once
+
+#include "flow/navigation/Navigatable.hpp"
+#include "flow/navigation/NavigationDelegate.hpp"
+#include "foundation/step/Step.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tessaline {
+
+/// What an abort step carries.
+struct AbortArguments {
+    /// The server's message for the user ("message").
+    std::optional<std::string> message;
+
+    static AbortArguments fromStepContext(const StepContext& context);
+};
+
+/// Ends the flow in failure on the server's abort step, first showing the server's message
+/// when a screen asked. The host always receives NavigationError::abort. Main thread only.
+struct AbortHandler {
+    /// Acts only on an abort step. `navigatable` is the screen that asked, if any.
+    static void abort(const Step& step, std::shared_ptr<NavigationDelegate> delegate,
+                      std::shared_ptr<Navigatable> navigatable);
+};
+
+} // namespace tessaline

@@ -1,0 +1,32 @@
+#include "flow/handlers/LogoutViewModel.hpp"
+
+#include "flow/core/Core.hpp"
+#include "flow/navigation/StepNavigator.hpp"
+#include "foundation/helpers/DictionaryMerge.hpp"
+
+#include <utility>
+
+namespace tessaline {
+
+std::shared_ptr<LogoutViewModel> LogoutViewModel::create(std::shared_ptr<APIClient> client,
+                                                         Persistence persistence,
+                                                         PaymentContext paymentContext) {
+    auto viewModel = std::make_shared<LogoutViewModel>(std::move(client), std::move(persistence),
+                                                       std::move(paymentContext));
+    viewModel->setDelegate(std::weak_ptr<LogoutViewModel>(viewModel));
+    return viewModel;
+}
+
+LogoutViewModel::LogoutViewModel(std::shared_ptr<APIClient> client, Persistence persistence,
+                                 PaymentContext paymentContext)
+    : Authenticator<ViewModel>(std::move(client), std::move(persistence),
+                               std::move(paymentContext)) {}
+
+void LogoutViewModel::viewModelNavigateNext(const Step& next) {
+    const StepContext extra =
+        StepContext{{"shouldAnimateback", "false"}} + StepContext{{"clearTop", "true"}};
+    if (auto navigator = Core::navigator())
+        navigator->navigate(Step(next, extra), nullptr, true);
+}
+
+} // namespace tessaline

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "flow/base/MessageDelegate.hpp"
+#include "flow/navigation/Coordenable.hpp"
+#include "flow/navigation/Navigatable.hpp"
+#include "flow/navigation/Slidable.hpp"
+#include "ui/presentation/SlideUpScale.hpp"
+
+#include <platform/ui/ViewController.hpp>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace tessaline {
+
+class SlidableViewController;
+
+/// Owns one controller of the payment sheet and is a node of the flow's coordinator tree. The
+/// root (a NavigationCoordinator) keeps every pushed screen's coordinator; a coordinator keeps
+/// those it presents modally. Requests about the whole sheet climb the weak parent links to
+/// the root; a coordinator without a parent ignores them. Main thread only.
+class Coordinator : public Navigatable,
+                    public Slidable,
+                    public Scaler,
+                    public MessageDelegate,
+                    public std::enable_shared_from_this<Coordinator> {
+public:
+    using ViewControllerPtr = std::shared_ptr<platform::ui::ViewController>;
+    using Registry =
+        std::unordered_map<const platform::ui::ViewController*, std::shared_ptr<Coordinator>>;
+
+    /// A screen's coordinator; `scale` is the sheet height in force when it is built. Make it
+    /// through create(), which links the controller back to it.
+    Coordinator(std::optional<SlideUpScale> scale,
+                std::shared_ptr<SlidableViewController> viewController);
+    /// A coordinator of any view controller that knows its coordinator.
+    template <class T>
+    requires std::derived_from<T, platform::ui::ViewController> && std::derived_from<T, Coordenable>
+    explicit Coordinator(std::shared_ptr<T> rootViewController)
+        : Coordinator(std::nullopt, rootViewController, *rootViewController) {}
+    ~Coordinator() override = default;
+
+    Coordinator(const Coordinator&) = delete;
+    Coordinator& operator=(const Coordinator&) = delete;
+
+    /// Makes a coordinator (of class C) and makes it its root controller's coordinator.
+    template <class C = Coordinator, class... Args>
+    static std::shared_ptr<C> create(Args&&... args) {
+        auto coordinator = std::make_shared<C>(std::forward<Args>(args)...);
+        coordinator->rootCoordenable_->setCoordinator(coordinator);
+        return coordinator;
+    }
+
+    // State.
+    /// The height this coordinator's screen wants: full screen unless a screen says otherwise.
+    virtual PreferredScale preferredScale() const { return preferredScale_; }
+    /// A fixed preference's height; for a flexible one the height in force at creation, or
+    /// reduced when none was given. Never none here.
+    std::optional<SlideUpScale> scale() const override;
+    const std::optional<SlideUpScale>& parentScale() const { return parentScale_; }
+    std::shared_ptr<Coordinator> parentCoordinator() const { return parentCoordinator_.lock(); }
+    const ViewControllerPtr& rootViewController() const { return rootViewController_; }
+    bool presentedModally() const { return presentedModally_; }
+    /// The child coordinators this one keeps, by their root controllers.
+    const Registry& coordinatorForViewController() const { return coordinatorForViewController_; }
+    /// The child kept for the controller, or none.
+    std::shared_ptr<Coordinator> coordinator(const platform::ui::ViewController& controller) const;
+
+    // Requests that climb to the root.
+    void changeScaleIfNeeded(SlideUpScale scale, std::function<void()> completion) override;
+    /// Pushes `coordinator`'s screen; here the request goes to the parent, with this
+    /// coordinator as the pushed one's parent unless a parent is given.
+    virtual void push(std::shared_ptr<Coordinator> coordinator, std::shared_ptr<Coordinator> parent,
+                      bool animated, std::vector<std::shared_ptr<Coordinator>> removing);
+    /// Only the root pops; here nothing happens.
+    virtual void popToRoot(bool animated);
+    virtual void configureSwipeBackGesture(bool enabled);
+
+    // Registration.
+    /// Keeps `coordinator` under its root controller (replacing an earlier entry) and makes
+    /// `parent` its parent.
+    void retain(std::shared_ptr<Coordinator> coordinator, std::shared_ptr<Coordinator> parent);
+    /// Gives up the coordinators of the controller's children, then that of the controller:
+    /// here when this coordinator keeps it, otherwise through the parent.
+    void release(platform::ui::ViewController& viewController);
+
+    // Modal presentation.
+    /// Presents a coordinator (kept by this one until its dismissal ends) or a view controller
+    /// from this coordinator's controller, always animated; anything else is ignored.
+    void present(const Presentable& presentable, bool animated,
+                 std::function<void()> completion) final;
+    /// Dismisses `coordinator` (this one when none) where it is kept.
+    void dismiss(std::shared_ptr<Coordinator> coordinator, bool animated,
+                 std::function<void()> completion);
+
+    // Navigatable: through the running flow's step navigator.
+    void next(const Step& step, bool animated) override;
+    void back() override;
+    void finish() override;
+    void abort(ErrorPtr error) override;
+    /// Pushes a coordinator with this one as its parent; anything else is ignored.
+    void push(const Presentable& presentable, bool animated) override;
+
+    // MessageDelegate.
+    /// Presents a new message dialog from this coordinator's controller, kept by this
+    /// coordinator.
+    void presentMessage(std::shared_ptr<const MessageViewConfiguration> viewConfiguration,
+                        std::function<void()> positiveAction,
+                        std::function<void()> neutralAction) override;
+    /// Closes the dialog this coordinator presented: the dismissal climbs to the root, whose
+    /// controller dismisses what it presents. The dialog stays registered with its presenter.
+    void dismissMessage() override;
+
+protected:
+    Coordenable& rootCoordenable() const { return *rootCoordenable_; }
+
+private:
+    Coordinator(std::optional<SlideUpScale> scale, ViewControllerPtr root,
+                Coordenable& coordenable);
+
+    PreferredScale preferredScale_ = PreferredScale::fixed(SlideUpScale::fullScreen);
+    std::optional<SlideUpScale> parentScale_;
+    std::weak_ptr<Coordinator> parentCoordinator_;
+    ViewControllerPtr rootViewController_;
+    Coordenable* rootCoordenable_; // the same object as rootViewController_
+    bool presentedModally_ = false;
+    Registry coordinatorForViewController_;
+};
+
+} // namespace tessaline

@@ -1,0 +1,170 @@
+#include "flow/navigation/StepNavigator.hpp"
+
+#include "flow/handlers/AbortHandler.hpp"
+#include "flow/handlers/FinishHandler.hpp"
+#include "flow/handlers/LogoutHandler.hpp"
+#include "flow/handlers/MainHandler.hpp"
+#include "flow/navigation/ContextNavigator.hpp"
+#include "flow/navigation/NavigatableCoordinator.hpp"
+#include "flow/navigation/NavigationError.hpp"
+#include "flow/navigation/SlidableNavigationController.hpp"
+#include "foundation/logger/Log.hpp"
+#include "foundation/step/StepContextualizable.hpp"
+#include "ui/navigation/NavigationController+PushAsPop.hpp"
+
+#include <platform/ui/Image.hpp>
+
+namespace tessaline {
+
+namespace {
+/// The flags any displayed step may carry; each is on only for the exact text "true".
+struct DefaultArguments {
+    bool shouldAnimateBack = false;
+    bool clearTop = false;
+
+    static DefaultArguments fromStepContext(const StepContext& context) {
+        return DefaultArguments{
+            .shouldAnimateBack =
+                tessaline::fromStepContext<bool>(context, "shouldAnimateback").value_or(false),
+            .clearTop = tessaline::fromStepContext<bool>(context, "clearTop").value_or(false),
+        };
+    }
+};
+} // namespace
+
+StepNavigator::StepNavigator(std::weak_ptr<NavigationDelegate> delegate,
+                             std::shared_ptr<Injector> injector)
+    : navigationCoordinator_(NavigationCoordinator::create(SlidableNavigationController::create())),
+      injector_(std::move(injector)), delegate_(std::move(delegate)) {}
+
+StepNavigator::~StepNavigator() {
+    navigationCoordinator_->popToRoot(false);
+}
+
+void StepNavigator::navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated) {
+    switch (step.module) {
+    case Module::main:
+        MainHandler::shared().main(step, std::move(from), injector_, delegate());
+        return;
+    case Module::finish:
+        FinishHandler::finish(step, std::move(from), delegate());
+        return;
+    case Module::abort:
+        AbortHandler::abort(step, delegate(), std::move(from));
+        return;
+    case Module::logout:
+        LogoutHandler::shared().logout(step, delegate(), injector_);
+        return;
+    default:
+        navigateToDisplayable(step, std::move(from), animated);
+        return;
+    }
+}
+
+void StepNavigator::navigateToDisplayable(const Step& step, std::shared_ptr<Navigatable> from,
+                                          bool animated) {
+    // Nothing may change for it: not the bar, the stack, nor the transition of the next change.
+    // The context stays out of the line: it may carry personal data.
+    if (hasLeftTheFlow(from)) {
+        kitLog().debug([&] {
+            std::string line = "Ignored a step (module " + std::string(toString(step.module));
+            if (step.endpoint)
+                line += ", endpoint " + *step.endpoint;
+            return line + "): the screen that asked for it has left the flow.";
+        });
+        return;
+    }
+    configureNavigation();
+    const auto arguments = DefaultArguments::fromStepContext(step.context);
+
+    // A screen coordinator that asks tells the height; otherwise the sheet does.
+    std::shared_ptr<ScaleProvider> scaleProvider = std::dynamic_pointer_cast<ScaleProvider>(from);
+    if (!scaleProvider)
+        scaleProvider = navigationCoordinator_;
+    auto built = coordinator(step, *scaleProvider);
+    if (!built) {
+        if (auto receiver = delegate())
+            receiver->abort(built.error());
+        return;
+    }
+    auto screen = std::move(*built);
+
+    auto& navigation = *navigationCoordinator_->navigationController();
+    const bool stackIsEmpty = navigation.viewControllers().empty();
+    // A new root has nothing behind it: it gets the close button, never a back arrow.
+    const bool hasParent = !arguments.clearTop && from && !stackIsEmpty &&
+                           std::dynamic_pointer_cast<Coordinator>(from) != nullptr;
+    screen->configure(hasParent);
+
+    if (arguments.shouldAnimateBack) {
+        setPushAsPopAnimation(navigation);
+        animated = false;
+    }
+    if (arguments.clearTop) {
+        navigationCoordinator_->changeRoot(std::move(screen), animated);
+        return;
+    }
+    if (from && !stackIsEmpty) {
+        from->push(Presentable(std::move(screen)), animated);
+        return;
+    }
+    navigationCoordinator_->push(std::move(screen), nullptr, animated, {});
+}
+
+bool StepNavigator::hasLeftTheFlow(const std::shared_ptr<Navigatable>& from) const {
+    auto node = std::dynamic_pointer_cast<Coordinator>(from);
+    if (!node || navigationCoordinator_->navigationController()->viewControllers().empty())
+        return false;
+    // A popped screen's coordinator has lost its parent link; one of another flow climbs to
+    // that flow's root.
+    while (node && node != navigationCoordinator_)
+        node = node->parentCoordinator();
+    return !node;
+}
+
+ScreenResult StepNavigator::coordinator(const Step& step,
+                                        const ScaleProvider& scaleProvider) const {
+    const Injector& injector = *injector_;
+    switch (step.module) {
+    case Module::welcome:
+    case Module::login:
+        return LoginContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::validation:
+        return ValidationContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::profile:
+        return ProfileContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::pin:
+        return PasswordContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::card:
+        return CardContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::device:
+        return TrustDeviceContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::finalize:
+        return FinalizeContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::installments:
+        return InstallmentsContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::reset:
+        return ResetContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::terms:
+    case Module::privacy:
+    case Module::help:
+    case Module::webview:
+        return WebViewContextNavigator::navigate(step, injector, scaleProvider);
+    case Module::main:
+    case Module::finish:
+    case Module::abort:
+    case Module::logout:
+    case Module::unknown:
+        break;
+    }
+    return std::unexpected(NavigationError::unknownModule());
+}
+
+void StepNavigator::configureNavigation() {
+    auto& bar = navigationCoordinator_->navigationController()->navigationBar();
+    bar.setBackgroundImage(platform::ui::Image::make());
+    bar.setShadowImage(platform::ui::Image::make());
+    bar.setTranslucent(true);
+}
+
+} // namespace tessaline

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "flow/navigation/Navigatable.hpp"
+#include "flow/navigation/NavigationCoordinator.hpp"
+#include "flow/navigation/NavigationDelegate.hpp"
+#include "flow/navigation/ScreenRegistry.hpp"
+#include "foundation/injection/Injector.hpp"
+#include "foundation/step/Step.hpp"
+#include "ui/presentation/SlideUpScale.hpp"
+
+#include <memory>
+
+namespace tessaline {
+
+/// The flow engine of one payment: it owns the root of the coordinator tree (around the
+/// sheet's navigation controller), keeps the sheet's presentation controller for the flow and
+/// reports the flow's ends to its delegate. Released, it pops the sheet to its bottom screen.
+/// Main thread only.
+class StepNavigator {
+public:
+    /// A new navigation controller wrapped in a new root coordinator; the delegate is held
+    /// weakly.
+    StepNavigator(std::weak_ptr<NavigationDelegate> delegate, std::shared_ptr<Injector> injector);
+    virtual ~StepNavigator();
+
+    StepNavigator(const StepNavigator&) = delete;
+    StepNavigator& operator=(const StepNavigator&) = delete;
+
+    const std::shared_ptr<NavigationCoordinator>& navigationCoordinator() const {
+        return navigationCoordinator_;
+    }
+    const std::shared_ptr<Injector>& injector() const { return injector_; }
+    /// The receiver of the flow's ends, while it lives.
+    std::shared_ptr<NavigationDelegate> delegate() const { return delegate_.lock(); }
+    /// The sheet's presentation controller, held weakly for the flow; scales are read through
+    /// the root coordinator.
+    const WeakScaler& scaler() const { return scaler_; }
+    void setScaler(WeakScaler scaler) { scaler_ = std::move(scaler); }
+
+    /// Follows a step asked for by `from` (none when no screen asks): main, finish, abort and
+    /// logout go to their handlers, every other step is shown as a screen.
+    virtual void navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
+
+    /// Shows the step's screen: pushed over the stack (through `from` when it asks over a
+    /// non-empty stack), as the stack's new root when the step says "clearTop", or after a
+    /// backwards animation when it says "shouldAnimateback". A screen that cannot be built
+    /// aborts the flow with the reason and leaves the sheet as it was. A screen coordinator that
+    /// has left this flow (an answer that came after its screen was popped) gets nothing: the
+    /// step is dropped with a debug line.
+    void navigateToDisplayable(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
+    /// The coordinator of the step's screen, given the sheet height `scaleProvider` tells.
+    /// Fails with NavigationError::unknownModule for a module without screens,
+    /// NavigationError::stepNotFoundInModule for an endpoint (or a screen) the module does not
+    /// have, or the screen's own InjectionError.
+    ScreenResult coordinator(const Step& step, const ScaleProvider& scaleProvider) const;
+    /// Makes the sheet's navigation bar transparent.
+    void configureNavigation();
+
+private:
+    /// Whether `from` is a screen coordinator outside this flow's tree while the stack holds
+    /// screens (on an empty stack the first screen is pushed whoever asks).
+    bool hasLeftTheFlow(const std::shared_ptr<Navigatable>& from) const;
+
+    std::shared_ptr<NavigationCoordinator> navigationCoordinator_;
+    std::shared_ptr<Injector> injector_;
+    std::weak_ptr<NavigationDelegate> delegate_;
+    WeakScaler scaler_;
+};
+
+} // namespace tessaline

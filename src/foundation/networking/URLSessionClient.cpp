@@ -1,0 +1,172 @@
+#include "foundation/networking/URLSessionClient.hpp"
+
+#include "foundation/networking/APIError.hpp"
+#include "foundation/networking/HTTPError.hpp"
+
+#include <tessaline/ParameterEnconder.hpp>
+
+#include <platform/net/URLError.hpp>
+#include <platform/net/URLSession.hpp>
+
+#include <string_view>
+#include <utility>
+
+namespace tessaline {
+
+namespace {
+
+using platform::net::URLError;
+
+// The transport's reading of a platform error; none keeps the error as it is.
+ErrorPtr httpError(const ErrorPtr& error) {
+    const auto* urlError = dynamic_cast<const URLError*>(error.get());
+    return urlError == nullptr ? nullptr : HTTPError::from(*urlError);
+}
+
+// The server's error envelope, when the body is one; any failure to read it leaves the body an
+// ordinary answer.
+ErrorPtr envelopeError(const std::vector<std::uint8_t>& body) {
+    // An envelope needs the key "message", spelt out or through \u escapes: a body with
+    // neither is an ordinary answer, and is spared a parse here before its own decoding.
+    const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+    if (text.find("message") == std::string_view::npos &&
+        text.find("\\u") == std::string_view::npos)
+        return nullptr;
+    auto json = platform::json::parse(body);
+    if (!json || !json->is_object())
+        return nullptr;
+    auto error = APIError::decode(*json);
+    if (!error)
+        return nullptr;
+    return std::make_shared<const APIError>(std::move(*error));
+}
+
+} // namespace
+
+std::shared_ptr<URLSessionClient>
+URLSessionClient::create(platform::URL baseURL, Headers headers,
+                         std::optional<StatusRange> acceptedStatuses,
+                         std::shared_ptr<platform::net::URLSessionProtocol> session) {
+    return std::shared_ptr<URLSessionClient>(new URLSessionClient(
+        std::move(baseURL), std::move(headers), acceptedStatuses, std::move(session)));
+}
+
+std::shared_ptr<platform::net::URLSessionProtocol> URLSessionClient::makeDefaultSession() {
+    auto configuration = platform::net::URLSessionConfiguration::defaultConfiguration();
+    configuration.timeoutIntervalForResource = 30;
+    return std::make_shared<platform::net::URLSession>(configuration);
+}
+
+URLSessionClient::URLSessionClient(platform::URL baseURL, Headers headers,
+                                   std::optional<StatusRange> acceptedStatuses,
+                                   std::shared_ptr<platform::net::URLSessionProtocol> session)
+    : baseURL_(std::move(baseURL)), headers_(std::move(headers)),
+      acceptedStatuses_(acceptedStatuses), session_(std::move(session)) {}
+
+URLSessionClient::~URLSessionClient() {
+    if (session_)
+        session_->invalidateAndCancel();
+}
+
+URLSessionClient::Headers URLSessionClient::headers() const {
+    std::lock_guard lock(headersMutex_);
+    return headers_;
+}
+
+void URLSessionClient::add(const std::string& header, const std::string& value) {
+    std::lock_guard lock(headersMutex_);
+    headers_.insert_or_assign(header, value);
+}
+
+void URLSessionClient::remove(const std::string& header) {
+    std::lock_guard lock(headersMutex_);
+    headers_.erase(header);
+}
+
+void URLSessionClient::sendRaw(std::shared_ptr<const HTTPRequest> request,
+                               std::function<void(HTTPResult<HTTPRawResponse>)> completion) {
+    sendAttempt(std::move(request), 0, std::move(completion));
+}
+
+void URLSessionClient::sendDecoding(
+    std::shared_ptr<const HTTPRequest> request,
+    std::function<void(HTTPResult<std::vector<std::uint8_t>>)> completion) {
+    if (!completion)
+        return sendAttempt(std::move(request), 0, nullptr);
+    sendAttempt(std::move(request), 0,
+                [completion = std::move(completion)](HTTPResult<HTTPRawResponse> result) {
+                    if (auto* response = result.response())
+                        completion(HTTPResult<std::vector<std::uint8_t>>::sucess(
+                            std::move(response->data)));
+                    else
+                        completion(HTTPResult<std::vector<std::uint8_t>>::failure(result.error()));
+                });
+}
+
+platform::net::URLRequest URLSessionClient::createURLRequest(const HTTPRequest& request) const {
+    platform::net::URLRequest urlRequest(baseURL_.appendingPathComponent(request.path()));
+    urlRequest.httpMethod = std::string(toString(request.method()));
+    {
+        std::lock_guard lock(headersMutex_);
+        for (const auto& [name, value] : headers_)
+            urlRequest.setValue(value, name);
+    }
+    // Set after the client's own, so the request's value wins, whatever the case of the name.
+    for (const auto& [name, value] : request.headers())
+        urlRequest.setValue(value, name);
+    if (auto encoder = request.parameterEncoder())
+        urlRequest = encoder->encode(std::move(urlRequest));
+    return urlRequest;
+}
+
+void URLSessionClient::sendAttempt(std::shared_ptr<const HTTPRequest> request, int tryCount,
+                                   Completion completion) {
+    auto urlRequest = createURLRequest(*request);
+    auto task = session_->dataTask(
+        std::move(urlRequest),
+        [self = shared_from_this(), request, tryCount,
+         completion](std::optional<std::vector<std::uint8_t>> data,
+                     std::shared_ptr<platform::net::URLResponse> response, ErrorPtr error) mutable {
+            self->handle(std::move(request), tryCount, std::move(completion), std::move(data),
+                         std::move(response), std::move(error));
+        });
+    // Without a task no answer will ever come: the caller hears of the failure now rather than
+    // waiting for ever.
+    if (!task)
+        return handle(std::move(request), tryCount, std::move(completion), std::nullopt, nullptr,
+                      HTTPError::generic());
+    task->resume();
+}
+
+void URLSessionClient::handle(std::shared_ptr<const HTTPRequest> request, int tryCount,
+                              Completion completion, std::optional<std::vector<std::uint8_t>> data,
+                              std::shared_ptr<platform::net::URLResponse> response,
+                              ErrorPtr error) {
+    const auto* http = dynamic_cast<const platform::net::HTTPURLResponse*>(response.get());
+    // The status of an answer that arrived, kept for the caller even when the body is an error
+    // envelope.
+    const std::optional<int> statusCode =
+        !error && http ? std::optional<int>(http->statusCode()) : std::nullopt;
+    ErrorPtr failReason;
+    if (error) {
+        failReason = httpError(error);
+        if (!failReason)
+            failReason = std::move(error);
+    } else if (!response || !data) {
+        failReason = HTTPError::generic();
+    } else if (auto apiError = envelopeError(*data)) {
+        failReason = std::move(apiError);
+    } else {
+        if (completion)
+            completion(HTTPResult<HTTPRawResponse>::sucess(
+                {.statusCode = statusCode.value_or(0), .data = std::move(*data)}));
+        return;
+    }
+
+    if (request->retryCount() >= tryCount + 1)
+        return sendAttempt(std::move(request), tryCount + 1, std::move(completion));
+    if (completion)
+        completion(HTTPResult<HTTPRawResponse>::failure(std::move(failReason), statusCode));
+}
+
+} // namespace tessaline

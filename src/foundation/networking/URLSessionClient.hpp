@@ -1,0 +1,88 @@
+#pragma once
+
+#include "foundation/networking/HTTPClient.hpp"
+
+#include <platform/URL.hpp>
+#include <platform/net/URLRequest.hpp>
+#include <platform/net/URLSessionProtocol.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace tessaline {
+
+/// The transport over a platform URL session: builds the platform request from a request record,
+/// sends it, and tells the answer apart: a transport error, no answer at all, the server's error
+/// envelope, or a body. Completions run on the session's queue; when the session makes no task,
+/// the failure is reported at once, on the caller's thread.
+///
+/// A running task's completion holds the client, so a client lives until its last answer has
+/// been handled; when it is finally released it invalidates its session.
+class URLSessionClient final : public HTTPClient,
+                               public std::enable_shared_from_this<URLSessionClient> {
+public:
+    using Headers = std::map<std::string, std::string>;
+    /// Status codes from `lowerBound` up to, not including, `upperBound`.
+    struct StatusRange {
+        int lowerBound;
+        int upperBound;
+    };
+
+    /// `acceptedStatuses` is kept but never consulted: no status code changes an outcome.
+    static std::shared_ptr<URLSessionClient>
+    create(platform::URL baseURL, Headers headers, std::optional<StatusRange> acceptedStatuses,
+           std::shared_ptr<platform::net::URLSessionProtocol> session);
+
+    /// The session the kit's transports run on: the default configuration with a 30 s resource
+    /// timeout.
+    static std::shared_ptr<platform::net::URLSessionProtocol> makeDefaultSession();
+
+    ~URLSessionClient() override;
+
+    URLSessionClient(const URLSessionClient&) = delete;
+    URLSessionClient& operator=(const URLSessionClient&) = delete;
+
+    const platform::URL& baseURL() const { return baseURL_; }
+    /// A copy of the default headers as they are now.
+    Headers headers() const;
+
+    /// Success carries the body and the status, whatever the status; a failure that came with an
+    /// answer (an error envelope) carries the answer's status.
+    void sendRaw(std::shared_ptr<const HTTPRequest> request,
+                 std::function<void(HTTPResult<HTTPRawResponse>)> completion) override;
+    void add(const std::string& header, const std::string& value) override;
+    void remove(const std::string& header) override;
+
+protected:
+    void
+    sendDecoding(std::shared_ptr<const HTTPRequest> request,
+                 std::function<void(HTTPResult<std::vector<std::uint8_t>>)> completion) override;
+
+private:
+    using Completion = std::function<void(HTTPResult<HTTPRawResponse>)>;
+
+    URLSessionClient(platform::URL baseURL, Headers headers,
+                     std::optional<StatusRange> acceptedStatuses,
+                     std::shared_ptr<platform::net::URLSessionProtocol> session);
+
+    /// Built anew for every attempt, so header changes made in between are taken up.
+    platform::net::URLRequest createURLRequest(const HTTPRequest& request) const;
+    void sendAttempt(std::shared_ptr<const HTTPRequest> request, int tryCount,
+                     Completion completion);
+    void handle(std::shared_ptr<const HTTPRequest> request, int tryCount, Completion completion,
+                std::optional<std::vector<std::uint8_t>> data,
+                std::shared_ptr<platform::net::URLResponse> response, ErrorPtr error);
+
+    const platform::URL baseURL_;
+    // Written from the main thread, read wherever an attempt is built (retries run on the
+    // session's queue).
+    mutable std::mutex headersMutex_;
+    Headers headers_;
+    const std::optional<StatusRange> acceptedStatuses_;
+    const std::shared_ptr<platform::net::URLSessionProtocol> session_;
+};
+
+} // namespace tessaline

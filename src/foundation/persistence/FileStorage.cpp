@@ -1,0 +1,232 @@
+#include "foundation/persistence/FileStorage.hpp"
+
+#include "foundation/logger/Log.hpp"
+
+#include <platform/FileManager.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <map>
+#include <string>
+#include <system_error>
+
+namespace tessaline {
+
+namespace fs = std::filesystem;
+using platform::FileManager;
+using platform::Json;
+using platform::KeyedArchive;
+
+struct FileStorage::Token {};
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<fs::path, std::weak_ptr<FileStorage>> stores;
+};
+Registry& registry() {
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new Registry();
+    return *instance;
+}
+
+double now() {
+    return platform::Date::now().timeIntervalSince1970();
+}
+
+/// The system's message for a file error, else the error's own text; never a stored value.
+std::string reasonOf(const ErrorPtr& error) {
+    if (int code = platform::FileError::codeOf(error))
+        return std::generic_category().message(code);
+    return error ? error->description() : "unknown error";
+}
+
+} // namespace
+
+std::shared_ptr<FileStorage> FileStorage::open(std::string_view fileName) {
+    fs::path documents = FileManager::documentsDirectory();
+    std::optional<fs::path> path;
+    if (!documents.empty())
+        path = documents / folderName / fileName;
+
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::erase_if(r.stores, [](const auto& entry) { return entry.second.expired(); });
+    // A store without a file keeps nothing, so sharing it would change nothing.
+    if (path) {
+        if (auto existing = r.stores[*path].lock())
+            return existing;
+    }
+    auto store = std::make_shared<FileStorage>(Token{}, path);
+    if (path)
+        r.stores[*path] = store;
+    return store;
+}
+
+void FileStorage::resetForTesting() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.stores.clear();
+}
+
+FileStorage::FileStorage(const Token&, std::optional<fs::path> path) : path_(std::move(path)) {
+    std::lock_guard lock(mutex_);
+    if (path_) {
+        // They hold copies of stored tokens; the documents directory itself is the host's.
+        FileManager::removeLeftoverTemporaries(*path_);
+        (void)FileManager::restrictPermissions(path_->parent_path(), 0700);
+        (void)FileManager::restrictPermissions(*path_, 0600);
+    }
+    load();
+}
+
+void FileStorage::load() {
+    unread_ = false;
+    removed_.clear();
+    if (!path_)
+        return;
+    auto read = readFile();
+    if (read) {
+        defaults_ = std::move(*read);
+        return;
+    }
+    defaults_ = Dictionary();
+    unread_ = true;
+    logFromAnyThread(LogLevel::error, "Could not read the store file " + path_->string() + ": " +
+                                          reasonOf(read.error()));
+}
+
+std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile() {
+    auto emptyFile = [this] {
+        (void)FileManager::createDirectories(path_->parent_path(), 0700);
+        if (auto bytes = KeyedArchive::archive({}, storageKey))
+            (void)FileManager::writeAtomically(*path_, *bytes, 0600);
+        // Even when the empty file could not be written, later saves may succeed.
+        return Dictionary();
+    };
+    auto bytes = FileManager::contents(*path_);
+    if (!bytes) {
+        if (platform::FileError::codeOf(bytes.error()) == ENOENT)
+            return emptyFile();
+        return std::unexpected(bytes.error());
+    }
+    if (auto dictionary = KeyedArchive::unarchive(*bytes, storageKey))
+        return std::move(*dictionary);
+    // Kept aside for inspection; the store starts again so that its writes are not lost. A
+    // file that cannot be moved aside is never overwritten.
+    if (auto moved = FileManager::moveAside(*path_); !moved)
+        return std::unexpected(moved.error());
+    return emptyFile();
+}
+
+void FileStorage::save() {
+    if (!defaults_ || !path_)
+        return;
+    auto fail = [this](const ErrorPtr& error) {
+        logFromAnyThread(LogLevel::error, "Could not save the store file " + path_->string() +
+                                              ": " + reasonOf(error));
+    };
+    if (unread_) {
+        auto base = readFile();
+        if (!base)
+            return fail(base.error());
+        for (auto& [key, data] : *defaults_)
+            (*base)[key] = std::move(data);
+        for (const auto& key : removed_)
+            base->erase(key);
+        defaults_ = std::move(*base);
+        unread_ = false;
+        removed_.clear();
+    }
+    auto bytes = KeyedArchive::archive(*defaults_, storageKey);
+    if (!bytes)
+        return fail(bytes.error());
+    if (auto written = FileManager::writeAtomically(*path_, *bytes, 0600); !written)
+        fail(written.error());
+}
+
+std::expected<void, ErrorPtr> FileStorage::readValue(std::string_view key, ValueReader& reader) {
+    std::lock_guard lock(mutex_);
+    if (!defaults_)
+        return {};
+    auto found = defaults_->find(std::string(key));
+    if (found == defaults_->end())
+        return {};
+
+    bool answered = false;
+    if (auto entry = platform::json::parse(found->second)) {
+        auto expires = platform::json::require<double>(*entry, "expires");
+        auto value = platform::json::require<Json>(*entry, "value");
+        // Valid strictly before its expiry moment.
+        answered = expires && value && *expires > now() && reader.readJson(*value);
+    }
+    if (!answered)
+        clearLocked(key);
+    return {};
+}
+
+void FileStorage::writeValue(std::string_view key, const ValueWriter& value,
+                             const StorageExpiry& expires) {
+    auto json = value.json();
+    double moment = expires.expiryDate(platform::Date::now()).timeIntervalSince1970();
+    if (!json || !std::isfinite(moment))
+        return;
+    Json entry = Json::object();
+    entry["expires"] = moment;
+    entry["value"] = std::move(*json);
+    std::string text = platform::json::dump(entry);
+
+    std::lock_guard lock(mutex_);
+    if (defaults_) {
+        (*defaults_)[std::string(key)] = std::vector<std::uint8_t>(text.begin(), text.end());
+        removed_.erase(std::string(key));
+    }
+    save();
+}
+
+std::vector<std::string> FileStorage::keys() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> result;
+    if (defaults_) {
+        for (const auto& entry : *defaults_)
+            result.push_back(entry.first);
+    }
+    return result;
+}
+
+void FileStorage::clear(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    clearLocked(key);
+}
+
+void FileStorage::clear(std::span<const std::string> keys) {
+    std::lock_guard lock(mutex_);
+    if (!defaults_)
+        return;
+    for (const auto& key : keys)
+        removeLocked(key);
+    save();
+}
+
+void FileStorage::clearLocked(std::string_view key) {
+    if (!defaults_)
+        return;
+    removeLocked(key);
+    save();
+}
+
+void FileStorage::removeLocked(std::string_view key) {
+    defaults_->erase(std::string(key));
+    if (unread_)
+        removed_.emplace(key);
+}
+
+void FileStorage::clearAll() {
+    std::lock_guard lock(mutex_);
+    if (path_)
+        (void)FileManager::removeItem(*path_);
+    load();
+}
+
+} // namespace tessaline

@@ -1,0 +1,83 @@
+#include "foundation/persistence/KeychainStore.hpp"
+
+#include <platform/Console.hpp>
+
+namespace tessaline {
+
+using platform::security::Keychain;
+using platform::security::OSStatus;
+namespace status = platform::security::status;
+
+namespace {
+// Errors of the item operations are quiet; only `error(status)` prints.
+ErrorPtr quietError(OSStatus result) {
+    return std::make_shared<KeychainError>(result);
+}
+} // namespace
+
+std::string KeychainError::description() const {
+    return Keychain::errorMessage(status_) + " (" + std::to_string(status_) + ")";
+}
+
+std::expected<std::optional<std::vector<std::uint8_t>>, ErrorPtr>
+KeychainStore::getData(std::string_view key) const {
+    auto data = Keychain::copyData(query(key));
+    if (data)
+        return std::optional(std::move(*data));
+    if (data.error() == status::itemNotFound)
+        return std::optional<std::vector<std::uint8_t>>();
+    return std::unexpected(quietError(data.error()));
+}
+
+std::expected<void, ErrorPtr> KeychainStore::set(std::span<const std::uint8_t> data,
+                                                 std::string_view key) const {
+    auto item = query(key);
+    OSStatus result = Keychain::update(item, data);
+    // Another thread or process may remove or add the item between the two calls.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (result != status::itemNotFound)
+            break;
+        result = Keychain::add(item, data);
+        if (result != status::duplicateItem)
+            break;
+        result = Keychain::update(item, data);
+    }
+    if (result != status::success)
+        return std::unexpected(quietError(result));
+    return {};
+}
+
+std::expected<void, ErrorPtr> KeychainStore::remove(std::string_view key) const {
+    OSStatus result = Keychain::deleteItems(query(key));
+    if (result != status::success && result != status::itemNotFound)
+        return std::unexpected(quietError(result));
+    return {};
+}
+
+std::vector<std::string> KeychainStore::allKeys() const {
+    auto accounts = Keychain::copyAccounts(baseQuery());
+    if (accounts)
+        return std::move(*accounts);
+    return {};
+}
+
+platform::security::Query KeychainStore::baseQuery() const {
+    return {.itemClass = platform::security::ItemClass::genericPassword,
+            .service = service_,
+            .account = std::nullopt};
+}
+
+ErrorPtr KeychainStore::error(OSStatus result) const {
+    auto failure = quietError(result);
+    platform::Console::print("Keychain status " + std::to_string(result) + ": " +
+                             Keychain::errorMessage(result));
+    return failure;
+}
+
+platform::security::Query KeychainStore::query(std::string_view key) const {
+    auto item = baseQuery();
+    item.account = std::string(key);
+    return item;
+}
+
+} // namespace tessaline

@@ -1,0 +1,157 @@
+#include "foundation/settings/Settings.hpp"
+
+#include "SettingsDefaults.hpp"
+#include "foundation/logger/Log.hpp"
+
+#include <platform/URL.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+
+namespace tessaline {
+
+namespace {
+
+std::optional<std::string> environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return std::string(value);
+}
+
+bool isLoopbackHost(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return host == "127.0.0.1" || host == "::1" || host == "localhost";
+}
+
+bool isServerAddress(const std::string& text) {
+    auto url = platform::URL::parse(text);
+    return url && Settings::isSecureAddress(*url);
+}
+
+// What the collector checks a key against: a lower-case UUID text.
+bool isCollectorKey(const std::string& text) {
+    if (text.size() != 36)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const bool valid = hyphen ? c == '-' : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (!valid)
+            return false;
+    }
+    return true;
+}
+
+// Neither value is ever logged: a warning names only the variable.
+void readChecked(const char* name, std::string& setting, bool (*usable)(const std::string&),
+                 std::string_view expected) {
+    auto value = environmentValue(name);
+    if (!value)
+        return;
+    if (!usable(*value)) {
+        kitLog().warning(std::string(name) + " is not " + std::string(expected) +
+                         "; it is ignored");
+        return;
+    }
+    setting = std::move(*value);
+}
+
+void readAddress(const char* name, std::string& setting) {
+    readChecked(name, setting, isServerAddress,
+                "an https address, or an http one on 127.0.0.1, ::1 or localhost");
+}
+
+void readKey(const char* name, std::string& setting) {
+    readChecked(name, setting, isCollectorKey, "a lower-case UUID text");
+}
+
+} // namespace
+
+// Tokens and keys travel with every request: plain http only where nothing leaves the machine.
+bool Settings::isSecureAddress(const platform::URL& url) {
+    if (!url.host())
+        return false;
+    auto scheme = url.scheme();
+    return scheme == "https" || (scheme == "http" && isLoopbackHost(*url.host()));
+}
+
+Settings Settings::readEnvironment() {
+    Settings settings = builtIn();
+    readAddress("TESSALINE_SANDBOX_URL", settings.sandboxURL);
+    readAddress("TESSALINE_PRODUCTION_URL", settings.productionURL);
+    readAddress("TESSALINE_COLLECTOR_URL", settings.collectorURL);
+    readKey("TESSALINE_COLLECTOR_KEY_SANDBOX", settings.collectorKeySandbox);
+    readKey("TESSALINE_COLLECTOR_KEY_PRODUCTION", settings.collectorKeyProduction);
+    readKey("TESSALINE_COLLECTOR_KEY_CUSTOM", settings.collectorKeyCustom);
+    readAddress("TESSALINE_PUBLIC_WEB_URL", settings.publicWebURL);
+    readAddress("TESSALINE_HOMOLOGATION_WEB_URL", settings.homologationWebURL);
+    return settings;
+}
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::optional<Settings> fromEnvironment;
+    std::optional<Settings> override;
+};
+State& state() {
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* const instance = new State();
+    return *instance;
+}
+
+} // namespace
+
+Settings Settings::builtIn() {
+    namespace defaults = detail::defaults;
+    return Settings{.sandboxURL = defaults::sandboxURL,
+                    .productionURL = defaults::productionURL,
+                    .collectorURL = defaults::collectorURL,
+                    .collectorKeySandbox = defaults::collectorKeySandbox,
+                    .collectorKeyProduction = defaults::collectorKeyProduction,
+                    .collectorKeyCustom = defaults::collectorKeyCustom,
+                    .publicWebURL = defaults::publicWebURL,
+                    .homologationWebURL = defaults::homologationWebURL};
+}
+
+Settings Settings::current() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.override)
+        return *s.override;
+    if (!s.fromEnvironment)
+        s.fromEnvironment = readEnvironment();
+    return *s.fromEnvironment;
+}
+
+const std::string& Settings::collectorKey(Configuration::Environment::Kind environment) const {
+    switch (environment) {
+    case Configuration::Environment::Kind::sandbox:
+        return collectorKeySandbox;
+    case Configuration::Environment::Kind::production:
+        return collectorKeyProduction;
+    case Configuration::Environment::Kind::custom:
+        break;
+    }
+    return collectorKeyCustom;
+}
+
+void Settings::setOverrideForTesting(std::optional<Settings> settings) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.override = std::move(settings);
+}
+
+std::optional<Settings> Settings::overrideForTesting() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.override;
+}
+
+} // namespace tessaline

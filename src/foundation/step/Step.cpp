@@ -1,0 +1,44 @@
+#include "foundation/step/Step.hpp"
+
+#include "foundation/helpers/DictionaryMerge.hpp"
+#include "foundation/step/StepParser.hpp"
+
+#include <platform/URL.hpp>
+
+namespace tessaline {
+
+namespace {
+constexpr std::string_view kNextKey = "next";
+} // namespace
+
+Step::Step(const Step& step, const StepContext& context)
+    : module(step.module), endpoint(step.endpoint), context(step.context + context) {}
+
+std::expected<Step, ErrorPtr> Step::decode(const platform::Json& object) {
+    namespace json = platform::json;
+    auto text = json::require<std::string>(object, kNextKey);
+    if (!text)
+        return std::unexpected(text.error());
+    auto url = platform::URL::parse(*text);
+    if (!url)
+        return std::unexpected(json::DecodingError::make(json::DecodingError::Kind::dataCorrupted,
+                                                         {json::CodingKey::key(kNextKey)},
+                                                         "Invalid URL string."));
+    return StepParser::parse(*url);
+}
+
+std::expected<void, ErrorPtr> Step::encode(platform::Json& object) const {
+    namespace json = platform::json;
+    if (!object.is_null() && !object.is_object())
+        return std::unexpected(
+            json::EncodingError::make(json::EncodingError::Kind::invalidValue, {},
+                                      "A keyed value can only be written into an object."));
+    auto text = StepParser::deParse(*this);
+    if (!platform::URL::parse(text))
+        return std::unexpected(json::EncodingError::make(json::EncodingError::Kind::invalidValue,
+                                                         {}, "Step path not an URL"));
+    object[std::string(kNextKey)] = std::move(text);
+    return {};
+}
+
+} // namespace tessaline

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "foundation/networking/HTTPRequest.hpp"
+
+#include <map>
+#include <string>
+
+namespace tessaline {
+
+/// POST "login/pin" with the body "{}": sends the SMS code again to a returning user.
+struct ResendCodeRequest final : HTTPRequest {
+    using Response = std::map<std::string, std::string>;
+
+    HTTPMethod method() const override { return HTTPMethod::post; }
+    std::string path() const override { return "login/pin"; }
+};
+
+} // namespace tessaline

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "flow/base/CustomViewController.hpp"
+#include "flow/base/ViewController.hpp"
+#include "screens/web_view/WebViewView.hpp"
+#include "screens/web_view/WebViewViewModel.hpp"
+
+#include <platform/web/WebView.hpp>
+
+#include <memory>
+
+namespace tessaline {
+
+/// The web-page screen: its loading view until the page has arrived, then the page. A tapped link
+/// to a step of the flow moves the flow there, but only from the kit's own secure pages (the web
+/// roots' hosts and the host of the address the screen opened) and never to the steps that end
+/// or restart the flow; any other tapped step link goes nowhere. Other links and every navigation
+/// that is not a tap load inside the page. A page that cannot be loaded shows the transport
+/// error's alert. Main thread only.
+class WebViewViewController : public ViewController<WebViewViewModel>,
+                              public CustomViewController<WebViewView>,
+                              public platform::web::WebNavigationDelegate {
+public:
+    using ViewController::ViewController;
+
+    void loadView() override;
+    /// Starts loading the page; without a page it can open, shows the missing-parameter alert
+    /// over the loading view.
+    void viewDidLoad() override;
+    /// Shows an alert that waited for the screen to be on screen.
+    void viewDidAppear(bool animated) override;
+    /// The transparent bar with the default tint.
+    void configNavBar() override;
+
+    void webViewDecidePolicyFor(platform::web::WebView& webView,
+                                const platform::web::NavigationAction& action,
+                                DecisionHandler decisionHandler) override;
+    void webViewDidFinish(platform::web::WebView& webView) override;
+    void webViewDidFailProvisionalNavigation(
+        platform::web::WebView& webView,
+        std::shared_ptr<const platform::net::URLError> error) override;
+    void webViewDidFail(platform::web::WebView& webView,
+                        std::shared_ptr<const platform::net::URLError> error) override;
+
+private:
+    bool followsStepLink(const platform::web::WebView& webView, const Step& step) const;
+    void presentLoadError(const std::shared_ptr<const platform::net::URLError>& error);
+    /// Presents the error's alert now when the screen is on screen, else once it appears: an
+    /// alert asked for while the screen slides in would be refused and leave the spinner alone.
+    void showError(ErrorPtr error);
+
+    ErrorPtr pendingError_;
+};
+
+} // namespace tessaline

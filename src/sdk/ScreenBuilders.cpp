@@ -1,0 +1,38 @@
+#include "flow/navigation/ScreenRegistry.hpp"
+
+#include "screens/onboarding/OnboardingCoordinator.hpp"
+#include "screens/web_view/WebViewCoordinator.hpp"
+
+#include <concepts>
+#include <memory>
+
+namespace tessaline {
+
+namespace {
+// A screen's builder over its coordinator's create(). `link`, when given, is the setter of the
+// controller's own delegate that receives the coordinator once both exist (the link made after
+// building); the controller holds it weakly.
+template <class C, class D = C>
+requires std::convertible_to<std::shared_ptr<C>, std::weak_ptr<D>>
+    ScreenBuilder builderOf(void (C::ViewControllerType::*link)(std::weak_ptr<D>) = nullptr) {
+    return [link](const Step& step, const Injector& injector,
+                  std::optional<SlideUpScale> scale) -> ScreenResult {
+        auto made = C::template create<C>(step, injector, scale);
+        if (!made)
+            return std::unexpected(made.error());
+        if (link)
+            ((*made)->viewController().get()->*link)(*made);
+        return *made;
+    };
+}
+} // namespace
+
+std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
+    return {
+        {ScreenKind::onboarding,
+         builderOf<OnboardingCoordinator>(&OnboardingViewController::setOnboardingDelegate)},
+        {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+    };
+}
+
+} // namespace tessaline

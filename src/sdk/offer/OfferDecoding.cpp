@@ -1,0 +1,15 @@
+#include "sdk/offer/OfferDecoding.hpp"
+
+#include <string>
+
+namespace platform::json {
+
+std::expected<tessaline::Offer, tessaline::ErrorPtr>
+Decoding<tessaline::Offer>::decode(const Json& json) {
+    auto description = require<std::string>(json, "offer");
+    if (!description)
+        return std::unexpected(description.error());
+    return tessaline::Offer{std::move(*description)};
+}
+
+} // namespace platform::json

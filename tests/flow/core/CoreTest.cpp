@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "support/ScreenTestSupport.hpp"
+#include "support/SheetTestSupport.hpp"
+
+#include "flow/core/Core.hpp"
+#include "flow/navigation/NavigatableCoordinator.hpp"
+#include "flow/navigation/StepNavigator.hpp"
+#include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "foundation/identifiers/UsageStatus.hpp"
+
+#include <tessaline/testing/TemporaryStores.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessaline {
+namespace {
+
+using screentest::defaultsStore;
+using screentest::ScriptedClient;
+
+/// Records the ends the core relays, in a list that outlives it.
+class RecordingCoreDelegate : public CoreDelegate {
+public:
+    explicit RecordingCoreDelegate(std::vector<std::string>& calls) : calls(calls) {}
+    void finish() override { calls.push_back("finish"); }
+    void cancel() override { calls.push_back("cancel"); }
+    void abort(ErrorPtr error) override {
+        calls.push_back("abort");
+        lastError = std::move(error);
+    }
+    void authorizePayment(const Payment& payment,
+                          std::function<void(PaymentAuthorizationResult)> completion) override {
+        calls.push_back("authorize " + payment.token);
+        lastCompletion = std::move(completion);
+    }
+
+    std::vector<std::string>& calls;
+    ErrorPtr lastError;
+    std::function<void(PaymentAuthorizationResult)> lastCompletion;
+};
+
+class CoreTest : public sheettest::SheetTest {
+protected:
+    std::shared_ptr<Core> makeCore(std::map<std::string, std::string> customData = {}) {
+        auto context = screentest::purchase("user-1");
+        context.paymentRequest->setCustomData(std::move(customData));
+        return Core::create(context, server_.client, defaultsStore());
+    }
+
+    testing::TemporaryStores stores_;
+    ScriptedClient server_;
+};
+
+TEST_F(CoreTest, RegistersWhatScreensResolveAndStartsItsOwnNavigator) {
+    auto core = makeCore();
+
+    auto dependencies = ScreenDependencies::resolve(*core->injector());
+    ASSERT_TRUE(dependencies);
+    EXPECT_EQ(dependencies->client, server_.client);
+    EXPECT_EQ(dependencies->paymentContext.paymentRequest, core->paymentContext().paymentRequest);
+    EXPECT_EQ(dependencies->paymentContext.marketplaceId, "marketplace-1");
+
+    auto navigator = Core::navigator();
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->delegate(), core);
+    EXPECT_EQ(navigator->injector(), core->injector());
+    EXPECT_EQ(core->delegate(), nullptr) << "empty until the sheet links itself";
+}
+
+TEST_F(CoreTest, RelaysEachEndOnlyWhileItsDelegateLives) {
+    auto core = makeCore();
+    std::vector<std::string> calls;
+    auto delegate = std::make_shared<RecordingCoreDelegate>(calls);
+
+    // Ends that come before the sheet links itself are dropped.
+    core->finish();
+
+    core->setDelegate(delegate);
+    auto error = InjectionError::dependencyNotRegistered();
+    std::vector<PaymentAuthorizationResult::Kind> answered;
+    core->cancel();
+    core->finish();
+    core->abort(nullptr);
+    core->abort(error);
+    core->authorizePayment(Payment{"tok-1"}, [&](PaymentAuthorizationResult result) {
+        answered.push_back(result.kind());
+    });
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"cancel", "finish", "abort", "abort", "authorize tok-1"}));
+    EXPECT_EQ(delegate->lastError, error) << "the very error";
+    ASSERT_TRUE(delegate->lastCompletion);
+    delegate->lastCompletion(PaymentAuthorizationResult::success());
+    EXPECT_EQ(answered, std::vector{PaymentAuthorizationResult::Kind::success})
+        << "the host's answer goes back through the very completion";
+
+    calls.clear();
+    delegate.reset();
+    core->cancel();
+    core->finish();
+    core->abort(error);
+    core->authorizePayment(Payment{"tok-2"}, [](PaymentAuthorizationResult) {});
+    EXPECT_TRUE(calls.empty()) << "a released delegate receives nothing";
+}
+
+TEST_F(CoreTest, ReleasingACoreEmptiesTheSlotOnlyWhileItHoldsItsOwnNavigator) {
+    // Alone: its release empties the slot.
+    auto only = makeCore();
+    only.reset();
+    EXPECT_EQ(Core::navigator(), nullptr);
+
+    // A newer core's navigator survives the older core's release.
+    auto older = makeCore();
+    auto newer = makeCore();
+    auto newerNavigator = Core::navigator();
+    ASSERT_EQ(newerNavigator->delegate(), newer);
+    newerNavigator.reset();
+    older.reset();
+    ASSERT_TRUE(Core::navigator());
+    EXPECT_EQ(Core::navigator()->delegate(), newer);
+    newer.reset();
+    EXPECT_EQ(Core::navigator(), nullptr);
+
+    // So does a navigator put in the slot by anyone else.
+    auto core = makeCore();
+    auto other = std::make_shared<sheettest::RecordingNavigator>(
+        std::make_shared<sheettest::RecordingDelegate>(), core->injector());
+    Core::setNavigator(other);
+    core.reset();
+    EXPECT_EQ(Core::navigator(), other);
+}
+
+TEST_F(CoreTest, OnlyTheExactTextTrueClearsData) {
+    const std::string deviceId = DeviceIdentifier::shared().identifier();
+    UsageStatus::shared().recordFirstUse();
+    defaultsStore().write(std::string("ct-1"), Persistence::checkoutToken, StorageExpiry::never());
+
+    for (const char* value : {"True", "1", "false", "TRUE", " true", ""}) {
+        SCOPED_TRACE(value);
+        auto core = makeCore({{std::string(Core::clearDataKey), value}, {"order", "A-17"}});
+        EXPECT_EQ(Core::navigator()->delegate(), core) << "the flow starts normally";
+        EXPECT_EQ(DeviceIdentifier::shared().persistence().get<std::string>(
+                      Persistence::deviceIdentifier),
+                  deviceId);
+        EXPECT_TRUE(UsageStatus::shared().keychainPersistence().get<Usage>(UsageStatus::usageKey));
+        EXPECT_TRUE(UsageStatus::shared().defaultPersistence().get<Usage>(UsageStatus::usageKey));
+        EXPECT_EQ(defaultsStore().get<std::string>(Persistence::checkoutToken), "ct-1");
+    }
+}
+
+} // namespace
+} // namespace tessaline

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "foundation/persistence/KeychainStorage.hpp"
+
+#include <tessaline/testing/TemporaryStores.hpp>
+#include <tessaline/testing/VirtualTime.hpp>
+
+#include <platform/Bundle.hpp>
+#include <platform/Console.hpp>
+#include <platform/FileManager.hpp>
+#include <platform/security/Keychain.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaline {
+namespace {
+
+using platform::Json;
+using platform::security::Keychain;
+using platform::security::Query;
+namespace status = platform::security::status;
+
+struct Note {
+    std::string text;
+
+    static std::expected<Note, ErrorPtr> decode(const Json& json) {
+        platform::json::KeyedReader in(json);
+        Note note;
+        in.read("text", note.text);
+        return in.finish(std::move(note));
+    }
+};
+void to_json(Json& json, const Note& note) {
+    json = Json{{"text", note.text}};
+}
+
+// Set before the store is made: the store takes its service when it is made.
+struct ShopBundle {
+    ShopBundle() {
+        platform::Bundle::setMain({.identifier = "com.example.shop", .shortVersion = std::nullopt});
+    }
+    ~ShopBundle() { platform::Bundle::resetForTesting(); }
+};
+
+class KeychainStorageTest : public ::testing::Test {
+protected:
+    ~KeychainStorageTest() override {
+        platform::Console::endCapture();
+        platform::FileManager::failReadsForTesting(0);
+    }
+
+    std::string rawItem(const std::string& key) {
+        auto data = Keychain::copyData({.service = "com.example.shop", .account = key});
+        return data ? std::string(data->begin(), data->end()) : "<none>";
+    }
+    std::vector<std::string> accounts() {
+        return Keychain::copyAccounts({.service = "com.example.shop"})
+            .value_or(std::vector<std::string>{});
+    }
+
+    ShopBundle bundle_;
+    testing::TemporaryStores stores_;
+    testing::VirtualTime time_;
+    KeychainStorage storage_;
+};
+
+TEST_F(KeychainStorageTest, StoresEachKeyAsOneItemOfTheBundleService) {
+    storage_.write(std::string("abc"), "text", StorageExpiry::never());
+    storage_.write(Note{"hi"}, "note", StorageExpiry::never());
+
+    EXPECT_EQ(storage_.get<std::string>("text"), "abc");
+    EXPECT_EQ(storage_.get<Note>("note")->text, "hi");
+    EXPECT_EQ(rawItem("text"), R"(["abc"])");
+    EXPECT_EQ(rawItem("note"), R"({"text":"hi"})");
+    EXPECT_EQ(storage_.get<std::string>("missing"), std::nullopt);
+}
+
+TEST_F(KeychainStorageTest, IgnoresExpiry) {
+    storage_.write(7, "n", StorageExpiry::seconds(1));
+    storage_.write(8, "m", StorageExpiry::date(platform::Date(0)));
+    time_.clock().advance(3600);
+    EXPECT_EQ(storage_.get<int>("n"), 7);
+    EXPECT_EQ(storage_.get<int>("m"), 8);
+}
+
+TEST_F(KeychainStorageTest, WritingAnExistingKeyReplacesItsItem) {
+    storage_.write(std::string("one"), "k", StorageExpiry::never());
+    storage_.write(std::string("two"), "k", StorageExpiry::never());
+    EXPECT_EQ(storage_.get<std::string>("k"), "two");
+    EXPECT_EQ(accounts(), std::vector<std::string>{"k"});
+}
+
+TEST_F(KeychainStorageTest, AValueOfAnotherTypeReadsAsNothingAndStays) {
+    storage_.write(std::string("abc"), "k", StorageExpiry::never());
+    EXPECT_EQ(storage_.get<int>("k"), std::nullopt);
+    EXPECT_EQ(storage_.get<Note>("k"), std::nullopt);
+    EXPECT_EQ(storage_.get<std::string>("k"), "abc");
+
+    storage_.write(std::vector<int>{}, "empty", StorageExpiry::never());
+    EXPECT_EQ(storage_.get<int>("empty"), std::nullopt);
+}
+
+TEST_F(KeychainStorageTest, ReadTellsAnAbsentValueFromAKeychainThatCannotBeRead) {
+    storage_.write(std::string("abc"), "k", StorageExpiry::never());
+    EXPECT_EQ(storage_.read<std::string>("k").value(), "abc");
+    EXPECT_EQ(storage_.read<std::string>("missing").value(), std::nullopt);
+    EXPECT_EQ(storage_.read<int>("k").value(), std::nullopt);
+
+    platform::FileManager::failReadsForTesting(EIO);
+    auto failed = storage_.read<std::string>("k");
+    EXPECT_EQ(storage_.get<std::string>("k"), std::nullopt);
+    platform::FileManager::failReadsForTesting(0);
+    ASSERT_FALSE(failed);
+    auto error = std::dynamic_pointer_cast<const KeychainError>(failed.error());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), status::ioError);
+}
+
+TEST_F(KeychainStorageTest, AllAnswersTheKeysOfTheAskedTypeAndLeavesTheRest) {
+    storage_.write(1, "a", StorageExpiry::never());
+    storage_.write(std::string("x"), "b", StorageExpiry::never());
+    storage_.write(2, "c", StorageExpiry::never());
+
+    EXPECT_EQ(storage_.all<int>(), (std::map<std::string, int>{{"a", 1}, {"c", 2}}));
+    EXPECT_EQ(accounts(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(KeychainStorageTest, ClearRemovesOneItemAndClearAllEveryItemOfTheService) {
+    storage_.write(1, "a", StorageExpiry::never());
+    storage_.write(2, "b", StorageExpiry::never());
+    ASSERT_EQ(Keychain::add({.service = "other", .account = "a"}, std::vector<std::uint8_t>{'1'}),
+              status::success);
+
+    storage_.clear("a");
+    storage_.clear("never-written");
+    EXPECT_EQ(accounts(), std::vector<std::string>{"b"});
+
+    storage_.clearAll();
+    EXPECT_TRUE(storage_.all<int>().empty());
+    EXPECT_TRUE(Keychain::copyData({.service = "other", .account = "a"}));
+}
+
+TEST_F(KeychainStorageTest, ClearAllOnAnEmptyServiceIsSilent) {
+    platform::Console::beginCapture();
+    storage_.clearAll();
+    EXPECT_EQ(platform::Console::endCapture(), "");
+    EXPECT_TRUE(storage_.all<int>().empty());
+}
+
+TEST_F(KeychainStorageTest, AFailingWritePrintsTheLineAndChangesNothing) {
+    storage_.write(std::string("old"), "k", StorageExpiry::never());
+    Keychain::failWritesForTesting(true);
+    platform::Console::beginCapture();
+    storage_.write(std::string("new"), "k", StorageExpiry::never());
+    storage_.write(std::string("new"), "other", StorageExpiry::never());
+    std::string printed = platform::Console::endCapture();
+    Keychain::failWritesForTesting(false);
+
+    EXPECT_EQ(printed, "KEYCHAIN ECODING ERROR: I/O error. (-36)\n"
+                       "KEYCHAIN ECODING ERROR: I/O error. (-36)\n");
+    EXPECT_EQ(storage_.get<std::string>("k"), "old");
+    EXPECT_EQ(accounts(), std::vector<std::string>{"k"});
+}
+
+TEST_F(KeychainStorageTest, AValueThatCannotBeEncodedPrintsTheSameLine) {
+    platform::Console::beginCapture();
+    storage_.write(NAN, "k", StorageExpiry::never());
+    std::string printed = platform::Console::endCapture();
+    EXPECT_EQ(printed.rfind("KEYCHAIN ECODING ERROR: ", 0), 0u) << printed;
+    EXPECT_TRUE(accounts().empty());
+}
+
+TEST_F(KeychainStorageTest, AFailingClearAllPrintsOnlyTheStatusLine) {
+    storage_.write(1, "a", StorageExpiry::never());
+    Keychain::failWritesForTesting(true);
+    platform::Console::beginCapture();
+    storage_.clearAll();
+    storage_.clear("a"); // removal failures are silent
+    std::string printed = platform::Console::endCapture();
+    Keychain::failWritesForTesting(false);
+
+    EXPECT_EQ(printed, "Keychain status -36: I/O error.\n");
+    EXPECT_EQ(storage_.get<int>("a"), 1);
+}
+
+TEST_F(KeychainStorageTest, StoresOfTheSameServiceSeeEachOthersChanges) {
+    KeychainStorage other;
+    storage_.write(1, "a", StorageExpiry::never());
+    EXPECT_EQ(other.get<int>("a"), 1);
+    other.clear("a");
+    EXPECT_EQ(storage_.get<int>("a"), std::nullopt);
+}
+
+TEST_F(KeychainStorageTest, ABundleWithoutIdentifierUsesTheEmptyService) {
+    platform::Bundle::resetForTesting();
+    KeychainStorage storage;
+    EXPECT_EQ(storage.keychain().service(), "");
+    storage.write(1, "a", StorageExpiry::never());
+    EXPECT_TRUE(Keychain::copyData({.service = "", .account = "a"}));
+}
+
+} // namespace
+} // namespace tessaline
