@@ -91,12 +91,10 @@ BENCHMARK(BareCopy)->Iterations(1000);
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv,
-                                {{"Analytics::log / bare copy (0 pending)",
-                                  "AnalyticsLog/0/iterations:1000", "BareCopy/iterations:1000"},
-                                 {"Analytics::log / bare copy (1000 pending)",
-                                  "AnalyticsLog/1000/iterations:1000", "BareCopy/iterations:1000"}},
-                                {"--benchmark_repetitions=5",
-                                 "--benchmark_enable_random_interleaving=true",
-                                 "--benchmark_report_aggregates_only=true"});
+    return bench::runWithRatios(
+        argc, argv,
+        {{"Analytics::log / bare copy (0 pending)", "AnalyticsLog/0", "BareCopy"},
+         {"Analytics::log / bare copy (1000 pending)", "AnalyticsLog/1000", "BareCopy"}},
+        {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+         "--benchmark_report_aggregates_only=true"});
 }

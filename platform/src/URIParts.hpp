@@ -8,11 +8,14 @@
 
 namespace platform::detail {
 
-/// Validates the text as an RFC 3986 URI reference and splits it into its raw components.
-std::optional<URIParts> splitURI(std::string_view text);
+/// Validates the text as an RFC 3986 URI reference and finds its raw components.
+std::optional<URIRanges> scanURI(std::string_view text);
+
+/// Copies the components found by scanURI out of the text.
+URIParts partsOf(std::string_view text, const URIRanges& ranges);
 
 /// The port as a number; none when absent, empty or not a port number.
-std::optional<int> portNumber(const URIParts& parts);
+std::optional<int> portNumber(std::optional<std::string_view> port);
 
 /// Writes the components back as text (RFC 3986 §5.3), without validating them.
 std::string composeURI(const URIParts& parts);

@@ -58,10 +58,8 @@ const CharacterSet& CharacterSet::urlQueryItemAllowed() {
     return set;
 }
 
-std::string percentEncode(std::string_view text, const CharacterSet& allowed) {
+void appendPercentEncoded(std::string& out, std::string_view text, const CharacterSet& allowed) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
     for (unsigned char c : text) {
         if (allowed.contains(c)) {
             out.push_back(static_cast<char>(c));
@@ -71,6 +69,12 @@ std::string percentEncode(std::string_view text, const CharacterSet& allowed) {
             out.push_back(kHex[c & 0xF]);
         }
     }
+}
+
+std::string percentEncode(std::string_view text, const CharacterSet& allowed) {
+    std::string out;
+    out.reserve(text.size());
+    appendPercentEncoded(out, text, allowed);
     return out;
 }
 
@@ -96,32 +100,52 @@ std::optional<std::string> percentDecode(std::string_view text) {
 
 namespace detail {
 
-std::optional<URIParts> splitURI(std::string_view text) {
-    // uriparser decides validity; the split itself follows RFC 3986 appendix B, which is exact
-    // for a valid reference and keeps every component byte for byte.
-    if (text.empty())
+namespace {
+URIRange rangeOf(std::size_t offset, std::size_t length) {
+    return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), true};
+}
+
+URIRange rangeOf(const UriTextRangeA& range, const char* base) {
+    if (range.first == nullptr)
+        return {};
+    return rangeOf(static_cast<std::size_t>(range.first - base),
+                   static_cast<std::size_t>(range.afterLast - range.first));
+}
+
+std::optional<std::string> partOf(std::string_view text, const URIRange& range) {
+    if (!range.present)
+        return std::nullopt;
+    return std::string(text.substr(range.offset, range.length));
+}
+} // namespace
+
+std::optional<URIRanges> scanURI(std::string_view text) {
+    // uriparser decides validity and finds the scheme, query and fragment. The authority is split
+    // here as RFC 3986 appendix B does (uriparser drops the brackets of an IP literal and does not
+    // point into the text for an empty host), and the path is what lies between.
+    if (text.empty() || text.size() > UINT32_MAX)
         return std::nullopt;
     UriUriA uri;
     const char* errorPos = nullptr;
-    if (uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPos) !=
-        URI_SUCCESS)
+    const char* base = text.data();
+    if (uriParseSingleUriExA(&uri, base, base + text.size(), &errorPos) != URI_SUCCESS)
         return std::nullopt;
+    URIRanges ranges;
+    ranges.scheme = rangeOf(uri.scheme, base);
+    ranges.query = rangeOf(uri.query, base);
+    ranges.fragment = rangeOf(uri.fragment, base);
     uriFreeUriMembersA(&uri);
 
-    URIParts parts;
-    std::string_view rest = text;
-    if (auto end = rest.find_first_of(":/?#"); end != std::string_view::npos && rest[end] == ':') {
-        parts.scheme = std::string(rest.substr(0, end));
-        rest.remove_prefix(end + 1);
-    }
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
-        auto end = rest.find_first_of("/?#");
-        std::string_view authority = rest.substr(0, end);
-        rest.remove_prefix(authority.size());
+    std::size_t position = ranges.scheme.present ? ranges.scheme.length + 1 : 0;
+    if (text.substr(position).starts_with("//")) {
+        position += 2;
+        std::string_view authority = text.substr(position);
+        authority = authority.substr(0, authority.find_first_of("/?#"));
+        const std::size_t authorityEnd = position + authority.size();
         if (auto at = authority.rfind('@'); at != std::string_view::npos) {
-            parts.userInfo = std::string(authority.substr(0, at));
+            ranges.userInfo = rangeOf(position, at);
             authority.remove_prefix(at + 1);
+            position += at + 1;
         }
         std::size_t hostEnd = 0;
         if (authority.starts_with('[')) {
@@ -130,29 +154,38 @@ std::optional<URIParts> splitURI(std::string_view text) {
         } else {
             hostEnd = std::min(authority.find(':'), authority.size());
         }
-        parts.host = std::string(authority.substr(0, hostEnd));
+        ranges.host = rangeOf(position, hostEnd);
         if (hostEnd < authority.size() && authority[hostEnd] == ':')
-            parts.port = std::string(authority.substr(hostEnd + 1));
+            ranges.port = rangeOf(position + hostEnd + 1, authority.size() - hostEnd - 1);
+        position = authorityEnd;
     }
-    auto pathEnd = std::min(rest.find_first_of("?#"), rest.size());
-    parts.path = std::string(rest.substr(0, pathEnd));
-    rest.remove_prefix(pathEnd);
-    if (rest.starts_with('?')) {
-        auto end = std::min(rest.find('#'), rest.size());
-        parts.query = std::string(rest.substr(1, end - 1));
-        rest.remove_prefix(end);
-    }
-    if (rest.starts_with('#'))
-        parts.fragment = std::string(rest.substr(1));
+    std::size_t pathEnd = text.size();
+    if (ranges.query.present)
+        pathEnd = ranges.query.offset - 1;
+    else if (ranges.fragment.present)
+        pathEnd = ranges.fragment.offset - 1;
+    ranges.path = rangeOf(position, pathEnd - position);
+    return ranges;
+}
+
+URIParts partsOf(std::string_view text, const URIRanges& ranges) {
+    URIParts parts;
+    parts.scheme = partOf(text, ranges.scheme);
+    parts.userInfo = partOf(text, ranges.userInfo);
+    parts.host = partOf(text, ranges.host);
+    parts.port = partOf(text, ranges.port);
+    parts.path = std::string(text.substr(ranges.path.offset, ranges.path.length));
+    parts.query = partOf(text, ranges.query);
+    parts.fragment = partOf(text, ranges.fragment);
     return parts;
 }
 
-std::optional<int> portNumber(const URIParts& parts) {
-    if (!parts.port || parts.port->empty())
+std::optional<int> portNumber(std::optional<std::string_view> port) {
+    if (!port || port->empty())
         return std::nullopt;
     int value = 0;
-    const char* first = parts.port->data();
-    const char* last = first + parts.port->size();
+    const char* first = port->data();
+    const char* last = first + port->size();
     auto [end, error] = std::from_chars(first, last, value);
     if (error != std::errc() || end != last || value > 65535)
         return std::nullopt;
@@ -160,38 +193,64 @@ std::optional<int> portNumber(const URIParts& parts) {
 }
 
 std::string composeURI(const URIParts& parts) {
+    auto sizeOf = [](const std::optional<std::string>& part, std::size_t extra) {
+        return part ? part->size() + extra : 0;
+    };
+    const bool hasAuthority = parts.host || parts.userInfo || parts.port;
     std::string text;
-    if (parts.scheme)
-        text += *parts.scheme + ":";
-    if (parts.host || parts.userInfo || parts.port) {
+    text.reserve(sizeOf(parts.scheme, 1) + (hasAuthority ? 2 : 0) + sizeOf(parts.userInfo, 1) +
+                 sizeOf(parts.host, 0) + sizeOf(parts.port, 1) + parts.path.size() +
+                 sizeOf(parts.query, 1) + sizeOf(parts.fragment, 1));
+    if (parts.scheme) {
+        text += *parts.scheme;
+        text += ':';
+    }
+    if (hasAuthority) {
         text += "//";
-        if (parts.userInfo)
-            text += *parts.userInfo + "@";
-        text += parts.host.value_or("");
-        if (parts.port)
-            text += ":" + *parts.port;
+        if (parts.userInfo) {
+            text += *parts.userInfo;
+            text += '@';
+        }
+        if (parts.host)
+            text += *parts.host;
+        if (parts.port) {
+            text += ':';
+            text += *parts.port;
+        }
     }
     text += parts.path;
-    if (parts.query)
-        text += "?" + *parts.query;
-    if (parts.fragment)
-        text += "#" + *parts.fragment;
+    if (parts.query) {
+        text += '?';
+        text += *parts.query;
+    }
+    if (parts.fragment) {
+        text += '#';
+        text += *parts.fragment;
+    }
     return text;
 }
 
 } // namespace detail
 
 std::optional<URL> URL::parse(std::string_view text) {
-    auto parts = detail::splitURI(text);
-    if (!parts)
+    auto ranges = detail::scanURI(text);
+    if (!ranges)
         return std::nullopt;
-    return URL(std::string(text), std::move(*parts));
+    return URL(std::string(text), *ranges);
+}
+
+std::optional<URL> URL::parse(std::string&& text) {
+    auto ranges = detail::scanURI(text);
+    if (!ranges)
+        return std::nullopt;
+    return URL(std::move(text), *ranges);
 }
 
 std::optional<std::string> URL::host() const {
-    if (!parts_.host || parts_.host->empty())
+    auto raw = hostText();
+    if (!raw || raw->empty())
         return std::nullopt;
-    std::string_view host = *parts_.host;
+    std::string_view host = *raw;
     if (host.starts_with('[') && host.ends_with(']'))
         host = host.substr(1, host.size() - 2);
     auto decoded = percentDecode(host);
@@ -200,10 +259,12 @@ std::optional<std::string> URL::host() const {
     return decoded;
 }
 
-std::optional<int> URL::port() const { return detail::portNumber(parts_); }
+std::optional<int> URL::port() const {
+    return detail::portNumber(view(ranges_.port));
+}
 
 std::string URL::path() const {
-    std::string_view raw = parts_.path;
+    std::string_view raw = percentEncodedPath();
     if (raw.size() > 1 && raw.ends_with('/'))
         raw.remove_suffix(1);
     auto decoded = percentDecode(raw);
@@ -211,24 +272,36 @@ std::string URL::path() const {
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {
-    detail::URIParts parts = parts_;
-    std::string encoded = percentEncode(component, CharacterSet::urlPathAllowed());
-    bool hasSlash = parts.path.ends_with('/');
-    bool startsWithSlash = encoded.starts_with('/');
-    if (hasSlash && startsWithSlash) {
-        encoded.erase(0, 1);
-    } else if (!hasSlash && !startsWithSlash && (!parts.path.empty() || parts.host)) {
-        parts.path.push_back('/');
-    }
-    parts.path += encoded;
+    const std::string_view path = percentEncodedPath();
+    const auto& allowed = CharacterSet::urlPathAllowed();
+    const bool hasSlash = path.ends_with('/');
+    const bool startsWithSlash = component.starts_with('/');
+    if (hasSlash && startsWithSlash)
+        component.remove_prefix(1);
+    const bool addSlash = !hasSlash && !startsWithSlash && (!path.empty() || ranges_.host.present);
+
+    // Everything after the path (query and fragment) follows the new path unchanged.
+    const std::size_t pathEnd = ranges_.path.offset + ranges_.path.length;
+    std::string text;
+    text.reserve(text_.size() + component.size() * 3 + 1);
+    text.append(text_, 0, pathEnd);
+    if (addSlash)
+        text.push_back('/');
+    appendPercentEncoded(text, component, allowed);
+    const std::size_t added = text.size() - pathEnd;
+    text.append(text_, pathEnd);
     // Under an authority the path now starts with "/" and holds only allowed characters, so the
     // result is valid as composed; without one it must be checked again.
-    if (parts.host) {
-        std::string text = detail::composeURI(parts);
-        return URL(std::move(text), std::move(parts));
+    if (!ranges_.host.present) {
+        auto url = parse(std::move(text));
+        return url ? *url : *this;
     }
-    auto url = parse(detail::composeURI(parts));
-    return url ? *url : *this;
+    detail::URIRanges ranges = ranges_;
+    ranges.path.length += static_cast<std::uint32_t>(added);
+    for (auto* range : {&ranges.query, &ranges.fragment})
+        if (range->present)
+            range->offset += static_cast<std::uint32_t>(added);
+    return URL(std::move(text), ranges);
 }
 
 } // namespace platform

@@ -23,17 +23,15 @@ std::string decodedOrRaw(std::string_view text) {
 }
 } // namespace
 
-URLComponents::URLComponents(const URL& url) {
-    if (auto parts = detail::splitURI(url.absoluteString()))
-        parts_ = std::move(*parts);
-}
+URLComponents::URLComponents(const URL& url)
+    : parts_(detail::partsOf(url.absoluteString(), url.ranges_)) {}
 
 std::optional<URLComponents> URLComponents::parse(std::string_view text) {
-    auto parts = detail::splitURI(text);
-    if (!parts)
+    auto ranges = detail::scanURI(text);
+    if (!ranges)
         return std::nullopt;
     URLComponents components;
-    components.parts_ = std::move(*parts);
+    components.parts_ = detail::partsOf(text, *ranges);
     return components;
 }
 
@@ -48,7 +46,11 @@ void URLComponents::setHost(std::optional<std::string> host) {
         host ? std::optional(percentEncode(*host, CharacterSet::urlHostAllowed())) : std::nullopt;
 }
 
-std::optional<int> URLComponents::port() const { return detail::portNumber(parts_); }
+std::optional<int> URLComponents::port() const {
+    if (!parts_.port)
+        return std::nullopt;
+    return detail::portNumber(std::string_view(*parts_.port));
+}
 
 void URLComponents::setPort(std::optional<int> port) {
     parts_.port = port ? std::optional(std::to_string(*port)) : std::nullopt;
@@ -131,7 +133,7 @@ std::optional<URL> URLComponents::url() const {
     auto text = detail::composeURI(parts_);
     if (text.empty())
         return std::nullopt;
-    return URL::parse(text);
+    return URL::parse(std::move(text));
 }
 
 std::optional<std::string> URLComponents::string() const {

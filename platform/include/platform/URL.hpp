@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,12 @@ private:
 /// Escapes every byte outside `allowed` as "%XX" (upper-case hex); UTF-8 text is escaped byte by
 /// byte.
 std::string percentEncode(std::string_view text, const CharacterSet& allowed);
+/// percentEncode appended to `out`.
+void appendPercentEncoded(std::string& out, std::string_view text, const CharacterSet& allowed);
+/// Whether percentDecode could change the text (it holds a "%").
+inline bool needsPercentDecoding(std::string_view text) {
+    return text.find('%') != std::string_view::npos;
+}
 /// Replaces every "%XX" escape by its byte. None when an escape is malformed ("%", "%4", "%zz").
 /// A "+" stays a "+".
 std::optional<std::string> percentDecode(std::string_view text);
@@ -51,6 +58,18 @@ struct URIParts {
     std::optional<std::string> query;
     std::optional<std::string> fragment;
 };
+
+/// Where a component stands in a URI reference's text.
+struct URIRange {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    bool present = false;
+};
+
+/// The components of a URI reference as ranges of its text; `path` is always present.
+struct URIRanges {
+    URIRange scheme, userInfo, host, port, path, query, fragment;
+};
 } // namespace detail
 
 /// An RFC 3986 URI reference: an absolute URL or a relative reference. Immutable; equal when
@@ -60,20 +79,32 @@ public:
     /// None for text that is not a valid URI reference (empty text, spaces, non-ASCII, bad
     /// escapes, ...).
     static std::optional<URL> parse(std::string_view text);
+    static std::optional<URL> parse(std::string&& text);
+    static std::optional<URL> parse(const std::string& text) {
+        return parse(std::string_view(text));
+    }
+    static std::optional<URL> parse(const char* text) { return parse(std::string_view(text)); }
 
     /// The text the URL was made from.
     const std::string& absoluteString() const { return text_; }
-    std::optional<std::string> scheme() const { return parts_.scheme; }
+    std::optional<std::string> scheme() const { return copy(ranges_.scheme); }
+    std::optional<std::string_view> schemeView() const { return view(ranges_.scheme); }
     /// The decoded host without IPv6 brackets; none without an authority or with an empty host.
     std::optional<std::string> host() const;
+    /// The host as it stands in the text (still encoded, brackets kept); none without an
+    /// authority.
+    std::optional<std::string_view> hostText() const { return view(ranges_.host); }
     /// None when absent, empty or out of range.
     std::optional<int> port() const;
     /// The percent-decoded path; a trailing "/" is dropped unless the path is "/" itself.
     std::string path() const;
+    /// The path as it stands in the text.
+    std::string_view percentEncodedPath() const { return *view(ranges_.path); }
     /// The raw (still encoded) query, without "?"; none when the text has no "?".
-    std::optional<std::string> query() const { return parts_.query; }
+    std::optional<std::string> query() const { return copy(ranges_.query); }
+    std::optional<std::string_view> percentEncodedQuery() const { return view(ranges_.query); }
     /// The raw fragment, without "#"; none when the text has no "#".
-    std::optional<std::string> fragment() const { return parts_.fragment; }
+    std::optional<std::string> fragment() const { return copy(ranges_.fragment); }
 
     /// This URL with the component added to its path, a "/" between them as needed; the
     /// component is percent-encoded for a path ("/" stays). The query and fragment are kept.
@@ -82,11 +113,24 @@ public:
     friend bool operator==(const URL& a, const URL& b) { return a.text_ == b.text_; }
 
 private:
-    URL(std::string text, detail::URIParts parts)
-        : text_(std::move(text)), parts_(std::move(parts)) {}
+    URL(std::string text, const detail::URIRanges& ranges)
+        : text_(std::move(text)), ranges_(ranges) {}
+
+    std::optional<std::string_view> view(const detail::URIRange& range) const {
+        if (!range.present)
+            return std::nullopt;
+        return std::string_view(text_).substr(range.offset, range.length);
+    }
+    std::optional<std::string> copy(const detail::URIRange& range) const {
+        if (!range.present)
+            return std::nullopt;
+        return text_.substr(range.offset, range.length);
+    }
+
+    friend class URLComponents;
 
     std::string text_;
-    detail::URIParts parts_;
+    detail::URIRanges ranges_;
 };
 
 } // namespace platform

@@ -19,7 +19,7 @@ std::expected<Step, ErrorPtr> Step::decode(const platform::Json& object) {
     auto text = json::require<std::string>(object, kNextKey);
     if (!text)
         return std::unexpected(text.error());
-    auto url = platform::URL::parse(*text);
+    auto url = platform::URL::parse(std::move(*text));
     if (!url)
         return std::unexpected(json::DecodingError::make(json::DecodingError::Kind::dataCorrupted,
                                                          {json::CodingKey::key(kNextKey)},
@@ -34,7 +34,7 @@ std::expected<void, ErrorPtr> Step::encode(platform::Json& object) const {
             json::EncodingError::make(json::EncodingError::Kind::invalidValue, {},
                                       "A keyed value can only be written into an object."));
     auto text = StepParser::deParse(*this);
-    if (!platform::URL::parse(text))
+    if (text.empty())
         return std::unexpected(json::EncodingError::make(json::EncodingError::Kind::invalidValue,
                                                          {}, "Step path not an URL"));
     object[std::string(kNextKey)] = std::move(text);

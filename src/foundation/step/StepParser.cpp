@@ -2,64 +2,106 @@
 
 #include "foundation/errors/InternalError.hpp"
 
-#include <platform/URLComponents.hpp>
-
 #include <algorithm>
-#include <vector>
 
 namespace tessaline {
 
+namespace {
+std::string decodedOrRaw(std::string_view text) {
+    if (!platform::needsPercentDecoding(text))
+        return std::string(text);
+    auto decoded = platform::percentDecode(text);
+    return decoded ? std::move(*decoded) : std::string(text);
+}
+} // namespace
+
 std::expected<Step, ErrorPtr> StepParser::parse(const platform::URL& url,
                                                 const StepContext& context) {
-    if (url.scheme() != scheme)
+    if (url.schemeView() != scheme)
         return std::unexpected(InternalError::noStep());
 
-    std::string path = url.path();
+    std::string_view rawPath = url.percentEncodedPath();
+    if (rawPath.size() > 1 && rawPath.ends_with('/'))
+        rawPath.remove_suffix(1);
+    std::string decodedPath;
+    std::string_view path = rawPath;
+    if (platform::needsPercentDecoding(rawPath)) {
+        if (auto decoded = platform::percentDecode(rawPath)) {
+            decodedPath = std::move(*decoded);
+            path = decodedPath;
+        }
+    }
     std::string endpoint;
     if (std::any_of(path.begin(), path.end(), [](char c) { return c != '/'; }))
-        endpoint = path.substr(1);
+        endpoint = std::string(path.substr(1));
 
-    StepContext merged = context;
-    for (auto& [name, value] : parseQuery(url))
-        merged.insert_or_assign(name, std::move(value));
+    StepContext merged = parseQuery(url);
+    if (!context.empty()) {
+        StepContext query = std::move(merged);
+        merged = context;
+        for (auto& [name, value] : query)
+            merged.insert_or_assign(name, std::move(value));
+    }
 
-    auto module = moduleFromString(url.host().value_or("")).value_or(Module::unknown);
-    return Step(module, std::move(endpoint), std::move(merged));
+    std::optional<Module> module;
+    if (auto host = url.hostText(); !host || host->find_first_of("%[") == std::string_view::npos)
+        module = moduleFromString(host.value_or(""));
+    else
+        module = moduleFromString(url.host().value_or(""));
+    return Step(module.value_or(Module::unknown), std::move(endpoint), std::move(merged));
 }
 
 std::string StepParser::deParse(const Step& step) {
-    platform::URLComponents components;
-    components.setScheme(std::string(scheme));
-    components.setHost(std::string(endpoint(step.module)));
-    if (step.endpoint && !step.endpoint->empty()) {
+    // Valid by construction: a fixed scheme, a module name as host, a path that starts with "/"
+    // and holds only path characters, and query items escaped for a query; so it is not parsed
+    // again.
+    const std::string_view host = tessaline::endpoint(step.module);
+    const bool hasPath = step.endpoint && !step.endpoint->empty();
+    std::size_t size = scheme.size() + 3 + host.size() + (hasPath ? step.endpoint->size() + 2 : 0);
+    for (const auto& [name, value] : step.context)
+        size += name.size() + value.size() + 2;
+
+    std::string text;
+    text.reserve(size);
+    text += scheme;
+    text += "://";
+    platform::appendPercentEncoded(text, host, platform::CharacterSet::urlHostAllowed());
+    if (hasPath) {
+        text += '/';
+        platform::appendPercentEncoded(text, *step.endpoint,
+                                       platform::CharacterSet::urlPathAllowed());
         // Reading drops one trailing "/" from the path, so an endpoint that ends in one gets
         // another to keep.
-        components.setPath("/" + *step.endpoint + (step.endpoint->ends_with('/') ? "/" : ""));
+        if (step.endpoint->ends_with('/'))
+            text += '/';
     }
-    // The context as query items, as appending them to the bare address would add them; building
-    // the text once saves two parses.
-    if (!step.context.empty()) {
-        std::vector<platform::URLQueryItem> items;
-        items.reserve(step.context.size());
-        for (const auto& [name, value] : step.context)
-            items.push_back({name, value});
-        components.setQueryItems(std::move(items));
+    const auto& allowed = platform::CharacterSet::urlQueryItemAllowed();
+    char separator = '?';
+    for (const auto& [name, value] : step.context) {
+        text += separator;
+        separator = '&';
+        platform::appendPercentEncoded(text, name, allowed);
+        text += '=';
+        platform::appendPercentEncoded(text, value, allowed);
     }
-    auto text = components.string();
-    return text ? std::move(*text) : "";
+    return text;
 }
 
 StepContext StepParser::parseQuery(const platform::URL& url) {
     StepContext query;
-    // Only the query matters here; it is read from the parsed URL rather than parsed again.
-    platform::URLComponents components;
-    components.setPercentEncodedQuery(url.query());
-    auto items = components.queryItems();
-    if (!items)
+    auto raw = url.percentEncodedQuery();
+    if (!raw || raw->empty())
         return query;
-    for (auto& item : *items) {
-        if (item.value)
-            query.try_emplace(std::move(item.name), std::move(*item.value));
+    std::string_view rest = *raw;
+    while (true) {
+        const auto end = std::min(rest.find('&'), rest.size());
+        const std::string_view item = rest.substr(0, end);
+        if (auto equals = item.find('='); equals != std::string_view::npos)
+            query.try_emplace(decodedOrRaw(item.substr(0, equals)),
+                              decodedOrRaw(item.substr(equals + 1)));
+        if (end == rest.size())
+            break;
+        rest.remove_prefix(end + 1);
     }
     return query;
 }

@@ -19,7 +19,7 @@ public:
     /// `unknown` and a missing path the endpoint "".
     static std::expected<Step, ErrorPtr> parse(const platform::URL& url,
                                                const StepContext& context = {});
-    /// The step's text; the empty text when no URL can be built.
+    /// The step's text, a valid URL.
     static std::string deParse(const Step& step);
 
 private:

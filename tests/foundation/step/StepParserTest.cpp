@@ -7,6 +7,7 @@
 #include <platform/URLComponents.hpp>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +86,29 @@ TEST(StepParserTest, QueryEntriesReplaceThePassedContext) {
     EXPECT_EQ(step.context, (StepContext{{"mode", "reset"}, {"x", "1"}}));
 }
 
+TEST(StepParserTest, AQueryKeyRepeatedOverThePassedContextKeepsItsFirstValue) {
+    const Step step = parse("zembriopague://pin?mode=reset&mode=other&x%20y=%2B",
+                            {{"mode", "register"}, {"x", "1"}});
+    EXPECT_EQ(step.context, (StepContext{{"mode", "reset"}, {"x", "1"}, {"x y", "+"}}));
+}
+
+TEST(StepParserTest, AnEscapedHostNamesItsModuleOnceDecoded) {
+    struct Case {
+        const char* text;
+        Module module;
+    };
+    const Case cases[] = {
+        {"zembriopague://ca%72d/x", Module::card},
+        {"zembriopague://%63ard", Module::card},
+        {"zembriopague://ca%2Frd/x", Module::unknown},
+        {"zembriopague://[v1.card]/x", Module::unknown},
+        {"zembriopague://:80/x", Module::unknown},
+        {"zembriopague://u@card:1/x", Module::card},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse(c.text).module, c.module) << c.text;
+}
+
 TEST(StepParserTest, AnotherSchemeFailsWithNoStep) {
     for (const char* text : {"https://pay.example/card", "ZEMBRIOPAGUE://card",
                              "zembriopagueX://card", "card/list", "mailto:a@b.example"}) {
@@ -119,6 +143,48 @@ TEST(StepParserTest, WritesSchemeHostPathAndQuery) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(StepParser::deParse(c.step), c.text);
+}
+
+// Steps are written without being parsed again, so the text must be valid as composed and exactly
+// what composing it from URL components gives.
+TEST(StepParserTest, WrittenTextIsAValidURLThatReadsBackAsIs) {
+    const StepContext awkward = {
+        {"amp", "a&b"},
+        {"hash", "#top"},
+        {"percent", "100% %41"},
+        {"cjk", "日本語"},
+        {"key & = + # %", "value"},
+        {"empty", ""},
+        {"", "no name"},
+        {"url", "https://pay.example/a?b=c&d=e#f"},
+    };
+    std::vector<Step> steps;
+    for (Module module : kAllModules) {
+        steps.emplace_back(module);
+        steps.emplace_back(module, "code", StepContext{{"a", "1"}});
+    }
+    for (const char* endpoint : {"", "/", "//", "x/", "/x", "a b", "ç/é", "x?y#z", "%", "[::1]"})
+        steps.emplace_back(Module::finalize, endpoint, awkward);
+
+    for (const auto& step : steps) {
+        const std::string text = StepParser::deParse(step);
+        const auto url = platform::URL::parse(text);
+        ASSERT_TRUE(url) << text;
+        EXPECT_EQ(url->absoluteString(), text);
+
+        platform::URLComponents components;
+        components.setScheme("zembriopague");
+        components.setHost(std::string(endpoint(step.module)));
+        if (step.endpoint && !step.endpoint->empty())
+            components.setPath("/" + *step.endpoint + (step.endpoint->ends_with('/') ? "/" : ""));
+        if (!step.context.empty()) {
+            std::vector<platform::URLQueryItem> items;
+            for (const auto& [name, value] : step.context)
+                items.push_back({name, value});
+            components.setQueryItems(std::move(items));
+        }
+        EXPECT_EQ(components.string(), text);
+    }
 }
 
 TEST(StepParserTest, AwkwardContextsAndEndpointsRoundTrip) {

@@ -3,6 +3,8 @@
 #include <platform/URL.hpp>
 #include <platform/URLComponents.hpp>
 
+#include <regex>
+
 namespace {
 
 using platform::CharacterSet;
@@ -106,6 +108,101 @@ TEST(URLTest, AppendingPathComponentAddsOneSlashAndKeepsTheQuery) {
         EXPECT_EQ(appended.path(), reparsed->path()) << c.expected;
         EXPECT_EQ(appended.host(), reparsed->host()) << c.expected;
         EXPECT_EQ(appended.query(), reparsed->query()) << c.expected;
+    }
+}
+
+// The components as RFC 3986 appendix B reads them from valid text, kept apart from the code under
+// test so that the ranges it takes from the parser are checked against an independent split.
+struct ReferenceParts {
+    std::optional<std::string> scheme, userInfo, host, port;
+    std::string path;
+    std::optional<std::string> query, fragment;
+};
+
+ReferenceParts referenceSplit(const std::string& text) {
+    static const std::regex appendixB(
+        R"(^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?)");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(text, m, appendixB)) << text;
+    auto group = [&](int present, int value) -> std::optional<std::string> {
+        if (!m[present].matched)
+            return std::nullopt;
+        return m[value].str();
+    };
+    ReferenceParts parts{group(2, 2), {}, {}, {}, m[5].str(), group(6, 7), group(8, 9)};
+    if (auto authority = group(3, 4)) {
+        std::string rest = *authority;
+        if (auto at = rest.rfind('@'); at != std::string::npos) {
+            parts.userInfo = rest.substr(0, at);
+            rest.erase(0, at + 1);
+        }
+        std::size_t hostEnd = rest.starts_with('[') ? rest.find(']') + 1 : rest.find(':');
+        hostEnd = std::min(hostEnd, rest.size());
+        parts.host = rest.substr(0, hostEnd);
+        if (hostEnd < rest.size())
+            parts.port = rest.substr(hostEnd + 1);
+    }
+    return parts;
+}
+
+TEST(URLTest, ComponentsAgreeWithTheAppendixBSplitForEveryKindOfReference) {
+    std::vector<URL> urls;
+    for (const char* text :
+         {"https://api.example.com:8443/api/v1/?a=1&b=%20#top",
+          "zembriopague://card/list?a=1",
+          "zembriopague://validation",
+          "http://h/a%20b/%2F",
+          "http://h/",
+          "http://h/?",
+          "http://[::1]:8080/x",
+          "mailto:ana@example.com",
+          "foo/bar?q",
+          "zembriopague:///x",
+          "http://u@h:/",
+          "http://u:p@h:8080",
+          "a:b/c?#",
+          "?q",
+          "#f",
+          "//h/p",
+          "http://[v1.x]/",
+          "a:///",
+          "x:?",
+          "http://h/?#",
+          "http://h#",
+          "http://h?a=b/c#d?e",
+          "a:b:c",
+          "zembriopague://validation/phone?mode=signIn",
+          "zembriopague://finalize/confirmation?clearTop=false&paymentInfo=%7B%22a%22:%5B1%5D%7D"
+          "&shouldAnimateback=true"}) {
+        auto url = URL::parse(text);
+        ASSERT_TRUE(url) << text;
+        urls.push_back(*url);
+    }
+    // Appending to a path moves the query and fragment along; their ranges must follow.
+    for (const char* base : {"https://h/a?x=1#f", "https://h#f", "https://u@h:1?q", "foo?q#f"})
+        urls.push_back(URL::parse(base)->appendingPathComponent("b c/d"));
+
+    for (const auto& url : urls) {
+        const std::string& text = url.absoluteString();
+        const auto expected = referenceSplit(text);
+        EXPECT_EQ(url.scheme(), expected.scheme) << text;
+        EXPECT_EQ(url.schemeView(), expected.scheme) << text;
+        EXPECT_EQ(url.hostText(), expected.host) << text;
+        EXPECT_EQ(url.percentEncodedPath(), expected.path) << text;
+        EXPECT_EQ(url.query(), expected.query) << text;
+        EXPECT_EQ(url.percentEncodedQuery(), expected.query) << text;
+        EXPECT_EQ(url.fragment(), expected.fragment) << text;
+
+        const URLComponents components(url);
+        EXPECT_EQ(components.scheme(), expected.scheme) << text;
+        EXPECT_EQ(components.percentEncodedPath(), expected.path) << text;
+        EXPECT_EQ(components.percentEncodedQuery(), expected.query) << text;
+        EXPECT_EQ(components.port(), url.port()) << text;
+        EXPECT_EQ(components.string(), text) << text;
+        const auto parsed = URLComponents::parse(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(parsed->string(), text) << text;
+        EXPECT_EQ(parsed->port().has_value(), expected.port && !expected.port->empty()) << text;
     }
 }
 
