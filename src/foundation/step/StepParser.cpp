@@ -20,20 +20,12 @@ std::expected<Step, ErrorPtr> StepParser::parse(const platform::URL& url,
     if (url.schemeView() != scheme)
         return std::unexpected(InternalError::noStep());
 
-    std::string_view rawPath = url.percentEncodedPath();
-    if (rawPath.size() > 1 && rawPath.ends_with('/'))
-        rawPath.remove_suffix(1);
-    std::string decodedPath;
-    std::string_view path = rawPath;
-    if (platform::needsPercentDecoding(rawPath)) {
-        if (auto decoded = platform::percentDecode(rawPath)) {
-            decodedPath = std::move(*decoded);
-            path = decodedPath;
-        }
-    }
-    std::string endpoint;
-    if (std::any_of(path.begin(), path.end(), [](char c) { return c != '/'; }))
-        endpoint = std::string(path.substr(1));
+    // The path as the URL reads it, in place: the endpoint is the path without its leading "/".
+    std::string endpoint = url.path();
+    if (std::all_of(endpoint.begin(), endpoint.end(), [](char c) { return c == '/'; }))
+        endpoint.clear();
+    else
+        endpoint.erase(0, 1);
 
     StepContext merged = parseQuery(url);
     if (!context.empty()) {
