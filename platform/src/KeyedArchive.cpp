@@ -252,8 +252,13 @@ public:
             if (named.kind == kind && named.text == text)
                 return {named.number, false};
         }
-        named_.push_back({text, kind, next_});
+        name(text, kind, next_);
         return next();
+    }
+
+    /// Notes a text numbered elsewhere, for equal texts met later.
+    void name(std::string_view text, TextKind kind, std::uint64_t number) {
+        named_.push_back({text, kind, number});
     }
 
 private:
@@ -266,11 +271,8 @@ private:
     std::uint64_t next_ = 0;
 };
 
-/// The string values besides the dictionary's keys: the only texts a key can be merged with, as
-/// the keys are all distinct.
-bool isArchiveString(std::string_view text) {
-    return text == archiverName || text == nullName || text == classChain[0] ||
-           text == classChain[1] || text == classChain[2];
+bool isClassName(std::string_view text) {
+    return std::find(std::begin(classChain), std::end(classChain), text) != std::end(classChain);
 }
 
 /// First pass: counts the bytes.
@@ -339,12 +341,12 @@ public:
     std::expected<std::vector<std::uint8_t>, ErrorPtr> archive(std::string_view rootKey) {
         if (!prepare(rootKey, root_))
             return std::unexpected(archiveError("The root key is not a valid text."));
-        entries_.reserve(dictionary_.size());
-        for (const auto& [key, value] : dictionary_) {
-            Entry& entry = entries_.emplace_back();
-            entry.value = &value;
-            if (!prepare(key, entry.key))
+        for (const auto& entry : dictionary_) {
+            Text key;
+            if (!prepare(entry.first, key))
                 return std::unexpected(archiveError("A dictionary key is not a valid text."));
+            if (!key.ascii)
+                wideKeys_.push_back(key);
         }
         const std::uint64_t count = number();
         refSize_ = bytesFor(count);
@@ -378,12 +380,6 @@ public:
     }
 
 private:
-    struct Entry {
-        const std::vector<std::uint8_t>* value = nullptr;
-        Text key;
-        Object keyObject;
-    };
-
     /// False for a key that is not valid UTF-8 or holds a zero byte; converts any other
     /// non-ASCII key to UTF-16 on the way.
     bool prepare(std::string_view utf8, Text& text) {
@@ -409,9 +405,31 @@ private:
         return true;
     }
 
+    /// A key equal to a string written before the keys is that string; any other takes the
+    /// next number of the keys' run.
+    Object keyObject(std::string_view key, std::uint64_t& nextKey) const {
+        if (key == archiverName)
+            return {archiver_.number, false};
+        if (key == nullName)
+            return {null_.number, false};
+        return {nextKey++, true};
+    }
+
+    /// Calls `visit(object, text, value)` for each entry in order, alike in every pass. Nothing
+    /// is kept per entry: a large buffer alive beside the archive's own would only make the
+    /// allocator reach for fresh memory on every save.
+    template <class Visit> void forEachEntry(Visit&& visit) const {
+        std::uint64_t nextKey = firstKey_.number;
+        std::size_t nextWide = 0;
+        for (const auto& [key, value] : dictionary_) {
+            const Text text = isPlainASCII(key) ? Text{key} : wideKeys_[nextWide++];
+            visit(keyObject(key, nextKey), text, value);
+        }
+    }
+
     /// Numbers the objects in the order they are written; answers how many there are.
     std::uint64_t number() {
-        const std::uint64_t count = entries_.size();
+        const std::uint64_t count = dictionary_.size();
         Numbering numbering;
         top_ = numbering.next();
         versionKey_ = numbering.text("$version", TextKind::key);
@@ -434,11 +452,15 @@ private:
         firstValueUID_ = numbering.run(count);
         classKey_ = numbering.text("$class", TextKind::key);
         classUID_ = numbering.next();
-        for (auto& entry : entries_) {
-            entry.keyObject = isArchiveString(entry.key.utf8)
-                                  ? numbering.text(entry.key.utf8, TextKind::value)
-                                  : numbering.next();
+        firstKey_ = numbering.run(0);
+        std::uint64_t nextKey = firstKey_.number;
+        for (const auto& entry : dictionary_) {
+            // The class names come later: a key equal to one is the object they refer to.
+            const Object key = keyObject(entry.first, nextKey);
+            if (key.first && isClassName(entry.first))
+                numbering.name(entry.first, TextKind::value, key.number);
         }
+        numbering.run(nextKey - firstKey_.number);
         firstValue_ = numbering.run(count);
         classObject_ = numbering.next();
         classNameKey_ = numbering.text("$classname", TextKind::key);
@@ -484,7 +506,7 @@ private:
                 marker | (marker == uidMarker ? width - 1 : std::countr_zero(unsigned(width)))));
             out.bigEndian(value, width);
         };
-        const std::uint64_t count = entries_.size();
+        const std::uint64_t count = dictionary_.size();
         // Indexes into $objects: "$null", the dictionary, its keys, its values, its class.
         const std::uint64_t firstKeyIndex = 2;
         const std::uint64_t firstValueIndex = firstKeyIndex + count;
@@ -506,8 +528,7 @@ private:
 
         container(objects_, arrayMarker, 2 * count + 3);
         refs({null_, rootObject_});
-        for (const auto& entry : entries_)
-            out.bigEndian(entry.keyObject.number, refSize_);
+        forEachEntry([&](Object key, const Text&, const auto&) { refs({key}); });
         run(firstValue_, count);
         refs({classObject_});
         name(null_, nullName);
@@ -525,13 +546,12 @@ private:
             integer({firstValueUID_.number + i}, uidMarker, firstValueIndex + i);
         name(classKey_, "$class");
         integer(classUID_, uidMarker, classIndex);
-        for (const auto& entry : entries_)
-            text(entry.keyObject, entry.key);
-        for (std::uint64_t i = 0; i < count; ++i) {
-            const auto& value = *entries_[i].value;
-            out.begin(firstValue_.number + i);
-            writeMarker(out, dataMarker, value.size());
-            out.bytes(value.data(), value.size());
+        forEachEntry([&](Object key, const Text& keyText, const auto&) { text(key, keyText); });
+        std::uint64_t valueNumber = firstValue_.number;
+        for (const auto& entry : dictionary_) {
+            out.begin(valueNumber++);
+            writeMarker(out, dataMarker, entry.second.size());
+            out.bytes(entry.second.data(), entry.second.size());
         }
 
         container(classObject_, dictMarker, 2);
@@ -546,15 +566,15 @@ private:
     }
 
     const KeyedArchive::Dictionary& dictionary_;
-    std::vector<Entry> entries_;
-    std::vector<UChar> utf16_;
+    std::vector<UChar> utf16_; // of the texts beyond ASCII
+    std::vector<Text> wideKeys_;
     Text root_;
     int refSize_ = 1;
     // Each object's number, in the order the objects are written.
     Object top_, versionKey_, version_, archiverKey_, archiver_, topKey_, roots_, rootKey_,
         rootUID_, objectsKey_, objects_, null_, rootObject_, keysKey_, keyRefs_, firstKeyUID_,
-        valuesKey_, valueRefs_, firstValueUID_, classKey_, classUID_, firstValue_, classObject_,
-        classNameKey_, className_, classesKey_, classes_, chain_[3];
+        valuesKey_, valueRefs_, firstValueUID_, classKey_, classUID_, firstKey_, firstValue_,
+        classObject_, classNameKey_, className_, classesKey_, classes_, chain_[3];
 };
 
 } // namespace
