@@ -5,8 +5,6 @@
 #include <plist/plist.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
