@@ -51,8 +51,9 @@ void PlainAtomicWrite(benchmark::State& state) {
     }
 }
 
-BENCHMARK(FileStorageWrite)->Arg(10)->Arg(1000);
-BENCHMARK(PlainAtomicWrite)->Arg(10)->Arg(1000);
+// Real time: most of either side is waiting for fsync, which CPU time leaves out.
+BENCHMARK(FileStorageWrite)->Arg(10)->Arg(1000)->UseRealTime();
+BENCHMARK(PlainAtomicWrite)->Arg(10)->Arg(1000)->UseRealTime();
 
 } // namespace
 
