@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <utility>
@@ -23,8 +24,18 @@ namespace tessaline {
 namespace {
 
 std::string queueLabel() {
-    std::random_device random;
-    std::uint32_t suffix = std::uniform_int_distribution<std::uint32_t>()(random);
+    // One draw from the system's entropy per process; every label after that is a step of
+    // splitmix64, which keeps them distinct and costs a few instructions.
+    static std::atomic<std::uint64_t> state = [] {
+        std::random_device random;
+        return (std::uint64_t(random()) << 32) ^ random();
+    }();
+    constexpr std::uint64_t step = 0x9E3779B97F4A7C15u;
+    std::uint64_t z = state.fetch_add(step, std::memory_order_relaxed) + step;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    z ^= z >> 31;
+    const auto suffix = static_cast<std::uint32_t>(z >> 32);
     return fmt::format("com.tessaline.Carvolen.AnalyticsEventsBuffer-{:08x}", suffix);
 }
 
@@ -39,9 +50,15 @@ std::optional<std::string> storedUserIdentifier() {
 
 std::shared_ptr<AnalyticsEventBuffer>
 AnalyticsEventBuffer::create(std::shared_ptr<HTTPClient> client, std::string_view path) {
-    auto buffer = std::make_shared<AnalyticsEventBuffer>(Token{}, std::move(client), path);
-    buffer->startFlushTimer();
+    auto buffer = std::make_shared<AnalyticsEventBuffer>(Token{}, std::move(client));
     std::weak_ptr<AnalyticsEventBuffer> weak = buffer;
+    // The file is chosen here, with the documents directory of this moment, and read on the
+    // queue; as its first task it runs before every other use of the store.
+    buffer->serialQueue_->async([weak, file = FileStorage::pathFor(path)] {
+        if (auto self = weak.lock())
+            self->persistence_.emplace(FileStorage::openAt(file));
+    });
+    buffer->startFlushTimer();
     asyncIfForeground(buffer->serialQueue_, 5.0, [weak] {
         if (auto self = weak.lock())
             self->flush();
@@ -49,9 +66,8 @@ AnalyticsEventBuffer::create(std::shared_ptr<HTTPClient> client, std::string_vie
     return buffer;
 }
 
-AnalyticsEventBuffer::AnalyticsEventBuffer(Token, std::shared_ptr<HTTPClient> client,
-                                           std::string_view path)
-    : persistence_(FileStorage::open(path)), client_(std::move(client)),
+AnalyticsEventBuffer::AnalyticsEventBuffer(Token, std::shared_ptr<HTTPClient> client)
+    : client_(std::move(client)),
       serialQueue_(std::make_shared<platform::DispatchQueue>(queueLabel())) {}
 
 AnalyticsEventBuffer::~AnalyticsEventBuffer() {
@@ -60,32 +76,72 @@ AnalyticsEventBuffer::~AnalyticsEventBuffer() {
 }
 
 void AnalyticsEventBuffer::addEvent(const AnalyticsEvent& event) {
-    serialQueue_->async([weak = weak_from_this(), event = event.clone()] {
-        if (auto self = weak.lock()) {
-            self->trimIfFull();
-            self->save(*event);
+    auto copy = event.clone();
+    std::lock_guard lock(inboxMutex_);
+    inbox_.push_back(std::move(copy));
+    // Queued under the lock: an add that finds a drain queued returns only once that drain
+    // is in the queue, ahead of anything its caller queues next.
+    if (!std::exchange(drainQueued_, true)) {
+        serialQueue_->async([weak = weak_from_this()] {
+            if (auto self = weak.lock())
+                self->drain();
+        });
+    }
+}
+
+void AnalyticsEventBuffer::drain() {
+    std::vector<std::shared_ptr<const AnalyticsEvent>> events;
+    {
+        // Together: an add after the swap queues a drain of its own.
+        std::lock_guard lock(inboxMutex_);
+        events.swap(inbox_);
+        drainQueued_ = false;
+    }
+    Batch batch;
+    batch.reserve(events.size());
+    for (const auto& event : events) {
+        if (pendingKeys().size() > bufferMaxSize_) {
+            // The trim picks from the file, so what this drain made so far is in it first.
+            writeBatch(batch);
+            trim();
         }
-    });
+        // Formatted and dated here, on the queue, in the order of the adds.
+        ConcreteEvent record(*event);
+        pendingKeys_->insert(record.identifier);
+        std::string key = record.identifier;
+        batch.emplace_back(std::move(key), std::move(record));
+    }
+    writeBatch(batch);
 }
 
-void AnalyticsEventBuffer::save(const AnalyticsEvent& event) {
-    ConcreteEvent record(event);
-    persistence_.write(record, record.identifier, StorageExpiry::never());
-}
-
-void AnalyticsEventBuffer::trimIfFull() {
-    auto pending = persistence_.all<ConcreteEvent>();
-    if (pending.size() <= bufferMaxSize_)
+void AnalyticsEventBuffer::writeBatch(Batch& batch) {
+    if (batch.empty())
         return;
-    // In the store's own order, not by date; one save for all of them.
+    persistence_->writeAll<ConcreteEvent>(batch, StorageExpiry::never());
+    batch.clear();
+}
+
+std::set<std::string>& AnalyticsEventBuffer::pendingKeys() {
+    if (!pendingKeys_) {
+        // Reading them all also clears the entries that no longer read as records.
+        pendingKeys_.emplace();
+        for (auto& entry : persistence_->all<ConcreteEvent>())
+            pendingKeys_->emplace_hint(pendingKeys_->end(), entry.first);
+    }
+    return *pendingKeys_;
+}
+
+void AnalyticsEventBuffer::trim() {
+    // In the store's own key order (a set orders as the store does), not by date; one save for
+    // all of them.
+    auto& pending = *pendingKeys_;
     std::vector<std::string> keys;
     keys.reserve(bufferMaxSize_ / 2);
-    for (const auto& entry : pending) {
-        if (keys.size() == bufferMaxSize_ / 2)
-            break;
-        keys.push_back(entry.first);
-    }
-    persistence_.clear(keys);
+    auto end = pending.begin();
+    for (; end != pending.end() && keys.size() < bufferMaxSize_ / 2; ++end)
+        keys.push_back(*end);
+    persistence_->clear(keys);
+    pending.erase(pending.begin(), end);
 }
 
 void AnalyticsEventBuffer::flush() {
@@ -96,9 +152,12 @@ void AnalyticsEventBuffer::flush() {
     if (flushTimer_)
         flushTimer_->stop();
 
-    auto pending = persistence_.all<ConcreteEvent>();
-    std::vector<std::pair<std::string, ConcreteEvent>> batch(
-        std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+    auto pending = persistence_->all<ConcreteEvent>();
+    // Whatever changed the file behind the cached keys, they agree with it again from here.
+    pendingKeys_.emplace();
+    for (const auto& entry : pending)
+        pendingKeys_->emplace_hint(pendingKeys_->end(), entry.first);
+    Batch batch(std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
     std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) {
         return a.second.creationDate < b.second.creationDate;
     });
@@ -139,8 +198,13 @@ void AnalyticsEventBuffer::flush() {
 
 void AnalyticsEventBuffer::finishUpload(const std::vector<std::string>& keys, BatchFate fate,
                                         int status) {
-    if (fate != BatchFate::keep)
-        persistence_.clear(keys);
+    if (fate != BatchFate::keep) {
+        persistence_->clear(keys);
+        if (pendingKeys_) {
+            for (const auto& key : keys)
+                pendingKeys_->erase(key);
+        }
+    }
     if (fate == BatchFate::drop) {
         // Count and status only: the records and the answer's body stay out of the log.
         std::string line =

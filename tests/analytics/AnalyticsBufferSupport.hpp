@@ -13,6 +13,9 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
+#include <platform/Clock.hpp>
+#include <platform/FileManager.hpp>
+#include <platform/KeyedArchive.hpp>
 #include <platform/dispatch/MainLoop.hpp>
 #include <platform/net/URLSession.hpp>
 #include <platform/ui/Application.hpp>
@@ -47,6 +50,23 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool open_ = false;
+};
+
+/// An event whose formatting moves the manual clock on by a millisecond. The buffer formats
+/// each event on its queue as it stores it, so records are dated in the order they are made,
+/// even when many are stored together.
+class TickingEvent final : public AnalyticsEventRecord<TickingEvent> {
+public:
+    explicit TickingEvent(std::string marketplaceId) : marketplaceId(std::move(marketplaceId)) {}
+
+    std::string marketplaceId;
+
+    std::string name() const override { return "Sdk Initialized"; }
+    AnalyticsParameters parameters() const override {
+        if (auto* clock = platform::manualClock())
+            clock->advance(0.001);
+        return {{"Marketplace Id", marketplaceId}};
+    }
 };
 
 class AnalyticsBufferFixture : public ::testing::Test {
@@ -86,6 +106,38 @@ protected:
             settle();
             time.clock().advance(0.001);
         }
+    }
+
+    /// Adds `TickingEvent`s "m-<from>" ... "m-<to - 1>" without waiting for the queue.
+    void burst(int from, int to) {
+        for (int i = from; i < to; ++i)
+            buffer->addEvent(TickingEvent("m-" + std::to_string(i)));
+    }
+
+    /// Keeps the buffer's queue busy until the gate opens, so that what is added meanwhile
+    /// waits on it together.
+    std::shared_ptr<Gate> holdQueue() {
+        auto gate = std::make_shared<Gate>();
+        buffer->serialQueue().async([gate] { gate->wait(); });
+        return gate;
+    }
+
+    /// `count` pending records "ID-<i>" in the buffer file, older than `start`, written in one
+    /// go before any buffer reads it.
+    void writePending(int count) {
+        platform::KeyedArchive::Dictionary entries;
+        for (int i = 0; i < count; ++i) {
+            ConcreteEvent record("ID-" + std::to_string(i), "Sdk Initialized",
+                                 {{"Marketplace Id", "OLD"}}, platform::Date(time.now() - 100));
+            platform::Json entry = {{"expires", StorageExpiry::distantFuture},
+                                    {"value", *record.encode()}};
+            auto text = platform::json::dump(entry);
+            entries.emplace(record.identifier, std::vector<std::uint8_t>(text.begin(), text.end()));
+        }
+        auto file = stores.storeFile(fileName);
+        ASSERT_TRUE(platform::FileManager::createDirectories(file.parent_path(), 0700));
+        ASSERT_TRUE(platform::FileManager::writeAtomically(
+            file, *platform::KeyedArchive::archive(entries, FileStorage::storageKey), 0600));
     }
 
     /// Waits until the buffer's queue has run everything queued so far.

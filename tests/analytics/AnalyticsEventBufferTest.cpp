@@ -6,7 +6,11 @@
 #include <platform/FileManager.hpp>
 #include <platform/KeyedArchive.hpp>
 
+#include <fmt/format.h>
+
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -321,6 +325,108 @@ TEST_F(AnalyticsEventBufferTest, AFullBufferDropsHalfBeforeStoringTheNextEvent) 
     auto left = pending();
     EXPECT_EQ(left.size(), 502u);
     EXPECT_EQ(std::count(left.begin(), left.end(), "M-0"), 1);
+}
+
+TEST_F(AnalyticsEventBufferTest, AddsWaitingTogetherAreSavedOnceAndEveryEventIsKeptInOrder) {
+    startBuffer();
+    settle(); // the store is open and its empty file written
+    const auto file = stores.storeFile(fileName);
+    FileSaves saves(file);
+
+    auto gate = holdQueue();
+    burst(0, 50);
+    gate->open();
+    settle();
+    EXPECT_EQ(saves.take(), 1);
+
+    // What the file holds, not what the shared store remembers.
+    auto bytes = platform::FileManager::contents(file);
+    ASSERT_TRUE(bytes);
+    auto stored = platform::KeyedArchive::unarchive(*bytes, FileStorage::storageKey);
+    ASSERT_TRUE(stored);
+    std::vector<ConcreteEvent> records;
+    for (const auto& [key, data] : *stored) {
+        auto entry = platform::json::parse(std::string(data.begin(), data.end()));
+        ASSERT_TRUE(entry);
+        auto record = ConcreteEvent::decode((*entry)["value"]);
+        ASSERT_TRUE(record) << key;
+        EXPECT_EQ(record->identifier, key);
+        records.push_back(std::move(*record));
+    }
+    std::sort(records.begin(), records.end(),
+              [](const auto& a, const auto& b) { return a.creationDate < b.creationDate; });
+    std::vector<std::string> order;
+    for (const auto& record : records)
+        order.push_back(*record.parameters.at("Marketplace Id").stringValue());
+    EXPECT_EQ(order, names(0, 50));
+}
+
+TEST_F(AnalyticsEventBufferTest, AnEventAddedBeforeAFlushIsInThatFlush) {
+    startBuffer();
+    auto gate = holdQueue();
+    burst(0, 3);
+    advanceTo(start + 5); // the first flush queues behind the adds
+    gate->open();
+    ASSERT_TRUE(waitForUploads(1));
+    EXPECT_EQ(marketplaces(collector.uploads()[0]), names(0, 3));
+}
+
+struct Trim {
+    std::string label;
+    int written;           // pending in the file before the buffer starts
+    std::size_t delivered; // taken out by an upload before the adds
+    int added;             // added together
+    std::size_t left;
+
+    friend void PrintTo(const Trim& trim, std::ostream* out) { *out << trim.label; }
+};
+
+class TrimmingBuffer : public AnalyticsBufferFixture, public ::testing::WithParamInterface<Trim> {};
+
+TEST_P(TrimmingBuffer, CountsWhatUploadsRemovedAndWhatWasAddedTogether) {
+    const Trim& c = GetParam();
+    writePending(c.written);
+    startBuffer();
+    if (c.delivered > 0) {
+        advanceTo(start + 5);
+        ASSERT_TRUE(waitForUploads(1));
+        ASSERT_EQ(pending().size(), static_cast<std::size_t>(c.written) - c.delivered);
+    }
+
+    auto gate = holdQueue();
+    burst(0, c.added);
+    gate->open();
+    EXPECT_EQ(pending().size(), c.left);
+}
+
+// 1001 over the limit: half dropped before the first add. 1000 at the limit: the second add
+// finds 1001 and drops half, after the first is in the file. After an upload of 5: no trim.
+INSTANTIATE_TEST_SUITE_P(AnalyticsEventBufferTest, TrimmingBuffer,
+                         ::testing::Values(Trim{"overTheLimit", 1001, 0, 3, 504},
+                                           Trim{"atTheLimit", 1000, 0, 2, 502},
+                                           Trim{"afterAnUpload", 1000, 5, 6, 1001}),
+                         [](const auto& info) { return info.param.label; });
+
+TEST_F(AnalyticsEventBufferTest, AddsFromManyThreadsWhileFlushesRunAreAllKept) {
+    collector.answer(FakeServer::Answer{.status = 500, .body = "{}"}); // every batch stays
+    startBuffer();
+    constexpr int threads = 4;
+    constexpr int each = 100;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> adders;
+    for (int t = 0; t < threads; ++t) {
+        adders.emplace_back([&, t] {
+            for (int i = 0; i < each; ++i)
+                buffer->addEvent(SDKInitializedAnalyticsEvent(fmt::format("t{}-{}", t, i)));
+            ++finished;
+        });
+    }
+    while (finished.load() < threads)
+        advanceTo(time.now() + 5);
+    for (auto& adder : adders)
+        adder.join();
+
+    EXPECT_EQ(pending().size(), std::size_t{threads * each});
 }
 
 } // namespace

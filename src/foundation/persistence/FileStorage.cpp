@@ -44,12 +44,18 @@ std::string reasonOf(const ErrorPtr& error) {
 
 } // namespace
 
-std::shared_ptr<FileStorage> FileStorage::open(std::string_view fileName) {
+std::optional<fs::path> FileStorage::pathFor(std::string_view fileName) {
     fs::path documents = FileManager::documentsDirectory();
-    std::optional<fs::path> path;
-    if (!documents.empty())
-        path = documents / folderName / fileName;
+    if (documents.empty())
+        return std::nullopt;
+    return documents / folderName / fileName;
+}
 
+std::shared_ptr<FileStorage> FileStorage::open(std::string_view fileName) {
+    return openAt(pathFor(fileName));
+}
+
+std::shared_ptr<FileStorage> FileStorage::openAt(std::optional<fs::path> path) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     std::erase_if(r.stores, [](const auto& entry) { return entry.second.expired(); });
@@ -168,21 +174,57 @@ std::expected<void, ErrorPtr> FileStorage::readValue(std::string_view key, Value
 
 void FileStorage::writeValue(std::string_view key, const ValueWriter& value,
                              const StorageExpiry& expires) {
-    auto json = value.json();
-    double moment = expires.expiryDate(platform::Date::now()).timeIntervalSince1970();
-    if (!json || !std::isfinite(moment))
+    auto data = entryData(value, expiryMoment(expires));
+    if (!data)
         return;
+
+    std::lock_guard lock(mutex_);
+    putLocked(key, std::move(*data));
+    save();
+}
+
+void FileStorage::writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires) {
+    // Encoded before the lock, as a single write is, so readers wait only for the save.
+    const double moment = expiryMoment(expires);
+    std::vector<std::pair<std::string_view, std::vector<std::uint8_t>>> entries;
+    entries.reserve(values.size());
+    for (const auto& value : values) {
+        if (auto data = entryData(*value.value, moment))
+            entries.emplace_back(value.key, std::move(*data));
+    }
+    if (entries.empty())
+        return;
+
+    std::lock_guard lock(mutex_);
+    for (auto& [key, data] : entries)
+        putLocked(key, std::move(data));
+    save();
+}
+
+double FileStorage::expiryMoment(const StorageExpiry& expires) {
+    return expires.expiryDate(platform::Date::now()).timeIntervalSince1970();
+}
+
+std::optional<std::vector<std::uint8_t>> FileStorage::entryData(const ValueWriter& value,
+                                                                double moment) {
+    if (!std::isfinite(moment))
+        return std::nullopt;
+    auto json = value.json();
+    if (!json)
+        return std::nullopt;
     Json entry = Json::object();
     entry["expires"] = moment;
     entry["value"] = std::move(*json);
     std::string text = platform::json::dump(entry);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
 
-    std::lock_guard lock(mutex_);
-    if (defaults_) {
-        (*defaults_)[std::string(key)] = std::vector<std::uint8_t>(text.begin(), text.end());
-        removed_.erase(std::string(key));
-    }
-    save();
+void FileStorage::putLocked(std::string_view key, std::vector<std::uint8_t> data) {
+    if (!defaults_)
+        return;
+    std::string name(key);
+    removed_.erase(name);
+    (*defaults_)[std::move(name)] = std::move(data);
 }
 
 std::vector<std::string> FileStorage::keys() {

@@ -36,6 +36,11 @@ public:
 
     /// The store of the file `fileName` ("user.data") in the current documents directory.
     static std::shared_ptr<FileStorage> open(std::string_view fileName);
+    /// Where `open(fileName)` would keep its file now; none without a documents directory.
+    static std::optional<std::filesystem::path> pathFor(std::string_view fileName);
+    /// The store of a file `pathFor` answered, so that a caller can choose the file on one
+    /// thread and read it on another.
+    static std::shared_ptr<FileStorage> openAt(std::optional<std::filesystem::path> path);
     /// Forgets every store, so that the next `open` reads its file again.
     static void resetForTesting();
 
@@ -55,6 +60,8 @@ protected:
     std::expected<void, ErrorPtr> readValue(std::string_view key, ValueReader& reader) override;
     void writeValue(std::string_view key, const ValueWriter& value,
                     const StorageExpiry& expires) override;
+    /// One save for all of them.
+    void writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires) override;
     std::vector<std::string> keys() override;
 
 private:
@@ -64,6 +71,11 @@ private:
     std::expected<Dictionary, ErrorPtr> readFile();
     void save();
     void removeLocked(std::string_view key);
+    void putLocked(std::string_view key, std::vector<std::uint8_t> data);
+    static double expiryMoment(const StorageExpiry& expires);
+    /// The entry JSON's bytes; none when the value does not encode or its expiry is not finite.
+    static std::optional<std::vector<std::uint8_t>> entryData(const ValueWriter& value,
+                                                              double moment);
     void clearLocked(std::string_view key);
 
     std::mutex mutex_;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tessaline {
 
@@ -33,6 +34,11 @@ public:
     template <class T>
     void write(const T& value, std::string_view key, const StorageExpiry& expires) const {
         storage_->write(value, key, expires);
+    }
+    template <class T>
+    void writeAll(std::span<const std::pair<std::string, T>> values,
+                  const StorageExpiry& expires) const {
+        storage_->writeAll(values, expires);
     }
     void clear(std::string_view key) const { storage_->clear(key); }
     void clear(std::span<const std::string> keys) const { storage_->clear(keys); }

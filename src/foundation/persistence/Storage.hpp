@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tessaline {
@@ -85,6 +86,21 @@ public:
         }
     }
 
+    /// Stores or replaces each value under its key, all with the same expiry; a store that saves
+    /// on every change saves once. A value that cannot be encoded is skipped.
+    template <class T>
+    void writeAll(std::span<const std::pair<std::string, T>> values, const StorageExpiry& expires) {
+        std::vector<TypedWriter<T>> writers;
+        writers.reserve(values.size());
+        std::vector<KeyedValue> batch;
+        batch.reserve(values.size());
+        for (const auto& [key, value] : values) {
+            writers.emplace_back(value);
+            batch.push_back({key, &writers.back()});
+        }
+        writeValues(batch, expires);
+    }
+
     /// Removes one key.
     virtual void clear(std::string_view key) = 0;
     /// Removes each of the keys; a store that saves on every change saves once.
@@ -135,6 +151,16 @@ protected:
     virtual std::expected<void, ErrorPtr> readValue(std::string_view key, ValueReader& reader) = 0;
     virtual void writeValue(std::string_view key, const ValueWriter& value,
                             const StorageExpiry& expires) = 0;
+
+    struct KeyedValue {
+        std::string_view key;
+        const ValueWriter* value;
+    };
+    /// Writes each value under its key; the default writes them one by one.
+    virtual void writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires) {
+        for (const auto& entry : values)
+            writeValue(entry.key, *entry.value, expires);
+    }
     /// The keys the store holds, in its own order.
     virtual std::vector<std::string> keys() = 0;
 

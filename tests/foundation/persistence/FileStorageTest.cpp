@@ -15,7 +15,9 @@
 #include <platform/FileManager.hpp>
 #include <platform/KeyedArchive.hpp>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -440,6 +442,36 @@ TEST_F(FileStorageTest, AValueThatCannotBeEncodedChangesNothing) {
     store->write(2.0, "j", StorageExpiry::seconds(INFINITY));
     EXPECT_EQ(store->get<double>("k"), 1.0);
     EXPECT_EQ(entries()->size(), 1u);
+}
+
+TEST_F(FileStorageTest, AWriteOfManyValuesSavesOnceSkippingWhatDoesNotEncode) {
+    auto store = FileStorage::open("test.data");
+    std::vector<std::pair<std::string, double>> values;
+    std::map<std::string, double> expected;
+    for (int i = 0; i < 100; ++i) {
+        values.emplace_back("k" + std::to_string(i), i == 50 ? NAN : i + 0.5);
+        if (i != 50)
+            expected.emplace(values.back());
+    }
+
+    // Each save renames a new file over the old one.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, file().parent_path().c_str(), IN_MOVED_TO), 0);
+    store->writeAll<double>(values, StorageExpiry::never());
+    int saves = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t length; (length = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            saves += event->len > 0 && std::string_view(event->name) == "test.data";
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(saves, 1);
+
+    EXPECT_EQ(reopen()->all<double>(), expected);
 }
 
 TEST_F(FileStorageTest, WithoutADocumentsDirectoryNothingIsKept) {
