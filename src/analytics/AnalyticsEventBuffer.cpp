@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <random>
+#include <unordered_set>
 #include <utility>
 
 namespace tessaline {
@@ -99,26 +100,23 @@ void AnalyticsEventBuffer::drain() {
     }
     Batch batch;
     batch.reserve(events.size());
+    std::vector<std::string> dropped;
     for (const auto& event : events) {
-        if (pendingKeys().size() > bufferMaxSize_) {
-            // The trim picks from the file, so what this drain made so far is in it first.
-            writeBatch(batch);
-            trim();
-        }
+        if (pendingKeys().size() > bufferMaxSize_)
+            trim(dropped);
         // Formatted and dated here, on the queue, in the order of the adds.
         ConcreteEvent record(*event);
         pendingKeys_->insert(record.identifier);
         std::string key = record.identifier;
         batch.emplace_back(std::move(key), std::move(record));
     }
-    writeBatch(batch);
-}
-
-void AnalyticsEventBuffer::writeBatch(Batch& batch) {
-    if (batch.empty())
-        return;
-    persistence_->writeAll<ConcreteEvent>(batch, StorageExpiry::never());
-    batch.clear();
+    if (!dropped.empty()) {
+        // A record made by this drain and trimmed already is never written.
+        std::unordered_set<std::string_view> gone(dropped.begin(), dropped.end());
+        std::erase_if(batch, [&](const auto& entry) { return gone.contains(entry.first); });
+    }
+    if (!batch.empty() || !dropped.empty())
+        persistence_->writeAll<ConcreteEvent>(batch, StorageExpiry::never(), dropped);
 }
 
 std::set<std::string>& AnalyticsEventBuffer::pendingKeys() {
@@ -131,16 +129,13 @@ std::set<std::string>& AnalyticsEventBuffer::pendingKeys() {
     return *pendingKeys_;
 }
 
-void AnalyticsEventBuffer::trim() {
-    // In the store's own key order (a set orders as the store does), not by date; one save for
-    // all of them.
+void AnalyticsEventBuffer::trim(std::vector<std::string>& dropped) {
+    // In the key order of the store with this drain's records in it (a set orders as the store
+    // does), not by date; they leave with the drain's one save.
     auto& pending = *pendingKeys_;
-    std::vector<std::string> keys;
-    keys.reserve(bufferMaxSize_ / 2);
     auto end = pending.begin();
-    for (; end != pending.end() && keys.size() < bufferMaxSize_ / 2; ++end)
-        keys.push_back(*end);
-    persistence_->clear(keys);
+    for (std::size_t n = 0; end != pending.end() && n < bufferMaxSize_ / 2; ++end, ++n)
+        dropped.push_back(*end);
     pending.erase(pending.begin(), end);
 }
 

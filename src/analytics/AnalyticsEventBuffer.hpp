@@ -70,9 +70,8 @@ private:
 
     // On the serial queue.
     void drain();
-    void writeBatch(Batch& batch);
     std::set<std::string>& pendingKeys();
-    void trim();
+    void trim(std::vector<std::string>& dropped);
     void flush();
     void finishUpload(const std::vector<std::string>& keys, BatchFate fate, int status);
     void startFlushTimer();

@@ -321,7 +321,7 @@ TEST_F(AnalyticsEventBufferTest, AFullBufferDropsHalfBeforeStoringTheNextEvent) 
     startBuffer();
     FileSaves saves(file);
     log(0, 1);
-    EXPECT_EQ(saves.take(), 2); // the trim, then the new record
+    EXPECT_EQ(saves.take(), 1); // the trim and the new record together
     auto left = pending();
     EXPECT_EQ(left.size(), 502u);
     EXPECT_EQ(std::count(left.begin(), left.end(), "M-0"), 1);

@@ -183,7 +183,8 @@ void FileStorage::writeValue(std::string_view key, const ValueWriter& value,
     save();
 }
 
-void FileStorage::writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires) {
+void FileStorage::writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires,
+                              std::span<const std::string> removing) {
     // Encoded before the lock, as a single write is, so readers wait only for the save.
     const double moment = expiryMoment(expires);
     std::vector<std::pair<std::string_view, std::vector<std::uint8_t>>> entries;
@@ -192,10 +193,14 @@ void FileStorage::writeValues(std::span<const KeyedValue> values, const StorageE
         if (auto data = entryData(*value.value, moment))
             entries.emplace_back(value.key, std::move(*data));
     }
-    if (entries.empty())
+    if (entries.empty() && removing.empty())
         return;
 
     std::lock_guard lock(mutex_);
+    if (!defaults_)
+        return;
+    for (const auto& key : removing)
+        removeLocked(key);
     for (auto& [key, data] : entries)
         putLocked(key, std::move(data));
     save();

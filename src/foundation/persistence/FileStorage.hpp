@@ -61,7 +61,8 @@ protected:
     void writeValue(std::string_view key, const ValueWriter& value,
                     const StorageExpiry& expires) override;
     /// One save for all of them.
-    void writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires) override;
+    void writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires,
+                     std::span<const std::string> removing) override;
     std::vector<std::string> keys() override;
 
 private:

@@ -36,9 +36,9 @@ public:
         storage_->write(value, key, expires);
     }
     template <class T>
-    void writeAll(std::span<const std::pair<std::string, T>> values,
-                  const StorageExpiry& expires) const {
-        storage_->writeAll(values, expires);
+    void writeAll(std::span<const std::pair<std::string, T>> values, const StorageExpiry& expires,
+                  std::span<const std::string> removing = {}) const {
+        storage_->writeAll(values, expires, removing);
     }
     void clear(std::string_view key) const { storage_->clear(key); }
     void clear(std::span<const std::string> keys) const { storage_->clear(keys); }

@@ -86,10 +86,12 @@ public:
         }
     }
 
-    /// Stores or replaces each value under its key, all with the same expiry; a store that saves
-    /// on every change saves once. A value that cannot be encoded is skipped.
+    /// Removes the keys `removing`, then stores or replaces each value under its key, all with the
+    /// same expiry; a store that saves on every change saves once. A value that cannot be encoded
+    /// is skipped.
     template <class T>
-    void writeAll(std::span<const std::pair<std::string, T>> values, const StorageExpiry& expires) {
+    void writeAll(std::span<const std::pair<std::string, T>> values, const StorageExpiry& expires,
+                  std::span<const std::string> removing = {}) {
         std::vector<TypedWriter<T>> writers;
         writers.reserve(values.size());
         std::vector<KeyedValue> batch;
@@ -98,7 +100,7 @@ public:
             writers.emplace_back(value);
             batch.push_back({key, &writers.back()});
         }
-        writeValues(batch, expires);
+        writeValues(batch, expires, removing);
     }
 
     /// Removes one key.
@@ -156,8 +158,11 @@ protected:
         std::string_view key;
         const ValueWriter* value;
     };
-    /// Writes each value under its key; the default writes them one by one.
-    virtual void writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires) {
+    /// Removes the keys, then writes each value under its key; the default does them one by one.
+    virtual void writeValues(std::span<const KeyedValue> values, const StorageExpiry& expires,
+                             std::span<const std::string> removing) {
+        if (!removing.empty())
+            clear(removing);
         for (const auto& entry : values)
             writeValue(entry.key, *entry.value, expires);
     }

@@ -444,10 +444,13 @@ TEST_F(FileStorageTest, AValueThatCannotBeEncodedChangesNothing) {
     EXPECT_EQ(entries()->size(), 1u);
 }
 
-TEST_F(FileStorageTest, AWriteOfManyValuesSavesOnceSkippingWhatDoesNotEncode) {
+TEST_F(FileStorageTest, AWriteOfManyValuesAndRemovalsSavesOnceSkippingWhatDoesNotEncode) {
     auto store = FileStorage::open("test.data");
+    store->write(1.5, "old", StorageExpiry::never());
+    store->write(2.5, "kept", StorageExpiry::never());
+    const std::vector<std::string> removing{"old", "k7"}; // "k7" is written again after
     std::vector<std::pair<std::string, double>> values;
-    std::map<std::string, double> expected;
+    std::map<std::string, double> expected{{"kept", 2.5}};
     for (int i = 0; i < 100; ++i) {
         values.emplace_back("k" + std::to_string(i), i == 50 ? NAN : i + 0.5);
         if (i != 50)
@@ -458,7 +461,7 @@ TEST_F(FileStorageTest, AWriteOfManyValuesSavesOnceSkippingWhatDoesNotEncode) {
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, file().parent_path().c_str(), IN_MOVED_TO), 0);
-    store->writeAll<double>(values, StorageExpiry::never());
+    store->writeAll<double>(values, StorageExpiry::never(), removing);
     int saves = 0;
     alignas(inotify_event) char events[4096];
     for (ssize_t length; (length = ::read(watch, events, sizeof events)) > 0;) {
