@@ -69,8 +69,8 @@ void KeychainReadAndStoreOpen(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Kit_Start)->UseRealTime()->Repetitions(5);
-BENCHMARK(KeychainReadAndStoreOpen)->UseRealTime()->Repetitions(5);
+BENCHMARK(Kit_Start)->UseRealTime()->Repetitions(15);
+BENCHMARK(KeychainReadAndStoreOpen)->UseRealTime()->Repetitions(15);
 
 } // namespace
 
@@ -93,10 +93,11 @@ int main(int argc, char** argv) {
     forgetEverything();
     theSnapshot = stores.documents().parent_path() / "snapshot";
     fs::copy(stores.documents(), theSnapshot, fs::copy_options::recursive);
-    const int status = bench::runWithRatios(argc, argv,
-                                            {{"start / one keychain read and one store opened",
-                                              "Kit_Start", "KeychainReadAndStoreOpen"}},
-                                            {"--benchmark_enable_random_interleaving=true"});
+    const int status = bench::runWithRatios(
+        argc, argv,
+        {{"start / one keychain read and one store opened", "Kit_Start",
+          "KeychainReadAndStoreOpen"}},
+        {"--benchmark_enable_random_interleaving=true", "--benchmark_report_aggregates_only=true"});
     detail::FacadeAccess::resetForTesting();
     Analytics::resetForTesting();
     platform::Console::endCapture();

@@ -15,8 +15,9 @@
 
 namespace tessaline {
 
-/// The kit's one logger. Every call is formatted whatever its level; each destination decides
-/// by level whether to emit the line.
+/// The kit's one logger. A line is formatted once and handed to every destination, which decides
+/// by level whether to emit it. While the kit's console is the only destination, a line below the
+/// current level is not formatted at all: nothing would print it.
 class ZembrioPayLogger {
 public:
     using Level = LogLevel;
@@ -30,9 +31,7 @@ public:
     const std::vector<std::shared_ptr<LogDestination>>& destinations() const {
         return destinations_;
     }
-    void setDestinations(std::vector<std::shared_ptr<LogDestination>> destinations) {
-        destinations_ = std::move(destinations);
-    }
+    void setDestinations(std::vector<std::shared_ptr<LogDestination>> destinations);
     Level currentLevel() const { return currentLevel_; }
     void setCurrentLevel(Level level) { currentLevel_ = level; }
 
@@ -103,6 +102,8 @@ private:
 
     std::shared_ptr<LogFormatter> formatter_;
     std::vector<std::shared_ptr<LogDestination>> destinations_;
+    // Every destination is exactly the kit's console, which drops lines below the current level.
+    bool consoleOnly_ = false;
     Level currentLevel_ = Level::warning;
 };
 

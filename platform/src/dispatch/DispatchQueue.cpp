@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include <pthread.h>
 
@@ -15,10 +16,14 @@ struct DispatchQueue::State {
     std::condition_variable wake;
     std::deque<Task> tasks;
     bool stopping = false;
+    std::thread worker; // started by the first task
+    // The queue whose worker runs on this thread, if any.
+    static thread_local const State* current;
 
     // The worker owns a reference, so it can finish draining even when the queue is destroyed by
     // one of its own tasks.
     static void work(const std::shared_ptr<State>& state) {
+        current = state.get();
         std::unique_lock lock(state->mutex);
         for (;;) {
             state->wake.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
@@ -35,24 +40,25 @@ struct DispatchQueue::State {
     }
 };
 
+thread_local const DispatchQueue::State* DispatchQueue::State::current = nullptr;
+
 DispatchQueue::DispatchQueue(std::string label)
-    : label_(std::move(label)), state_(std::make_shared<State>()) {
-    worker_ = std::thread([state = state_, name = label_.substr(0, 15)] {
-        pthread_setname_np(pthread_self(), name.c_str());
-        State::work(state);
-    });
-}
+    : label_(std::move(label)), state_(std::make_shared<State>()) {}
 
 DispatchQueue::~DispatchQueue() {
+    std::thread worker;
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
+        worker = std::move(state_->worker);
     }
+    if (!worker.joinable())
+        return; // never given a task
     state_->wake.notify_all();
-    if (worker_.get_id() == std::this_thread::get_id())
-        worker_.detach(); // destroyed by its own task: the worker drains and ends by itself
+    if (State::current == state_.get())
+        worker.detach(); // destroyed by its own task: the worker drains and ends by itself
     else
-        worker_.join();
+        worker.join();
 }
 
 void DispatchQueue::async(Task task) {
@@ -61,12 +67,17 @@ void DispatchQueue::async(Task task) {
     {
         std::lock_guard lock(state_->mutex);
         state_->tasks.push_back(std::move(task));
+        if (!state_->worker.joinable() && !state_->stopping)
+            state_->worker = std::thread([state = state_, name = label_.substr(0, 15)] {
+                pthread_setname_np(pthread_self(), name.c_str());
+                State::work(state);
+            });
     }
     state_->wake.notify_all();
 }
 
 void DispatchQueue::sync(const Task& task) {
-    if (worker_.get_id() == std::this_thread::get_id())
+    if (State::current == state_.get())
         fatal("DispatchQueue::sync called from a task of the same queue '" + label_ + "'");
     if (!task)
         return;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -136,14 +137,11 @@ struct Transfer {
     }
 };
 
-struct SessionCore {
+struct SessionCore : std::enable_shared_from_this<SessionCore> {
     using Task = URLSessionDataTask;
 
     explicit SessionCore(URLSessionConfiguration configuration) : configuration(configuration) {
         initialiseCurl();
-        multi = curl_multi_init();
-        if (multi == nullptr)
-            fatal("curl_multi_init failed");
         wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (wakeFd < 0)
             fatal("eventfd failed");
@@ -152,11 +150,13 @@ struct SessionCore {
     ~SessionCore() {
         for (CURL* easy : idle)
             curl_easy_cleanup(easy);
-        curl_multi_cleanup(multi);
+        if (multi)
+            curl_multi_cleanup(multi);
         close(wakeFd);
     }
 
     const URLSessionConfiguration configuration;
+    // Made by the worker, the only thread that uses it.
     CURLM* multi = nullptr;
     // Wakes the worker from its poll: cheaper than curl's own wake-up socket pair.
     int wakeFd = -1;
@@ -166,6 +166,8 @@ struct SessionCore {
     std::mutex mutex;
     bool invalidated = false;
     bool stopping = false;
+    // Started by the first work queued for it: a session that never loads costs no thread.
+    std::thread worker;
     std::unordered_set<std::shared_ptr<Task>> live; // resumed and not yet completed
     std::vector<std::shared_ptr<Task>> toStart;
     std::vector<std::shared_ptr<Task>> toStop;
@@ -216,10 +218,22 @@ struct SessionCore {
         }
     }
 
+    // With the lock held. The worker keeps the core: a session destroyed by one of its own
+    // completion handlers leaves the worker to finish that round by itself.
+    void startWorker() {
+        if (worker.joinable() || stopping)
+            return;
+        worker = std::thread([core = shared_from_this()] {
+            pthread_setname_np(pthread_self(), "platform.net");
+            core->run();
+        });
+    }
+
     void perform(std::function<void()> work) {
         {
             std::lock_guard lock(mutex);
             queued.push_back(std::move(work));
+            startWorker();
         }
         wake();
     }
@@ -280,6 +294,7 @@ struct SessionCore {
                 task->state_ = Task::State::running;
                 live.insert(task);
                 toStart.push_back(task);
+                startWorker();
                 started = true;
             }
         }
@@ -320,12 +335,21 @@ struct SessionCore {
             cancel(task);
     }
 
+    // Ends the worker once it has delivered what is due; nothing starts it afterwards.
     void stop() {
+        std::thread ending;
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            ending = std::move(worker);
         }
+        if (!ending.joinable())
+            return; // never started: nothing was ever queued
         wake();
+        if (ending.get_id() == std::this_thread::get_id())
+            ending.detach();
+        else
+            ending.join();
     }
 
     // The worker thread: drives every transfer of the session on one multi handle, so that
@@ -336,6 +360,9 @@ struct SessionCore {
         sigaddset(&pipe, SIGPIPE); // a peer closing early must not end the process
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         running = this;
+        multi = curl_multi_init();
+        if (multi == nullptr)
+            fatal("curl_multi_init failed");
 
         for (;;) {
             std::vector<std::shared_ptr<Task>> starting;
@@ -368,7 +395,7 @@ struct SessionCore {
 
         while (!transfers.empty())
             remove(transfers.begin()->first);
-        drain(); // the cancellations of the session's end
+        drain();                     // the cancellations of the session's end
         std::lock_guard lock(mutex); // tasks hold the core: drop them to break the cycle
         toStart.clear();
         toStop.clear();
@@ -551,22 +578,11 @@ void URLSessionDataTask::cancel() {
 }
 
 URLSession::URLSession(URLSessionConfiguration configuration)
-    : core_(std::make_shared<detail::SessionCore>(configuration)) {
-    // The worker keeps the core: a session destroyed by one of its own completion handlers
-    // leaves the worker to finish that round by itself.
-    worker_ = std::thread([core = core_] {
-        pthread_setname_np(pthread_self(), "platform.net");
-        core->run();
-    });
-}
+    : core_(std::make_shared<detail::SessionCore>(configuration)) {}
 
 URLSession::~URLSession() {
     core_->invalidateAndCancel();
     core_->stop();
-    if (worker_.get_id() == std::this_thread::get_id())
-        worker_.detach();
-    else
-        worker_.join();
 }
 
 const URLSessionConfiguration& URLSession::configuration() const {

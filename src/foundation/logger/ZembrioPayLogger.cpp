@@ -1,7 +1,9 @@
 #include <tessaline/ZembrioPayLogger.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <typeinfo>
 
 #include <tessaline/ZembrioPayConsoleDestination.hpp>
 #include <tessaline/ZembrioPayLogFormatter.hpp>
@@ -72,9 +74,19 @@ std::string ZembrioPayLogger::formatMessage(const std::string& message, Level le
     return formatter_ ? formatter_->format(level, message, file, function, line, date) : message;
 }
 
+void ZembrioPayLogger::setDestinations(std::vector<std::shared_ptr<LogDestination>> destinations) {
+    // The exact type: a host's subclass may print whatever it likes.
+    consoleOnly_ = std::ranges::all_of(destinations, [](const auto& destination) {
+        return destination && typeid(*destination) == typeid(ZembrioPayConsoleDestination);
+    });
+    destinations_ = std::move(destinations);
+}
+
 void ZembrioPayLogger::log(const std::string& message, Level level, Level currentLevel,
                            const std::string& file, const std::string& function, int line,
                            platform::Date date) {
+    if (consoleOnly_ && rawValue(level) < rawValue(currentLevel))
+        return;
     const std::string formatted = formatMessage(message, level, file, function, line, date);
     // A copy: a destination may replace the list while being called.
     const auto destinations = destinations_;

@@ -156,6 +156,46 @@ TEST_F(LoggerTest, EveryDestinationGetsEveryLineInOrderAndMessagesAreEvaluatedOn
     }
 }
 
+class CountingFormatter : public LogFormatter {
+public:
+    std::string format(Level, const std::string& message, const std::string&, const std::string&,
+                       int, platform::Date) override {
+        ++calls;
+        return message;
+    }
+    int calls = 0;
+};
+
+// A host's own console: the logger cannot know what it does with a line.
+class HostConsole : public ZembrioPayConsoleDestination {};
+
+TEST_F(LoggerTest, OnlyALineNoDestinationWouldPrintGoesUnformatted) {
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<LogDestination>> destinations;
+        int formatted; // of one line at each level, at the default level warning
+    };
+    const auto recording = std::make_shared<RecordingDestination>();
+    for (const auto& [name, destinations, formatted] :
+         {Case{"the kit's console alone", {std::make_shared<ZembrioPayConsoleDestination>()}, 2},
+          Case{"the console and another destination",
+               {std::make_shared<ZembrioPayConsoleDestination>(), recording},
+               4},
+          Case{"a subclass of the console", {std::make_shared<HostConsole>()}, 4}}) {
+        platform::Console::beginCapture();
+        auto formatter = std::make_shared<CountingFormatter>();
+        logger().setFormatter(formatter);
+        logger().setDestinations(destinations);
+        logger().debug("d");
+        logger().info("i");
+        logger().warning("w");
+        logger().error("e");
+        EXPECT_EQ(formatter->calls, formatted) << name;
+        EXPECT_EQ(platform::Console::endCapture(), "w\ne\n") << name;
+    }
+    EXPECT_EQ(recording->entries.size(), 4u); // a destination of its own sees every level
+}
+
 TEST(LogLevelTest, RawValuesOutsideZeroToThreeGiveNoLevel) {
     EXPECT_EQ(logLevelFromRawValue(0), Level::debug);
     EXPECT_EQ(logLevelFromRawValue(3), Level::error);

@@ -4,8 +4,11 @@
 #include <platform/dispatch/MainLoop.hpp>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +75,27 @@ TEST_F(DispatchQueueTest, QueueReleasedByItsOwnTaskShutsDownCleanly) {
     handedOver.set_value();
     EXPECT_TRUE(loop.runUntil([&] { return drained; }, 10));
     EXPECT_TRUE(releasedFirst);
+}
+
+int threadsNamed(const std::string& name) {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string found;
+        count += std::getline(comm, found) && found == name;
+    }
+    return count;
+}
+
+TEST_F(DispatchQueueTest, AQueueStartsItsThreadWithItsFirstTask) {
+    { DispatchQueue unused("test.unused"); } // never given a task: ends cleanly
+    DispatchQueue queue("test.lazy");
+    EXPECT_EQ(threadsNamed("test.lazy"), 0);
+
+    bool ran = false;
+    queue.sync([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(threadsNamed("test.lazy"), 1);
 }
 
 TEST_F(DispatchQueueTest, SyncFromTheQueuesOwnTaskIsFatal) {

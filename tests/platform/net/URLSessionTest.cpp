@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -80,6 +85,24 @@ void onSessionQueue(URLSession& session, const std::function<void()>& work) {
         done.set_value();
     });
     done.get_future().wait();
+}
+
+// The session workers alive now, by thread id.
+std::set<std::string> networkThreads() {
+    std::set<std::string> found;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "platform.net")
+            found.insert(task.path().filename());
+    }
+    return found;
+}
+
+std::set<std::string> startedSince(const std::set<std::string>& before) {
+    std::set<std::string> started;
+    std::ranges::set_difference(networkThreads(), before, std::inserter(started, started.begin()));
+    return started;
 }
 
 std::thread::id queueThreadOf(URLSession& session) {
@@ -383,6 +406,39 @@ TEST_F(URLSessionTest, InvalidateAndCancelEndsRunningTasksAndRefusesNewOnes) {
     for (const auto& outcome : outcomes.all())
         EXPECT_EQ(outcome.code(), URLError::Code::cancelled);
     EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(URLSessionTest, ASessionStartsItsThreadWhenFirstAskedToLoad) {
+    server.on("GET", "/a", Answer{.body = "a"});
+    const auto before = networkThreads();
+    auto fresh = std::make_unique<URLSession>();
+    { URLSession unused; } // never asked for anything: ends cleanly
+    EXPECT_TRUE(startedSince(before).empty());
+
+    EXPECT_EQ(load(*fresh, request("a")).body(), "a");
+    EXPECT_EQ(startedSince(before).size(), 1u);
+}
+
+TEST_F(URLSessionTest, ATaskOfASessionThatNeverLoadedStillCompletesWithCancelled) {
+    const std::vector<std::pair<const char*, std::function<void(URLSession&, URLSessionDataTask&)>>>
+        cases = {
+            {"cancelled while suspended",
+             [](URLSession&, URLSessionDataTask& task) { task.cancel(); }},
+            {"resumed after invalidateAndCancel",
+             [](URLSession& session, URLSessionDataTask& task) {
+                 session.invalidateAndCancel();
+                 task.resume();
+             }},
+        };
+    for (const auto& [name, act] : cases) {
+        URLSession fresh;
+        Outcomes outcomes;
+        auto task = fresh.dataTask(request("a"), outcomes.handler());
+        act(fresh, *task);
+        ASSERT_TRUE(outcomes.waitFor(1)) << name;
+        EXPECT_EQ(outcomes.first().code(), URLError::Code::cancelled) << name;
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(URLSessionTest, RequestsOfOneSessionShareAConnection) {

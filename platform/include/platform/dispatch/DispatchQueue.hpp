@@ -3,12 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace platform {
 
-/// A serial queue: tasks run one at a time, in the order posted, on the queue's own worker thread.
-/// Destroying the queue runs the tasks still queued, then ends the worker.
+/// A serial queue: tasks run one at a time, in the order posted, on the queue's own worker thread,
+/// which starts with the first task. Destroying the queue runs the tasks still queued, then ends
+/// the worker.
 class DispatchQueue {
 public:
     using Task = std::function<void()>;
@@ -32,7 +32,6 @@ private:
 
     std::string label_;
     std::shared_ptr<State> state_;
-    std::thread worker_;
 };
 
 } // namespace platform

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace platform::net {
 
@@ -49,8 +48,9 @@ private:
 /// An answer body larger than `maximumResponseBodySize` fails its task with
 /// dataLengthExceedsMaximum: as soon as its declared length shows it, or else once that many
 /// bytes have arrived, so no more than that is ever held.
-/// Safe from any thread. Destroying the session cancels its running tasks (their handlers still
-/// run), and may happen inside one of its own completion handlers.
+/// Safe from any thread. Its thread and connections are made when it is first given work.
+/// Destroying the session cancels its running tasks (their handlers still run), and may happen
+/// inside one of its own completion handlers.
 class URLSession final : public URLSessionProtocol {
 public:
     /// 8 MiB: an answer body of exactly this size is accepted.
@@ -78,7 +78,6 @@ private:
     makeDataTask(URLRequest request, DataTaskCompletionHandler completionHandler) override;
 
     std::shared_ptr<detail::SessionCore> core_;
-    std::thread worker_;
 };
 
 } // namespace platform::net
