@@ -122,6 +122,8 @@ private:
 
     bool readObject(Json& out) {
         out = Json::object();
+        // Most objects have a few members: spares the first regrowths.
+        out.get_ref<Json::object_t&>().reserve(4);
         return readElements('}', [&] {
             std::string key;
             if (!skipSpace() || *next_ != '"' || !readString(key) || !skipSpace() || *next_ != ':')
