@@ -3,7 +3,7 @@
 // connection: once from a worker thread that hands its result back to the main loop (the
 // like-for-like baseline), once as a plain synchronous call. Two more break the kit's time down:
 // the platform session alone, and the kit's own work over a session that answers at once.
-// Prints the ratios at the end.
+// Prints the ratios at the end, and the kit's own work per request with its heap allocations.
 
 #include "foundation/networking/APIClient.hpp"
 #include "foundation/settings/Version.hpp"
@@ -15,9 +15,12 @@
 #include <platform/dispatch/MainLoop.hpp>
 #include <platform/net/URLSession.hpp>
 
+#define BENCH_COUNT_ALLOCATIONS
+#include "support/AllocationCounter.hpp"
 #include "support/Ratios.hpp"
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -47,6 +50,22 @@ testing::FakePaymentServer& server() {
     std::exit(1);
 }
 
+// Heap allocations per iteration of the timed loop, as the counter "allocs_per_request".
+class AllocationsPerIteration {
+public:
+    explicit AllocationsPerIteration(benchmark::State& state)
+        : state_(state), before_(bench::allocations()) {}
+    ~AllocationsPerIteration() {
+        const auto after = bench::allocations();
+        state_.counters["allocs_per_request"] = benchmark::Counter(
+            static_cast<double>(after - before_) / static_cast<double>(state_.iterations()));
+    }
+
+private:
+    benchmark::State& state_;
+    std::uint64_t before_;
+};
+
 void ApiClient_RoundTrip(benchmark::State& state) {
     auto& loop = platform::MainLoop::main();
     APIClient client(*platform::URL::parse(server().baseURL()));
@@ -64,6 +83,8 @@ void ApiClient_RoundTrip(benchmark::State& state) {
             fail("no answer in time");
     };
     roundTrip(); // warm: the connection is open before timing starts
+    // Every thread's allocations count here: the session's worker and the fake server's too.
+    AllocationsPerIteration allocations(state);
     for (auto _ : state)
         roundTrip();
 }
@@ -97,7 +118,7 @@ private:
 void ApiClient_KitWorkOnly(benchmark::State& state) {
     auto& loop = platform::MainLoop::main();
     APIClient client(*platform::URL::parse(server().baseURL()), std::make_shared<InstantSession>());
-    for (auto _ : state) {
+    const auto request = [&] {
         bool done = false;
         client.sendEnveloped(
             SendCodeRequest(kPhone),
@@ -106,7 +127,14 @@ void ApiClient_KitWorkOnly(benchmark::State& state) {
         loop.runUntilIdle();
         if (!done)
             fail("no envelope");
-    }
+    };
+    request(); // warm: one-time set-up stays out of the count
+    bench::traceAllocations(true);
+    request();
+    bench::traceAllocations(false);
+    AllocationsPerIteration allocations(state);
+    for (auto _ : state)
+        request();
 }
 
 // One reused easy handle: a warm connection, as a session keeps it.
@@ -233,5 +261,9 @@ int main(int argc, char** argv) {
           "PlatformSession_ToMainLoop"}},
         // Thread wake-ups dominate every variant and drift over a run: interleave the
         // repetitions so that all are measured under the same conditions.
-        {"--benchmark_enable_random_interleaving=true"});
+        {"--benchmark_enable_random_interleaving=true"},
+        {{"KitWorkOnly time per request", "ApiClient_KitWorkOnly", "time", ""},
+         {"KitWorkOnly allocations per request", "ApiClient_KitWorkOnly", "allocs_per_request", ""},
+         {"round trip allocations per request (all threads)", "ApiClient_RoundTrip",
+          "allocs_per_request", ""}});
 }

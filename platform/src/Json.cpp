@@ -122,6 +122,8 @@ private:
 
     bool readObject(Json& out) {
         out = Json::object();
+        // Most objects have a few members: spares the first regrowths.
+        out.get_ref<Json::object_t&>().reserve(4);
         return readElements('}', [&] {
             std::string key;
             if (!skipSpace() || *next_ != '"' || !readString(key) || !skipSpace() || *next_ != ':')
@@ -272,19 +274,6 @@ ErrorPtr invalidJSON(std::string detail) {
 
 void appendScalar(std::string& out, const Json& value) {
     out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// Printable ASCII but the quote and the backslash stands as it is; anything else is escaped (and
-// invalid UTF-8 replaced) by the library.
-void appendString(std::string& out, const std::string& text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    });
-    if (!plain)
-        return appendScalar(out, Json(text));
-    out += '"';
-    out += text;
-    out += '"';
 }
 
 template <typename Integer>
@@ -455,6 +444,19 @@ std::expected<Json, ErrorPtr> parse(std::string_view text) {
 
 std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes) {
     return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Printable ASCII but the quote and the backslash stands as it is; anything else is escaped (and
+// invalid UTF-8 replaced) by the library.
+void appendString(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain)
+        return appendScalar(out, Json(std::string(text)));
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 std::string dump(const Json& value) {

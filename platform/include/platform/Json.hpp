@@ -120,6 +120,9 @@ inline constexpr int maxNestingDepth = 512;
 /// UTF-8 in texts is replaced.
 std::string dump(const Json& value);
 
+/// Appends `text` as a JSON string, exactly as `dump` writes it.
+void appendString(std::string& out, std::string_view text);
+
 /// A record of an error's coding path, rebuilt under `prefix` (other errors pass unchanged).
 ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix);
 

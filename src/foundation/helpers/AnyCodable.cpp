@@ -116,6 +116,45 @@ std::expected<Json, ErrorPtr> encodeValue(const AnyCodable& value, CodingPath& p
     return std::unexpected(cannotEncode(path));
 }
 
+template <typename Integer> void appendInteger(std::string& out, Integer value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
+
+// Writes the values whose text is what encoding then dumping them gives; false for the others.
+bool writePlain(std::string& out, const AnyCodable& value) {
+    using Kind = AnyCodable::Kind;
+    switch (value.kind()) {
+    case Kind::Absent:
+        out += "null";
+        return true;
+    case Kind::Bool:
+        out += *value.boolValue() ? "true" : "false";
+        return true;
+    case Kind::Int:
+    case Kind::Int8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+        appendInteger(out, *value.intValue());
+        return true;
+    case Kind::UInt:
+    case Kind::UInt8:
+    case Kind::UInt16:
+    case Kind::UInt32:
+    case Kind::UInt64:
+        appendInteger(out, *value.uintValue());
+        return true;
+    case Kind::String:
+    case Kind::URL:
+        platform::json::appendString(out, *value.stringValue());
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::expected<AnyCodable, ErrorPtr> decodeValue(const Json& json, CodingPath& path) {
     namespace detail = platform::json::detail;
     switch (json.type()) {
@@ -230,15 +269,33 @@ std::expected<platform::Json, ErrorPtr> AnyCodable::encode() const {
 
 std::expected<platform::Json, ErrorPtr> AnyCodable::encodeDictionary(const Dictionary& entries) {
     Json object = Json::object();
-    CodingPath path;
     for (const auto& [key, value] : entries) {
-        path.assign(1, CodingKey::key(key));
+        // The key joins the path only when the value fails, as most never do.
+        CodingPath path;
         auto encoded = encodeValue(value, path);
         if (!encoded)
-            return encoded;
+            return std::unexpected(
+                platform::json::prefixed(encoded.error(), {CodingKey::key(key)}));
         object[key] = std::move(*encoded);
     }
     return object;
+}
+
+bool AnyCodable::writeDictionary(std::string& out, const Dictionary& entries) {
+    const auto start = out.size();
+    out += '{';
+    for (const auto& [key, value] : entries) {
+        if (out.size() > start + 1)
+            out += ',';
+        platform::json::appendString(out, key);
+        out += ':';
+        if (!writePlain(out, value)) {
+            out.resize(start);
+            return false;
+        }
+    }
+    out += '}';
+    return true;
 }
 
 std::optional<bool> AnyCodable::boolValue() const {

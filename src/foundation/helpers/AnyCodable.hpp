@@ -129,6 +129,10 @@ public:
     /// A dictionary of records as a JSON object, each value encoding itself (how a record's
     /// `[String: AnyCodable]` member is written).
     static std::expected<platform::Json, ErrorPtr> encodeDictionary(const Dictionary& entries);
+    /// Appends the same text `encodeDictionary` gives when every value is absent, a Bool, an
+    /// integer, a String or a URL, without making the JSON value. False, with `out` unchanged,
+    /// for any other value.
+    static bool writeDictionary(std::string& out, const Dictionary& entries);
 
     Kind kind() const { return kind_; }
     bool isAbsent() const { return kind_ == Kind::Absent; }

@@ -47,28 +47,28 @@ public:
     /// is skipped and its outcome dropped. The failure reaches `onFailure` as the transport gave
     /// it.
     template <HTTPRequestType R>
-    void send(const R& request, std::function<void(typename R::Response)> onSuccess,
+    void send(R request, std::function<void(typename R::Response)> onSuccess,
               std::function<void(ErrorPtr)> onFailure = nullptr) {
         using Response = typename R::Response;
         // Holds the callbacks and nothing else: the client need not outlive the request.
-        httpClient_->send<R>(
-            request, [onSuccess = std::move(onSuccess),
-                      onFailure = std::move(onFailure)](HTTPResult<Response> result) mutable {
-                if (!onSuccess && !onFailure)
-                    return;
-                // Both callbacks travel to the main thread, so whatever they hold is released
-                // there.
-                platform::MainLoop::main().async([onSuccess = std::move(onSuccess),
-                                                  onFailure = std::move(onFailure),
-                                                  result = std::move(result)]() mutable {
-                    if (auto* response = result.response()) {
-                        if (onSuccess)
-                            onSuccess(std::move(*response));
-                    } else if (onFailure) {
-                        onFailure(result.error());
-                    }
-                });
+        httpClient_->send(std::move(request), [onSuccess = std::move(onSuccess),
+                                               onFailure = std::move(onFailure)](
+                                                  HTTPResult<Response> result) mutable {
+            if (!onSuccess && !onFailure)
+                return;
+            // Both callbacks travel to the main thread, so whatever they hold is released
+            // there.
+            platform::MainLoop::main().async([onSuccess = std::move(onSuccess),
+                                              onFailure = std::move(onFailure),
+                                              result = std::move(result)]() mutable {
+                if (auto* response = result.response()) {
+                    if (onSuccess)
+                        onSuccess(std::move(*response));
+                } else if (onFailure) {
+                    onFailure(result.error());
+                }
             });
+        });
     }
 
     /// Sends a payment-server request wrapped, so that its answer is read as the envelope around

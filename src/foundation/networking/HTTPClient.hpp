@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tessaline {
@@ -19,31 +21,39 @@ struct HTTPRawResponse {
     std::vector<std::uint8_t> data;
 };
 
+namespace detail {
+template <class F> struct IsStdFunction : std::false_type {};
+template <class R, class... A> struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+
+/// A std::function may be empty; any other callable is a completion.
+template <class F> bool hasCompletion(const F& completion) {
+    if constexpr (IsStdFunction<F>::value)
+        return static_cast<bool>(completion);
+    else
+        return true;
+}
+} // namespace detail
+
 /// The transport. Completions are optional and run on the transport's own queue; the default
 /// headers are changed from the main thread only.
 class HTTPClient {
 public:
     virtual ~HTTPClient() = default;
 
-    /// The decoding send: the completion receives the body decoded as `T::Response`, or a
+    /// The decoding send: the completion (any callable taking `HTTPResult<T::Response>`, a
+    /// std::function, or `nullptr` for none) receives the body decoded as `T::Response`, or a
     /// failure.
-    template <HTTPRequestType T>
-    void send(const T& request,
-              std::function<void(HTTPResult<typename T::Response>)> completion = nullptr) {
-        using Response = typename T::Response;
-        sendDecoding(
-            std::make_shared<const T>(request),
-            [completion = std::move(completion)](HTTPResult<std::vector<std::uint8_t>> body) {
-                if (!completion)
-                    return;
-                if (!body.response()) {
-                    completion(HTTPResult<Response>::failure(body.error()));
-                    return;
-                }
-                auto decoded = platform::json::decodeFrom<Response>(*body.response());
-                completion(decoded ? HTTPResult<Response>::sucess(std::move(*decoded))
-                                   : HTTPResult<Response>::failure(decoded.error()));
-            });
+    template <HTTPRequestType T, class F = std::nullptr_t>
+    void send(T request, F completion = nullptr) {
+        if constexpr (!std::is_null_pointer_v<F>) {
+            if (detail::hasCompletion(completion)) {
+                sendDecoding(
+                    std::make_shared<Call<T, F>>(std::move(request), std::move(completion)));
+                return;
+            }
+        }
+        // Nothing to decode for: the answer is still told apart, then dropped.
+        sendRaw(std::make_shared<const T>(std::move(request)), nullptr);
     }
 
     /// The raw send: the completion receives the body bytes undecoded, with the status.
@@ -56,11 +66,42 @@ public:
     virtual void remove(const std::string& header) = 0;
 
 protected:
-    /// The core of the decoding send: the completion receives the body that is to be decoded as
-    /// the request's answer type, or the failure the transport decided on.
-    virtual void
-    sendDecoding(std::shared_ptr<const HTTPRequest> request,
-                 std::function<void(HTTPResult<std::vector<std::uint8_t>>)> completion) = 0;
+    /// One decoding send as the transport carries it: the request, and where its answer goes.
+    class DecodingSend {
+    public:
+        virtual ~DecodingSend() = default;
+        virtual const HTTPRequest& request() const = 0;
+        /// The answer's body parsed, or the failure the transport decided on; a body that is not
+        /// JSON fails with the parse error, and is not retried.
+        virtual void complete(HTTPResult<platform::Json> body) = 0;
+    };
+
+    /// The core of the decoding send.
+    virtual void sendDecoding(std::shared_ptr<DecodingSend> send) = 0;
+
+private:
+    // The request and the completion in one allocation, kept until the answer.
+    template <class T, class F> class Call final : public DecodingSend {
+    public:
+        Call(T request, F completion)
+            : request_(std::move(request)), completion_(std::move(completion)) {}
+        const HTTPRequest& request() const override { return request_; }
+        void complete(HTTPResult<platform::Json> body) override {
+            using Response = typename T::Response;
+            const platform::Json* json = body.response();
+            if (!json) {
+                completion_(HTTPResult<Response>::failure(body.error()));
+                return;
+            }
+            auto decoded = platform::json::decode<Response>(*json);
+            completion_(decoded ? HTTPResult<Response>::sucess(std::move(*decoded))
+                                : HTTPResult<Response>::failure(std::move(decoded.error())));
+        }
+
+    private:
+        T request_;
+        F completion_;
+    };
 };
 
 } // namespace tessaline

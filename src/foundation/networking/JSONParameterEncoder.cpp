@@ -6,13 +6,17 @@ namespace tessaline {
 
 platform::net::URLRequest JSONParameterEncoder::encode(platform::net::URLRequest request) const {
     request.setValue("application/json", "Content-Type");
-    auto body = AnyCodable::encodeDictionary(parameters_);
-    if (!body) {
-        request.httpBody.reset();
-        return request;
+    std::string text;
+    // Plain values are written straight out; the others go through the JSON value.
+    if (!AnyCodable::writeDictionary(text, parameters_)) {
+        auto body = AnyCodable::encodeDictionary(parameters_);
+        if (!body) {
+            request.httpBody.reset();
+            return request;
+        }
+        text = platform::json::dump(*body);
     }
-    std::string text = platform::json::dump(*body);
-    request.httpBody = std::vector<std::uint8_t>(text.begin(), text.end());
+    request.httpBody.emplace(text.begin(), text.end());
     return request;
 }
 

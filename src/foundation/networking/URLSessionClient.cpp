@@ -25,20 +25,25 @@ ErrorPtr httpError(const ErrorPtr& error) {
 
 // The server's error envelope, when the body is one; any failure to read it leaves the body an
 // ordinary answer.
+ErrorPtr envelopeError(const platform::Json& json) {
+    // An envelope needs the key "message": without it the answer is spared the error's making.
+    if (!json.is_object() || !json.contains("message"))
+        return nullptr;
+    auto error = APIError::decode(json);
+    if (!error)
+        return nullptr;
+    return std::make_shared<const APIError>(std::move(*error));
+}
+
 ErrorPtr envelopeError(const std::vector<std::uint8_t>& body) {
     // An envelope needs the key "message", spelt out or through \u escapes: a body with
-    // neither is an ordinary answer, and is spared a parse here before its own decoding.
+    // neither is an ordinary answer, and is spared a parse here.
     const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
     if (text.find("message") == std::string_view::npos &&
         text.find("\\u") == std::string_view::npos)
         return nullptr;
     auto json = platform::json::parse(body);
-    if (!json || !json->is_object())
-        return nullptr;
-    auto error = APIError::decode(*json);
-    if (!error)
-        return nullptr;
-    return std::make_shared<const APIError>(std::move(*error));
+    return json ? envelopeError(*json) : nullptr;
 }
 
 } // namespace
@@ -83,24 +88,18 @@ void URLSessionClient::remove(const std::string& header) {
     headers_.erase(header);
 }
 
+struct URLSessionClient::RawSend {
+    std::shared_ptr<const HTTPRequest> request;
+    std::function<void(HTTPResult<HTTPRawResponse>)> completion;
+};
+
 void URLSessionClient::sendRaw(std::shared_ptr<const HTTPRequest> request,
                                std::function<void(HTTPResult<HTTPRawResponse>)> completion) {
-    sendAttempt(std::move(request), 0, std::move(completion));
+    sendAttempt(std::make_shared<RawSend>(RawSend{std::move(request), std::move(completion)}), 0);
 }
 
-void URLSessionClient::sendDecoding(
-    std::shared_ptr<const HTTPRequest> request,
-    std::function<void(HTTPResult<std::vector<std::uint8_t>>)> completion) {
-    if (!completion)
-        return sendAttempt(std::move(request), 0, nullptr);
-    sendAttempt(std::move(request), 0,
-                [completion = std::move(completion)](HTTPResult<HTTPRawResponse> result) {
-                    if (auto* response = result.response())
-                        completion(HTTPResult<std::vector<std::uint8_t>>::sucess(
-                            std::move(response->data)));
-                    else
-                        completion(HTTPResult<std::vector<std::uint8_t>>::failure(result.error()));
-                });
+void URLSessionClient::sendDecoding(std::shared_ptr<DecodingSend> send) {
+    sendAttempt(std::move(send), 0);
 }
 
 platform::net::URLRequest URLSessionClient::createURLRequest(const HTTPRequest& request) const {
@@ -119,29 +118,38 @@ platform::net::URLRequest URLSessionClient::createURLRequest(const HTTPRequest& 
     return urlRequest;
 }
 
-void URLSessionClient::sendAttempt(std::shared_ptr<const HTTPRequest> request, int tryCount,
-                                   Completion completion) {
-    auto urlRequest = createURLRequest(*request);
-    auto task = session_->dataTask(
-        std::move(urlRequest),
-        [self = shared_from_this(), request, tryCount,
-         completion](std::optional<std::vector<std::uint8_t>> data,
-                     std::shared_ptr<platform::net::URLResponse> response, ErrorPtr error) mutable {
-            self->handle(std::move(request), tryCount, std::move(completion), std::move(data),
-                         std::move(response), std::move(error));
-        });
+void URLSessionClient::sendAttempt(Target target, int tryCount) {
+    const HTTPRequest& request = std::visit(
+        [](const auto& send) -> const HTTPRequest& {
+            if constexpr (std::is_same_v<std::decay_t<decltype(send)>, std::shared_ptr<RawSend>>)
+                return *send->request;
+            else
+                return send->request();
+        },
+        target);
+    auto urlRequest = createURLRequest(request);
+    // The running task holds the client.
+    auto task = session_->dataTask(std::move(urlRequest),
+                                   [self = shared_from_this(), target,
+                                    tryCount](std::optional<std::vector<std::uint8_t>> data,
+                                              std::shared_ptr<platform::net::URLResponse> response,
+                                              ErrorPtr error) mutable {
+                                       self->handle(std::move(target), tryCount, std::move(data),
+                                                    std::move(response), std::move(error));
+                                   });
     // Without a task no answer will ever come: the caller hears of the failure now rather than
     // waiting for ever.
     if (!task)
-        return handle(std::move(request), tryCount, std::move(completion), std::nullopt, nullptr,
-                      HTTPError::generic());
+        return handle(std::move(target), tryCount, std::nullopt, nullptr, HTTPError::generic());
     task->resume();
 }
 
-void URLSessionClient::handle(std::shared_ptr<const HTTPRequest> request, int tryCount,
-                              Completion completion, std::optional<std::vector<std::uint8_t>> data,
+void URLSessionClient::handle(Target target, int tryCount,
+                              std::optional<std::vector<std::uint8_t>> data,
                               std::shared_ptr<platform::net::URLResponse> response,
                               ErrorPtr error) {
+    auto* decoding = std::get_if<std::shared_ptr<DecodingSend>>(&target);
+    auto* raw = std::get_if<std::shared_ptr<RawSend>>(&target);
     const auto* http = dynamic_cast<const platform::net::HTTPURLResponse*>(response.get());
     // The status of an answer that arrived, kept for the caller even when the body is an error
     // envelope.
@@ -154,19 +162,34 @@ void URLSessionClient::handle(std::shared_ptr<const HTTPRequest> request, int tr
             failReason = std::move(error);
     } else if (!response || !data) {
         failReason = HTTPError::generic();
+    } else if (decoding) {
+        // One parse serves the envelope check and the answer's decoding.
+        auto json = platform::json::parse(*data);
+        if (json)
+            failReason = envelopeError(*json);
+        if (!failReason) {
+            // A body that is no JSON is an answer that fails its decoding, never retried.
+            (*decoding)->complete(json ? HTTPResult<platform::Json>::sucess(std::move(*json))
+                                       : HTTPResult<platform::Json>::failure(json.error()));
+            return;
+        }
     } else if (auto apiError = envelopeError(*data)) {
         failReason = std::move(apiError);
     } else {
-        if (completion)
-            completion(HTTPResult<HTTPRawResponse>::sucess(
+        if ((*raw)->completion)
+            (*raw)->completion(HTTPResult<HTTPRawResponse>::sucess(
                 {.statusCode = statusCode.value_or(0), .data = std::move(*data)}));
         return;
     }
 
-    if (request->retryCount() >= tryCount + 1)
-        return sendAttempt(std::move(request), tryCount + 1, std::move(completion));
-    if (completion)
-        completion(HTTPResult<HTTPRawResponse>::failure(std::move(failReason), statusCode));
+    const HTTPRequest& request = decoding ? (*decoding)->request() : *(*raw)->request;
+    if (request.retryCount() >= tryCount + 1)
+        return sendAttempt(std::move(target), tryCount + 1);
+    if (decoding)
+        (*decoding)->complete(
+            HTTPResult<platform::Json>::failure(std::move(failReason), statusCode));
+    else if ((*raw)->completion)
+        (*raw)->completion(HTTPResult<HTTPRawResponse>::failure(std::move(failReason), statusCode));
 }
 
 } // namespace tessaline

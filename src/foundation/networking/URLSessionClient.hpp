@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace tessaline {
 
@@ -57,12 +58,12 @@ public:
     void remove(const std::string& header) override;
 
 protected:
-    void
-    sendDecoding(std::shared_ptr<const HTTPRequest> request,
-                 std::function<void(HTTPResult<std::vector<std::uint8_t>>)> completion) override;
+    void sendDecoding(std::shared_ptr<DecodingSend> send) override;
 
 private:
-    using Completion = std::function<void(HTTPResult<HTTPRawResponse>)>;
+    struct RawSend;
+    /// Where one send's answer goes: parsed for the decoding send, as bytes for the raw one.
+    using Target = std::variant<std::shared_ptr<DecodingSend>, std::shared_ptr<RawSend>>;
 
     URLSessionClient(platform::URL baseURL, Headers headers,
                      std::optional<StatusRange> acceptedStatuses,
@@ -70,10 +71,8 @@ private:
 
     /// Built anew for every attempt, so header changes made in between are taken up.
     platform::net::URLRequest createURLRequest(const HTTPRequest& request) const;
-    void sendAttempt(std::shared_ptr<const HTTPRequest> request, int tryCount,
-                     Completion completion);
-    void handle(std::shared_ptr<const HTTPRequest> request, int tryCount, Completion completion,
-                std::optional<std::vector<std::uint8_t>> data,
+    void sendAttempt(Target target, int tryCount);
+    void handle(Target target, int tryCount, std::optional<std::vector<std::uint8_t>> data,
                 std::shared_ptr<platform::net::URLResponse> response, ErrorPtr error);
 
     const platform::URL baseURL_;

@@ -170,6 +170,38 @@ TEST(AnyCodableTest, DictionariesOfRecordsEncodeEachValueItself) {
     EXPECT_EQ(json::toString(error->codingPath()), "Contact");
 }
 
+TEST(AnyCodableTest, ADictionaryEntryThatFailsNamesItsPathBelowItsKey) {
+    struct Case {
+        const char* name;
+        AnyCodable value;
+        std::string path;
+        std::string description;
+    };
+    const std::string cannot = "AnyCodable value cannot be encoded";
+    const Case cases[] = {
+        {"array element",
+         AnyCodable::dictionary({{"List", AnyCodable::array({1, AnyCodable::opaque("Widget")})}}),
+         "Entry.List[1]", cannot},
+        {"dictionary entry", AnyCodable::dictionary({{"inner", AnyCodable::nested(1)}}),
+         "Entry.inner", cannot},
+        {"record collection", AnyCodable::codableArray({AnyCodable(1)}), "Entry[0]", cannot},
+        {"infinite number", AnyCodable::array({-std::numeric_limits<double>::infinity()}),
+         "Entry[0]", "Unable to encode -Double.infinity directly in JSON."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnyCodable::Dictionary entries;
+        entries.emplace("First", AnyCodable(1));
+        entries.emplace("Entry", AnyCodable(c.value));
+        auto failed = AnyCodable::encodeDictionary(entries);
+        ASSERT_FALSE(failed);
+        auto error = std::dynamic_pointer_cast<const EncodingError>(failed.error());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(json::toString(error->codingPath()), c.path);
+        EXPECT_EQ(error->debugDescription(), c.description);
+    }
+}
+
 TEST(AnyCodableTest, JsonWithoutAValueFailsToDecode) {
     auto result = AnyCodable::decode(Json(Json::value_t::discarded));
     ASSERT_FALSE(result);

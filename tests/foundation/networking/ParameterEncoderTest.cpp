@@ -6,6 +6,8 @@
 
 #include <platform/URLComponents.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,54 @@ TEST(ParameterEncoderTest, JSONBodyIsOneCompactObject) {
                        {"l", AnyCodable::array({AnyCodable::dictionary({{"id", 1}})})}})
             .encode(original);
     EXPECT_EQ(bodyText(full), R"({"s":"a\"b","n":1990,"b":false,"o":{"k":"v"},"l":[{"id":1}]})");
+}
+
+TEST(ParameterEncoderTest, PlainValuesAreWrittenAsTheJSONValueWouldDumpThem) {
+    struct Case {
+        const char* name;
+        Parameters parameters;
+        bool plain; // written without the JSON value
+    };
+    const Case cases[] = {
+        {"empty", Parameters{}, true},
+        {"texts to escape", Parameters{{"q", "a\"b\\c/d"}, {"ctl", std::string("\x01\n\t\x7f", 4)}},
+         true},
+        {"non-ASCII and invalid UTF-8",
+         Parameters{{"ação €", "😀 ç"}, {"bad", std::string("a\xff\xc3(")}}, true},
+        {"keys to escape", Parameters{{"k\"e\\y", 1}, {"", ""}}, true},
+        {"integers at their limits",
+         Parameters{{"min", std::numeric_limits<std::int64_t>::min()},
+                    {"max", AnyCodable::uint64(std::numeric_limits<std::uint64_t>::max())},
+                    {"neg", -7},
+                    {"i8", AnyCodable::int8(-128)},
+                    {"u16", AnyCodable::uint16(65535)}},
+         true},
+        {"booleans, absent and URLs",
+         Parameters{{"t", true},
+                    {"f", false},
+                    {"none", nullptr},
+                    {"u", AnyCodable::url("https://a.example/x?y=1")}},
+         true},
+        {"key order kept", Parameters{{"z", 1}, {"a", 2}, {"m", 3}}, true},
+        {"a double", Parameters{{"n", 1}, {"d", 2.5}}, false},
+        {"a float", Parameters{{"f", 0.1f}}, false},
+        {"a date", Parameters{{"at", platform::Date::fromReferenceDate(12.5)}}, false},
+        {"a nested collection", Parameters{{"o", AnyCodable::dictionary({{"k", "v"}})}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto json = AnyCodable::encodeDictionary(c.parameters);
+        ASSERT_TRUE(json);
+        const std::string expected = platform::json::dump(*json);
+
+        std::string out = "before";
+        EXPECT_EQ(AnyCodable::writeDictionary(out, c.parameters), c.plain);
+        EXPECT_EQ(out, c.plain ? "before" + expected : "before");
+        // Either way the encoder's body is the same text.
+        EXPECT_EQ(
+            bodyText(JSONParameterEncoder(c.parameters).encode(request("https://a.example/x"))),
+            expected);
+    }
 }
 
 TEST(ParameterEncoderTest, UnencodableValueLeavesNoBodyAtAll) {

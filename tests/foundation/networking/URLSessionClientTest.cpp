@@ -3,6 +3,7 @@
 #include "FakeSession.hpp"
 
 #include "foundation/networking/APIError.hpp"
+#include "foundation/networking/APIResponse.hpp"
 #include "foundation/networking/HTTPError.hpp"
 #include "foundation/networking/URLSessionClient.hpp"
 
@@ -218,6 +219,72 @@ TEST_F(URLSessionClientTest, DecodingSendReadsTheBodyAsTheAnswerType) {
     EXPECT_EQ(httpError->kind(), HTTPError::Kind::noInternetConnection);
 }
 
+TEST_F(URLSessionClientTest, DecodingSendTellsTheEnvelopeFromTheAnswerAsTheRawSendDoes) {
+    struct Enveloped final : HTTPRequest {
+        using Response = APIResponse<std::map<std::string, std::string>>;
+        HTTPMethod method() const override { return HTTPMethod::post; }
+        std::string path() const override { return "probe"; }
+    };
+    const auto send = [&](const std::string& body) {
+        session->setResponder([body](const auto&) { return Reply::body(200, body); });
+        auto received = std::make_shared<std::vector<std::string>>();
+        client->send(Enveloped{}, [received](HTTPResult<Enveloped::Response> result) {
+            std::string text;
+            if (const auto* response = result.response()) {
+                text = "next ";
+                text += response->next ? toString(response->next->module) : "none";
+                text += " payload ";
+                if (response->payload)
+                    for (const auto& [key, value] : *response->payload)
+                        text += key + "=" + value + ";";
+                else
+                    text += "none";
+            } else {
+                const ErrorPtr error = result.error();
+                text = dynamic_cast<const APIError*>(error.get()) ? "APIError " : "";
+                text += error ? error->description() : "no error";
+                if (result.failureStatusCode())
+                    text += " (status)";
+            }
+            received->push_back(text);
+        });
+        session->flush();
+        return received->size() == 1 ? received->front()
+                                     : "calls " + std::to_string(received->size());
+    };
+
+    struct Case {
+        std::string body;
+        std::string expected;
+    };
+    constexpr const char* kCutShort =
+        "dataCorrupted: The given data was not valid JSON. [json.exception.parse_error.101] "
+        "parse error at line 1, column ";
+    constexpr const char* kExpected = ": syntax error while parsing value - unexpected end of "
+                                      "input; expected '[', '{', or a literal";
+    const Case cases[] = {
+        {R"({"message":{"description":"Saldo"},"code":"c"})", "APIError Saldo"},
+        {R"({"mess\u0061ge":{"description":"Saldo"}})", "APIError Saldo"},
+        {R"({"message":{"description":"Saldo"},"next":"zembriopague://login"})", "APIError Saldo"},
+        {R"({"payload":{"message":"hi"}})", "next none payload message=hi;"},
+        {R"({"message":"m","payload":{"a":"b"}})", "next none payload a=b;"},
+        {R"({"message":{"description":""}})", "next none payload none"},
+        {R"({"next":"zembriopague://login","payload":{"a":"\u00e9"}})",
+         "next login payload a=\u00e9;"},
+        {R"([{"message":{"description":"Saldo"}}])",
+         "typeMismatch: Expected to decode Dictionary<String, Any> but found an array instead."},
+        {R"("message")",
+         "typeMismatch: Expected to decode Dictionary<String, Any> but found a string instead."},
+        {R"({"message":)", std::string(kCutShort) + "12" + kExpected},
+        {R"({"payload":)", std::string(kCutShort) + "12" + kExpected},
+        {"", std::string(kCutShort) + "1" + kExpected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(send(c.body), c.expected);
+    }
+}
+
 TEST_F(URLSessionClientTest, BuildsThePlatformRequest) {
     struct Case {
         const char* name;
@@ -366,6 +433,51 @@ TEST_F(URLSessionClientTest, ASessionThatMakesNoTaskFailsTheSendAtOnce) {
     const auto* httpError = dynamic_cast<const HTTPError*>(decodingFailure.get());
     ASSERT_NE(httpError, nullptr);
     EXPECT_EQ(httpError->kind(), HTTPError::Kind::generic);
+}
+
+TEST_F(URLSessionClientTest, ARetryThatGetsNoTaskStillCompletesOnce) {
+    // Makes one task, which times out at once, and none after it.
+    class OneTaskSession final : public platform::net::URLSessionProtocol {
+    public:
+        void invalidateAndCancel() override {}
+
+    private:
+        struct Task final : platform::net::URLSessionDataTaskProtocol {
+            platform::net::DataTaskCompletionHandler handler;
+            void resume() override {
+                handler(std::nullopt, nullptr,
+                        std::make_shared<URLError>(URLError::Code::timedOut));
+            }
+        };
+        std::shared_ptr<platform::net::URLSessionDataTaskProtocol>
+        makeDataTask(platform::net::URLRequest,
+                     platform::net::DataTaskCompletionHandler handler) override {
+            if (made_++ > 0)
+                return nullptr;
+            auto task = std::make_shared<Task>();
+            task->handler = std::move(handler);
+            return task;
+        }
+        int made_ = 0;
+    };
+    ProbeRequest request;
+    request.retries = 3;
+    for (const bool decoding : {false, true}) {
+        SCOPED_TRACE(decoding ? "decoding send" : "raw send");
+        auto oneTask = URLSessionClient::create(*platform::URL::parse("https://pay.example/"), {},
+                                                std::nullopt, std::make_shared<OneTaskSession>());
+        std::vector<std::string> received;
+        if (decoding)
+            oneTask->send(request, [&](HTTPResult<ProbeRequest::Response> result) {
+                received.push_back(result.error() ? "HTTPError " + result.error()->description()
+                                                  : "answer");
+            });
+        else
+            oneTask->sendRaw(
+                std::make_shared<ProbeRequest>(request),
+                [&](HTTPResult<HTTPRawResponse> result) { received.push_back(describe(result)); });
+        EXPECT_EQ(received, std::vector<std::string>{"HTTPError generic"});
+    }
 }
 
 TEST_F(URLSessionClientTest, WithoutACompletionTheRequestStillGoes) {
