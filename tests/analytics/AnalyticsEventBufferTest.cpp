@@ -303,20 +303,8 @@ private:
 };
 
 TEST_F(AnalyticsEventBufferTest, AFullBufferDropsHalfBeforeStoringTheNextEvent) {
-    // 1001 pending records, written in one go.
-    platform::KeyedArchive::Dictionary entries;
-    for (int i = 0; i < 1001; ++i) {
-        ConcreteEvent record("ID-" + std::to_string(i), "Sdk Initialized",
-                             {{"Marketplace Id", "OLD"}}, platform::Date(time.now() - 100));
-        platform::Json entry = {{"expires", StorageExpiry::distantFuture},
-                                {"value", *record.encode()}};
-        auto text = platform::json::dump(entry);
-        entries.emplace(record.identifier, std::vector<std::uint8_t>(text.begin(), text.end()));
-    }
-    auto file = stores.storeFile(fileName);
-    ASSERT_TRUE(platform::FileManager::createDirectories(file.parent_path(), 0700));
-    ASSERT_TRUE(platform::FileManager::writeAtomically(
-        file, *platform::KeyedArchive::archive(entries, FileStorage::storageKey), 0600));
+    writePending(1001);
+    const auto file = stores.storeFile(fileName);
 
     startBuffer();
     FileSaves saves(file);
