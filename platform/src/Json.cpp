@@ -272,15 +272,14 @@ ErrorPtr invalidJSON(std::string detail) {
                                "The given data was not valid JSON. " + std::move(detail));
 }
 
-void appendScalar(std::string& out, const Json& value) {
-    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-template <typename Integer>
-void appendInteger(std::string& out, Integer value) {
+template <typename Integer> void appendDecimal(std::string& out, Integer value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
+}
+
+void appendScalar(std::string& out, const Json& value) {
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 void appendDouble(std::string& out, double value) {
@@ -457,6 +456,14 @@ void appendString(std::string& out, std::string_view text) {
     out += '"';
     out += text;
     out += '"';
+}
+
+void appendInteger(std::string& out, std::int64_t value) {
+    appendDecimal(out, value);
+}
+
+void appendInteger(std::string& out, std::uint64_t value) {
+    appendDecimal(out, value);
 }
 
 std::string dump(const Json& value) {

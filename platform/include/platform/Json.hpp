@@ -122,6 +122,9 @@ std::string dump(const Json& value);
 
 /// Appends `text` as a JSON string, exactly as `dump` writes it.
 void appendString(std::string& out, std::string_view text);
+/// Appends an integer, exactly as `dump` writes it.
+void appendInteger(std::string& out, std::int64_t value);
+void appendInteger(std::string& out, std::uint64_t value);
 
 /// A record of an error's coding path, rebuilt under `prefix` (other errors pass unchanged).
 ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix);

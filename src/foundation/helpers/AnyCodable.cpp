@@ -116,12 +116,6 @@ std::expected<Json, ErrorPtr> encodeValue(const AnyCodable& value, CodingPath& p
     return std::unexpected(cannotEncode(path));
 }
 
-template <typename Integer> void appendInteger(std::string& out, Integer value) {
-    char buffer[24];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end);
-}
-
 // Writes the values whose text is what encoding then dumping them gives; false for the others.
 bool writePlain(std::string& out, const AnyCodable& value) {
     using Kind = AnyCodable::Kind;
@@ -137,14 +131,14 @@ bool writePlain(std::string& out, const AnyCodable& value) {
     case Kind::Int16:
     case Kind::Int32:
     case Kind::Int64:
-        appendInteger(out, *value.intValue());
+        platform::json::appendInteger(out, *value.intValue());
         return true;
     case Kind::UInt:
     case Kind::UInt8:
     case Kind::UInt16:
     case Kind::UInt32:
     case Kind::UInt64:
-        appendInteger(out, *value.uintValue());
+        platform::json::appendInteger(out, *value.uintValue());
         return true;
     case Kind::String:
     case Kind::URL:
