@@ -2,7 +2,12 @@
 
 #include <uriparser/Uri.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include "URIParts.hpp"
 
@@ -101,6 +106,88 @@ std::optional<std::string> percentDecode(std::string_view text) {
 namespace detail {
 
 namespace {
+// uriparser allocates a block per path segment and frees it all again before scanURI returns:
+// short-lived blocks are carved from a buffer on the stack, and only an unusually long text
+// falls back to the heap.
+class ScratchMemory {
+public:
+    ScratchMemory() {
+        manager_.malloc = [](UriMemoryManager* m, std::size_t size) {
+            return self(m).allocate(size);
+        };
+        manager_.calloc = [](UriMemoryManager* m, std::size_t count, std::size_t size) -> void* {
+            if (size != 0 && count > SIZE_MAX / size)
+                return nullptr;
+            void* block = self(m).allocate(count * size);
+            if (block)
+                std::memset(block, 0, count * size);
+            return block;
+        };
+        manager_.realloc = [](UriMemoryManager* m, void* block, std::size_t size) {
+            return self(m).reallocate(block, size);
+        };
+        manager_.reallocarray = [](UriMemoryManager* m, void* block, std::size_t count,
+                                   std::size_t size) -> void* {
+            if (size != 0 && count > SIZE_MAX / size)
+                return nullptr;
+            return self(m).reallocate(block, count * size);
+        };
+        manager_.free = [](UriMemoryManager* m, void* block) { self(m).release(block); };
+        manager_.userData = this;
+    }
+    ScratchMemory(const ScratchMemory&) = delete;
+    ScratchMemory& operator=(const ScratchMemory&) = delete;
+
+    UriMemoryManager* manager() { return &manager_; }
+
+private:
+    // Each carved block is preceded by its size, so that realloc can copy it.
+    static constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+    static ScratchMemory& self(UriMemoryManager* manager) {
+        return *static_cast<ScratchMemory*>(manager->userData);
+    }
+
+    bool owns(const void* block) const {
+        const auto* byte = static_cast<const std::byte*>(block);
+        return !std::less<>()(byte, buffer_) && std::less<>()(byte, buffer_ + sizeof buffer_);
+    }
+
+    void* allocate(std::size_t size) {
+        const std::size_t rounded = (size + kHeader - 1) / kHeader * kHeader;
+        const std::size_t room = sizeof buffer_ - used_;
+        if (rounded >= size && room >= kHeader && rounded <= room - kHeader) {
+            std::byte* block = buffer_ + used_ + kHeader;
+            std::memcpy(block - kHeader, &size, sizeof size);
+            used_ += kHeader + rounded;
+            return block;
+        }
+        return std::malloc(size ? size : 1);
+    }
+
+    void* reallocate(void* block, std::size_t size) {
+        if (!block)
+            return allocate(size);
+        if (!owns(block))
+            return std::realloc(block, size ? size : 1);
+        std::size_t old = 0;
+        std::memcpy(&old, static_cast<std::byte*>(block) - kHeader, sizeof old);
+        void* moved = allocate(size);
+        if (moved)
+            std::memcpy(moved, block, std::min(old, size));
+        return moved;
+    }
+
+    void release(void* block) {
+        if (block && !owns(block))
+            std::free(block);
+    }
+
+    UriMemoryManager manager_{};
+    alignas(std::max_align_t) std::byte buffer_[1024];
+    std::size_t used_ = 0;
+};
+
 URIRange rangeOf(std::size_t offset, std::size_t length) {
     return {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), true};
 }
@@ -125,16 +212,18 @@ std::optional<URIRanges> scanURI(std::string_view text) {
     // point into the text for an empty host), and the path is what lies between.
     if (text.empty() || text.size() > UINT32_MAX)
         return std::nullopt;
+    ScratchMemory memory;
     UriUriA uri;
     const char* errorPos = nullptr;
     const char* base = text.data();
-    if (uriParseSingleUriExA(&uri, base, base + text.size(), &errorPos) != URI_SUCCESS)
+    if (uriParseSingleUriExMmA(&uri, base, base + text.size(), &errorPos, memory.manager()) !=
+        URI_SUCCESS)
         return std::nullopt;
     URIRanges ranges;
     ranges.scheme = rangeOf(uri.scheme, base);
     ranges.query = rangeOf(uri.query, base);
     ranges.fragment = rangeOf(uri.fragment, base);
-    uriFreeUriMembersA(&uri);
+    uriFreeUriMembersMmA(&uri, memory.manager());
 
     std::size_t position = ranges.scheme.present ? ranges.scheme.length + 1 : 0;
     if (text.substr(position).starts_with("//")) {

@@ -54,6 +54,9 @@ struct MainLoop::State {
 
     // Moves delayed jobs that have come due to the back of the ready queue, in time order.
     void collectDue() {
+        // Most turns have no timer: they are spared the clock read.
+        if (delayed.empty())
+            return;
         const double now = clock().now();
         while (!delayed.empty() && delayed.begin()->first.first <= now) {
             auto node = delayed.extract(delayed.begin());

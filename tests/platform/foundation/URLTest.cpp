@@ -83,6 +83,18 @@ TEST(URLTest, RejectsTextThatIsNoURIReference) {
         EXPECT_FALSE(URL::parse(text)) << text;
 }
 
+TEST(URLTest, ReadsAndRejectsTextWithMorePathSegmentsThanFitOnTheStack) {
+    // The parser's working memory outgrows its stack buffer here and moves to the heap.
+    std::string path;
+    for (int i = 0; i < 300; ++i)
+        path += "/s" + std::to_string(i);
+    auto url = URL::parse("https://h" + path + "?q=1");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->path(), path);
+    EXPECT_EQ(url->query(), "q=1");
+    EXPECT_FALSE(URL::parse("https://h" + path + "/a b"));
+}
+
 TEST(URLTest, AppendingPathComponentAddsOneSlashAndKeepsTheQuery) {
     struct Case {
         std::string base, component, expected;
