@@ -603,3 +603,39 @@ std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::ui
 } // namespace detail
 
 } // namespace platform::json
+
+namespace platform::json {
+
+namespace {
+template <typename Integer> void appendDecimalBytes(std::vector<std::uint8_t>& out, Integer value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.insert(out.end(), buffer, result.ptr);
+}
+} // namespace
+
+void appendString(std::vector<std::uint8_t>& out, std::string_view text) {
+    // The same test as the text form's: what it would escape goes through it.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        std::string escaped;
+        appendString(escaped, text);
+        out.insert(out.end(), escaped.begin(), escaped.end());
+        return;
+    }
+    out.push_back('"');
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back('"');
+}
+
+void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value) {
+    appendDecimalBytes(out, value);
+}
+
+void appendInteger(std::vector<std::uint8_t>& out, std::uint64_t value) {
+    appendDecimalBytes(out, value);
+}
+
+} // namespace platform::json

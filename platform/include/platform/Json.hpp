@@ -458,3 +458,13 @@ struct Decoding<M> {
 };
 
 } // namespace platform::json
+
+namespace platform::json {
+
+/// The appenders above for a byte buffer, such as a request's body: the same text, written
+/// without going through a string.
+void appendString(std::vector<std::uint8_t>& out, std::string_view text);
+void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value);
+void appendInteger(std::vector<std::uint8_t>& out, std::uint64_t value);
+
+} // namespace platform::json

@@ -116,15 +116,58 @@ std::expected<Json, ErrorPtr> encodeValue(const AnyCodable& value, CodingPath& p
     return std::unexpected(cannotEncode(path));
 }
 
+// The outputs of the direct writer: a text, or a request body's bytes.
+void put(std::string& out, std::string_view text) {
+    out += text;
+}
+void put(std::string& out, char c) {
+    out += c;
+}
+void put(std::vector<std::uint8_t>& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+void put(std::vector<std::uint8_t>& out, char c) {
+    out.push_back(static_cast<std::uint8_t>(c));
+}
+
+// Room for the text of a value `writePlain` writes (a text with characters to escape may need
+// more); none for the others.
+std::optional<std::size_t> plainSize(const AnyCodable& value) {
+    using Kind = AnyCodable::Kind;
+    constexpr std::size_t longestInteger = 20; // "-9223372036854775808", "18446744073709551615"
+    switch (value.kind()) {
+    case Kind::Absent:
+        return 4;
+    case Kind::Bool:
+        return 5;
+    case Kind::Int:
+    case Kind::Int8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::UInt:
+    case Kind::UInt8:
+    case Kind::UInt16:
+    case Kind::UInt32:
+    case Kind::UInt64:
+        return longestInteger;
+    case Kind::String:
+    case Kind::URL:
+        return value.stringValue()->size() + 2;
+    default:
+        return std::nullopt;
+    }
+}
+
 // Writes the values whose text is what encoding then dumping them gives; false for the others.
-bool writePlain(std::string& out, const AnyCodable& value) {
+template <class Out> bool writePlain(Out& out, const AnyCodable& value) {
     using Kind = AnyCodable::Kind;
     switch (value.kind()) {
     case Kind::Absent:
-        out += "null";
+        put(out, "null");
         return true;
     case Kind::Bool:
-        out += *value.boolValue() ? "true" : "false";
+        put(out, *value.boolValue() ? "true" : "false");
         return true;
     case Kind::Int:
     case Kind::Int8:
@@ -147,6 +190,32 @@ bool writePlain(std::string& out, const AnyCodable& value) {
     default:
         return false;
     }
+}
+
+template <class Out> bool writePlainDictionary(Out& out, const AnyCodable::Dictionary& entries) {
+    // One pass sizes the text and finds a value that is not plain before anything is written.
+    std::size_t size = 2;
+    for (const auto& [key, value] : entries) {
+        const auto valueSize = plainSize(value);
+        if (!valueSize)
+            return false;
+        size += key.size() + 4 + *valueSize; // quotes, colon, comma
+    }
+    const auto start = out.size();
+    out.reserve(start + size);
+    put(out, '{');
+    for (const auto& [key, value] : entries) {
+        if (out.size() > start + 1)
+            put(out, ',');
+        platform::json::appendString(out, key);
+        put(out, ':');
+        if (!writePlain(out, value)) {
+            out.resize(start);
+            return false;
+        }
+    }
+    put(out, '}');
+    return true;
 }
 
 std::expected<AnyCodable, ErrorPtr> decodeValue(const Json& json, CodingPath& path) {
@@ -276,20 +345,11 @@ std::expected<platform::Json, ErrorPtr> AnyCodable::encodeDictionary(const Dicti
 }
 
 bool AnyCodable::writeDictionary(std::string& out, const Dictionary& entries) {
-    const auto start = out.size();
-    out += '{';
-    for (const auto& [key, value] : entries) {
-        if (out.size() > start + 1)
-            out += ',';
-        platform::json::appendString(out, key);
-        out += ':';
-        if (!writePlain(out, value)) {
-            out.resize(start);
-            return false;
-        }
-    }
-    out += '}';
-    return true;
+    return writePlainDictionary(out, entries);
+}
+
+bool AnyCodable::writeDictionary(std::vector<std::uint8_t>& out, const Dictionary& entries) {
+    return writePlainDictionary(out, entries);
 }
 
 std::optional<bool> AnyCodable::boolValue() const {

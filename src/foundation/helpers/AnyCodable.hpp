@@ -133,6 +133,8 @@ public:
     /// integer, a String or a URL, without making the JSON value. False, with `out` unchanged,
     /// for any other value.
     static bool writeDictionary(std::string& out, const Dictionary& entries);
+    /// The same text as bytes, such as a request's body, with room for it reserved first.
+    static bool writeDictionary(std::vector<std::uint8_t>& out, const Dictionary& entries);
 
     Kind kind() const { return kind_; }
     bool isAbsent() const { return kind_ == Kind::Absent; }

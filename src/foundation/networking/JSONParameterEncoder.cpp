@@ -6,17 +6,17 @@ namespace tessaline {
 
 platform::net::URLRequest JSONParameterEncoder::encode(platform::net::URLRequest request) const {
     request.setValue("application/json", "Content-Type");
-    std::string text;
-    // Plain values are written straight out; the others go through the JSON value.
-    if (!AnyCodable::writeDictionary(text, parameters_)) {
-        auto body = AnyCodable::encodeDictionary(parameters_);
-        if (!body) {
-            request.httpBody.reset();
-            return request;
-        }
-        text = platform::json::dump(*body);
+    auto& body = request.httpBody.emplace();
+    // Plain values are written straight into the body; the others go through the JSON value.
+    if (AnyCodable::writeDictionary(body, parameters_))
+        return request;
+    auto json = AnyCodable::encodeDictionary(parameters_);
+    if (!json) {
+        request.httpBody.reset();
+        return request;
     }
-    request.httpBody.emplace(text.begin(), text.end());
+    const std::string text = platform::json::dump(*json);
+    body.assign(text.begin(), text.end());
     return request;
 }
 

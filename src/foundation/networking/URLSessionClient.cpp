@@ -105,13 +105,18 @@ void URLSessionClient::sendDecoding(std::shared_ptr<DecodingSend> send) {
 platform::net::URLRequest URLSessionClient::createURLRequest(const HTTPRequest& request) const {
     platform::net::URLRequest urlRequest(baseURL_.appendingPathComponent(request.path()));
     urlRequest.httpMethod = std::string(toString(request.method()));
+    const auto ownHeaders = request.headers();
     {
         std::lock_guard lock(headersMutex_);
+        // One allocation holds the client's fields, the request's and the encoder's Content-Type.
+        urlRequest.allHTTPHeaderFields.reserve(headers_.size() + ownHeaders.size() + 1);
+        // The map's order is the fields' but where case differs, so each name lands at the end
+        // without a search.
         for (const auto& [name, value] : headers_)
             urlRequest.setValue(value, name);
     }
     // Set after the client's own, so the request's value wins, whatever the case of the name.
-    for (const auto& [name, value] : request.headers())
+    for (const auto& [name, value] : ownHeaders)
         urlRequest.setValue(value, name);
     if (auto encoder = request.parameterEncoder())
         urlRequest = encoder->encode(std::move(urlRequest));

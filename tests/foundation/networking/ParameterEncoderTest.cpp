@@ -160,6 +160,33 @@ TEST(ParameterEncoderTest, PlainValuesAreWrittenAsTheJSONValueWouldDumpThem) {
     }
 }
 
+TEST(ParameterEncoderTest, TheByteWriterAppendsWhatTheTextWriterAppends) {
+    struct Case {
+        const char* name;
+        Parameters parameters;
+    };
+    const Case cases[] = {
+        {"empty", Parameters{}},
+        {"texts and keys to escape, non-ASCII",
+         Parameters{{"k\"e\\y", "a\"b\\c"}, {"ação", std::string("\x01\n\xff")}}},
+        {"integers at their limits and longer than their room",
+         Parameters{{"min", std::numeric_limits<std::int64_t>::min()},
+                    {"max", AnyCodable::uint64(std::numeric_limits<std::uint64_t>::max())},
+                    {"", 0}}},
+        {"booleans, absent and a URL",
+         Parameters{{"t", true}, {"none", nullptr}, {"u", AnyCodable::url("https://a.example/")}}},
+        {"not plain", Parameters{{"n", 1}, {"d", 2.5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "before";
+        std::vector<std::uint8_t> bytes(text.begin(), text.end());
+        EXPECT_EQ(AnyCodable::writeDictionary(bytes, c.parameters),
+                  AnyCodable::writeDictionary(text, c.parameters));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+    }
+}
+
 TEST(ParameterEncoderTest, UnencodableValueLeavesNoBodyAtAll) {
     URLRequest original = request("https://a.example/x");
     original.httpBody = std::vector<std::uint8_t>{'o', 'l', 'd'};

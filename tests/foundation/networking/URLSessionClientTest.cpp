@@ -358,6 +358,47 @@ TEST_F(URLSessionClientTest, BuildsThePlatformRequest) {
     session->flush();
 }
 
+TEST_F(URLSessionClientTest, SendsTheFieldsInCaseInsensitiveOrderWhateverTheOrderOfTheNames) {
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        Headers clientHeaders;
+        Headers ownHeaders;
+        Fields expected;
+    };
+    const Case cases[] = {
+        {"the client's names alone",
+         {{"Platform", "iOS"}, {"SDK-Version", "2.0.0"}},
+         {},
+         {{"Content-Type", "application/json"}, {"Platform", "iOS"}, {"SDK-Version", "2.0.0"}}},
+        // The map sorts "X-B" before "a-token"; of "X-B" and "x-b" the map's later one wins.
+        {"the client's names out of the fields' order, two differing only in case",
+         {{"a-token", "1"}, {"X-B", "2"}, {"x-b", "3"}},
+         {},
+         {{"a-token", "1"}, {"Content-Type", "application/json"}, {"x-b", "3"}}},
+        {"with the request's own",
+         {{"Platform", "iOS"}, {"Auth-Token", "client"}},
+         {{"auth-token", "own"}, {"Device-Id", "D-1"}},
+         {{"auth-token", "own"},
+          {"Content-Type", "application/json"},
+          {"Device-Id", "D-1"},
+          {"Platform", "iOS"}}},
+    };
+    session->setResponder([](const auto&) { return Reply::body(200, "{}"); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto other = URLSessionClient::create(*platform::URL::parse("https://pay.example/"),
+                                              c.clientHeaders, std::nullopt, session);
+        ProbeRequest request;
+        request.ownHeaders = c.ownHeaders;
+        other->sendRaw(std::make_shared<ProbeRequest>(request), nullptr);
+        session->flush();
+        const auto sent = session->requests().back();
+        EXPECT_EQ(Fields(sent.allHTTPHeaderFields.begin(), sent.allHTTPHeaderFields.end()),
+                  c.expected);
+    }
+}
+
 TEST_F(URLSessionClientTest, RetriesUpToRetryCountAndRebuildsEachAttempt) {
     ProbeRequest request;
     request.retries = 2;
