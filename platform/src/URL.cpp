@@ -229,7 +229,12 @@ std::optional<URIRanges> scanURI(std::string_view text) {
     if (text.substr(position).starts_with("//")) {
         position += 2;
         std::string_view authority = text.substr(position);
-        authority = authority.substr(0, authority.find_first_of("/?#"));
+        // A plain loop: find_first_of calls memchr on the set for every character.
+        const auto authorityLength =
+            std::find_if(authority.begin(), authority.end(),
+                         [](char c) { return c == '/' || c == '?' || c == '#'; }) -
+            authority.begin();
+        authority = authority.substr(0, static_cast<std::size_t>(authorityLength));
         const std::size_t authorityEnd = position + authority.size();
         if (auto at = authority.rfind('@'); at != std::string_view::npos) {
             ranges.userInfo = rangeOf(position, at);
