@@ -73,23 +73,31 @@ bool nestsTooDeep(std::string_view text) {
 // Reads the plain JSON servers mostly send (objects, arrays, strings of well-formed UTF-8 without
 // Unicode escapes, integers of up to 18 digits, literals) much faster than the library. It gives
 // up on anything else, valid or not, and on nesting too deep, and the library then reads the
-// whole text, so the outcome never differs.
+// whole text, so the outcome never differs. It can also only check a text, building nothing.
 class PlainReader {
 public:
     explicit PlainReader(std::string_view text) : next_(text.begin()), end_(text.end()) {}
 
     std::optional<Json> document() {
         Json value;
-        if (!read(value))
-            return std::nullopt;
-        skipSpace();
-        if (next_ != end_)
+        if (!whole(&value))
             return std::nullopt;
         return value;
     }
 
+    /// Whether `document()` would read the text.
+    bool check() { return whole(nullptr); }
+
 private:
-    bool read(Json& out) {
+    // Where `out` is null, the value is checked and not built.
+    bool whole(Json* out) {
+        if (!read(out))
+            return false;
+        skipSpace();
+        return next_ == end_;
+    }
+
+    bool read(Json* out) {
         skipSpace();
         if (next_ == end_)
             return false;
@@ -103,10 +111,12 @@ private:
             return whole;
         }
         case '"': {
+            if (!out)
+                return readString(nullptr);
             std::string text;
-            if (!readString(text))
+            if (!readString(&text))
                 return false;
-            out = std::move(text);
+            *out = std::move(text);
             return true;
         }
         case 't':
@@ -120,28 +130,31 @@ private:
         }
     }
 
-    bool readObject(Json& out) {
-        out = Json::object();
-        // Most objects have a few members: spares the first regrowths.
-        out.get_ref<Json::object_t&>().reserve(4);
+    bool readObject(Json* out) {
+        if (out) {
+            *out = Json::object();
+            // Most objects have a few members: spares the first regrowths.
+            out->get_ref<Json::object_t&>().reserve(4);
+        }
         return readElements('}', [&] {
             std::string key;
-            if (!skipSpace() || *next_ != '"' || !readString(key) || !skipSpace() || *next_ != ':')
+            if (!skipSpace() || *next_ != '"' || !readString(out ? &key : nullptr) ||
+                !skipSpace() || *next_ != ':')
                 return false;
             ++next_;
             // As the library does: a repeated key keeps its first place and its last value.
-            return read(out[key]);
+            return read(out ? &(*out)[key] : nullptr);
         });
     }
 
-    bool readArray(Json& out) {
-        out = Json::array();
-        return readElements(']', [&] { return read(out.emplace_back()); });
+    bool readArray(Json* out) {
+        if (out)
+            *out = Json::array();
+        return readElements(']', [&] { return read(out ? &out->emplace_back() : nullptr); });
     }
 
     // From the opening bracket to `close`: elements read by `readElement`, apart by commas.
-    template <typename ReadElement>
-    bool readElements(char close, ReadElement readElement) {
+    template <typename ReadElement> bool readElements(char close, ReadElement readElement) {
         ++next_;
         if (skipSpace() && *next_ == close)
             return ++next_, true;
@@ -156,16 +169,19 @@ private:
         }
     }
 
-    bool readString(std::string& out) {
+    bool readString(std::string* out) {
         auto run = ++next_; // bytes taken as they stand, up to the next escape or the end
         while (next_ != end_) {
             const auto byte = static_cast<unsigned char>(*next_);
             if (byte == '"') {
-                out.append(run, next_++);
+                if (out)
+                    out->append(run, next_);
+                ++next_;
                 return true;
             }
             if (byte == '\\') {
-                out.append(run, next_);
+                if (out)
+                    out->append(run, next_);
                 if (++next_ == end_ || !unescape(*next_, out))
                     return false;
                 run = ++next_;
@@ -183,13 +199,14 @@ private:
     }
 
     // The character a short escape stands for; Unicode escapes are left to the library.
-    static bool unescape(char escaped, std::string& out) {
+    static bool unescape(char escaped, std::string* out) {
         static constexpr std::string_view names = "\"\\/bfnrt";
         static constexpr std::string_view characters = "\"\\/\b\f\n\r\t";
         const auto found = names.find(escaped);
         if (found == std::string_view::npos)
             return false;
-        out += characters[found];
+        if (out)
+            *out += characters[found];
         return true;
     }
 
@@ -223,17 +240,17 @@ private:
         return length;
     }
 
-    template <typename Value>
-    bool readLiteral(std::string_view word, Json& out, Value value) {
+    template <typename Value> bool readLiteral(std::string_view word, Json* out, Value value) {
         if (static_cast<std::size_t>(end_ - next_) < word.size() ||
             std::string_view(next_, next_ + word.size()) != word)
             return false;
         next_ += word.size();
-        out = value;
+        if (out)
+            *out = value;
         return true;
     }
 
-    bool readInteger(Json& out) {
+    bool readInteger(Json* out) {
         const bool negative = *next_ == '-';
         if (negative)
             ++next_;
@@ -247,10 +264,12 @@ private:
         if (next_ != end_ && (*next_ == '.' || *next_ == 'e' || *next_ == 'E'))
             return false;
         // The library's types: a minus sign makes a signed number, "-0" included.
+        if (!out)
+            return true;
         if (negative)
-            out = -static_cast<std::int64_t>(magnitude);
+            *out = -static_cast<std::int64_t>(magnitude);
         else
-            out = magnitude;
+            *out = magnitude;
         return true;
     }
 
@@ -270,6 +289,40 @@ private:
 ErrorPtr invalidJSON(std::string detail) {
     return DecodingError::make(DecodingError::Kind::dataCorrupted, {},
                                "The given data was not valid JSON. " + std::move(detail));
+}
+
+// The library's reading of a text the quick reader gave up on.
+std::expected<Json, ErrorPtr> parseWithLibrary(std::string_view text) {
+    if (nestsTooDeep(text))
+        return std::unexpected(invalidJSON("Too many nested arrays or dictionaries."));
+    try {
+        return Json::parse(text);
+    } catch (const std::exception& error) {
+        return std::unexpected(invalidJSON(error.what()));
+    }
+}
+
+// Whether `parse` reads the text, with the error it fails with, building no value where it can.
+std::expected<void, ErrorPtr> check(std::string_view text) {
+    if (PlainReader(text).check())
+        return {};
+    bool accepted = false;
+    try {
+        accepted = !nestsTooDeep(text) && Json::accept(text);
+    } catch (const std::exception&) {
+    }
+    if (accepted)
+        return {};
+    // Only the library's parse words its failure.
+    if (auto value = parseWithLibrary(text); !value)
+        return std::unexpected(value.error());
+    return {};
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
 template <typename Integer> void appendDecimal(std::string& out, Integer value) {
@@ -432,13 +485,111 @@ ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix) {
 std::expected<Json, ErrorPtr> parse(std::string_view text) {
     if (auto plain = PlainReader(text).document())
         return std::move(*plain);
-    if (nestsTooDeep(text))
-        return std::unexpected(invalidJSON("Too many nested arrays or dictionaries."));
-    try {
-        return Json::parse(text);
-    } catch (const std::exception& error) {
-        return std::unexpected(invalidJSON(error.what()));
+    return parseWithLibrary(text);
+}
+
+std::expected<MemberReader, ErrorPtr> MemberReader::open(std::string_view text) {
+    if (auto checked = check(text); !checked)
+        return std::unexpected(checked.error());
+    return MemberReader(text);
+}
+
+MemberReader::MemberReader(std::string_view text) : text_(text) {
+    // The library takes a byte order mark before the value.
+    if (text_.starts_with(kByteOrderMark))
+        at_ = kByteOrderMark.size();
+    skipSpace();
+    isObject_ = at_ < text_.size() && text_[at_] == '{';
+    if (isObject_)
+        ++at_;
+}
+
+std::optional<MemberReader::Member> MemberReader::next() {
+    if (!isObject_)
+        return std::nullopt;
+    skipSpace();
+    if (at_ < text_.size() && text_[at_] == ',') {
+        ++at_;
+        skipSpace();
     }
+    if (at_ >= text_.size() || text_[at_] != '"')
+        return std::nullopt;
+    const std::string_view quotedKey = skipValue();
+    skipSpace();
+    ++at_; // the colon
+    skipSpace();
+    const std::string_view value = skipValue();
+
+    std::string_view key = quotedKey.substr(1, quotedKey.size() - 2);
+    if (key.find('\\') != std::string_view::npos) {
+        key_ = stringValue(quotedKey).value_or(std::string());
+        key = key_;
+    }
+    return Member{key, value};
+}
+
+std::optional<std::string> MemberReader::stringValue(std::string_view value) {
+    if (value.size() < 2 || value.front() != '"')
+        return std::nullopt;
+    const std::string_view inner = value.substr(1, value.size() - 2);
+    if (inner.find('\\') == std::string_view::npos)
+        return std::string(inner);
+    auto parsed = parse(value);
+    if (!parsed || !parsed->is_string())
+        return std::nullopt;
+    return std::move(parsed->get_ref<std::string&>());
+}
+
+void MemberReader::skipSpace() {
+    while (at_ < text_.size() && isSpace(text_[at_]))
+        ++at_;
+}
+
+// The text is valid JSON: only strings and brackets need reading to find where a value ends.
+std::string_view MemberReader::skipValue() {
+    const std::size_t start = at_;
+    if (at_ < text_.size() && text_[at_] != '"' && text_[at_] != '{' && text_[at_] != '[') {
+        // A number or a literal.
+        while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']' &&
+               !isSpace(text_[at_]))
+            ++at_;
+        return text_.substr(start, at_ - start);
+    }
+    int depth = 0;
+    while (at_ < text_.size()) {
+        const char c = text_[at_];
+        if (c == '"') {
+            skipString();
+        } else {
+            ++at_;
+            if (c == '{' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ']')
+                --depth;
+        }
+        if (depth == 0)
+            break;
+    }
+    return text_.substr(start, at_ - start);
+}
+
+// From the opening quote to past the closing one: the first quote after an even run of
+// backslashes.
+void MemberReader::skipString() {
+    std::size_t close = at_;
+    for (;;) {
+        close = text_.find('"', close + 1);
+        if (close == std::string_view::npos) {
+            at_ = text_.size();
+            return;
+        }
+        std::size_t backslashes = 0;
+        while (text_[close - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            break;
+    }
+    at_ = close + 1;
 }
 
 std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes) {
