@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <span>
 
 namespace platform {
 
@@ -85,8 +86,13 @@ public:
         return value;
     }
 
-    /// Whether `document()` would read the text.
-    bool check() { return whole(nullptr); }
+    /// Whether `document()` would read the text, building nothing. The first members of an object
+    /// at the top are noted in `noted` on the way, with their keys quoted.
+    bool check(std::span<MemberReader::Member> noted = {}) {
+        noted_ = noted;
+        return whole(nullptr);
+    }
+    std::size_t notedCount() const { return notedCount_; }
 
 private:
     // Where `out` is null, the value is checked and not built.
@@ -138,12 +144,23 @@ private:
         }
         return readElements('}', [&] {
             std::string key;
-            if (!skipSpace() || *next_ != '"' || !readString(out ? &key : nullptr) ||
-                !skipSpace() || *next_ != ':')
+            if (!skipSpace() || *next_ != '"')
+                return false;
+            const auto keyStart = next_;
+            if (!readString(out ? &key : nullptr))
+                return false;
+            const std::string_view quotedKey(keyStart, next_);
+            if (!skipSpace() || *next_ != ':')
                 return false;
             ++next_;
+            skipSpace();
+            const auto valueStart = next_;
             // As the library does: a repeated key keeps its first place and its last value.
-            return read(out ? &(*out)[key] : nullptr);
+            if (!read(out ? &(*out)[key] : nullptr))
+                return false;
+            if (depth_ == 1 && notedCount_ < noted_.size())
+                noted_[notedCount_++] = {quotedKey, std::string_view(valueStart, next_)};
+            return true;
         });
     }
 
@@ -284,6 +301,8 @@ private:
     std::string_view::iterator next_;
     std::string_view::iterator end_;
     int depth_ = 0;
+    std::span<MemberReader::Member> noted_;
+    std::size_t notedCount_ = 0;
 };
 
 ErrorPtr invalidJSON(std::string detail) {
@@ -302,10 +321,9 @@ std::expected<Json, ErrorPtr> parseWithLibrary(std::string_view text) {
     }
 }
 
-// Whether `parse` reads the text, with the error it fails with, building no value where it can.
-std::expected<void, ErrorPtr> check(std::string_view text) {
-    if (PlainReader(text).check())
-        return {};
+// Whether the library reads a text the quick reader gave up on, with the error `parse` gives,
+// building nothing where it can.
+std::expected<void, ErrorPtr> checkWithLibrary(std::string_view text) {
     bool accepted = false;
     try {
         accepted = !nestsTooDeep(text) && Json::accept(text);
@@ -323,6 +341,51 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Walks of a text already checked, so only strings and brackets need reading.
+
+std::size_t skipSpace(std::string_view text, std::size_t at) {
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
+    return at;
+}
+
+// From a string's opening quote to past its closing one.
+std::size_t skipString(std::string_view text, std::size_t at) {
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == '\\')
+            ++at;
+        else if (text[at] == '"')
+            return at + 1;
+    }
+    return text.size();
+}
+
+// From a value's first byte to past its last.
+std::size_t skipValue(std::string_view text, std::size_t at) {
+    int depth = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '"') {
+            at = skipString(text, at);
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            ++at;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0)
+                break; // after a number or a literal
+            --depth;
+            ++at;
+        } else if (depth == 0 && (c == ',' || isSpace(c))) {
+            break;
+        } else {
+            ++at;
+        }
+        if (depth == 0 && (c == '"' || c == '}' || c == ']'))
+            break;
+    }
+    return at;
 }
 
 template <typename Integer> void appendDecimal(std::string& out, Integer value) {
@@ -489,43 +552,56 @@ std::expected<Json, ErrorPtr> parse(std::string_view text) {
 }
 
 std::expected<MemberReader, ErrorPtr> MemberReader::open(std::string_view text) {
-    if (auto checked = check(text); !checked)
+    MemberReader reader(text);
+    PlainReader plain(text);
+    if (plain.check(reader.noted_)) {
+        reader.notedCount_ = plain.notedCount();
+        // A full list may have left members out: the walk goes on after the last one noted.
+        reader.walkOn_ = reader.notedCount_ == reader.noted_.size();
+        if (reader.walkOn_) {
+            const std::string_view last = reader.noted_.back().value;
+            reader.at_ = static_cast<std::size_t>(last.data() + last.size() - text.data());
+        }
+    } else if (auto checked = checkWithLibrary(text); !checked) {
         return std::unexpected(checked.error());
-    return MemberReader(text);
+    }
+    return reader;
 }
 
 MemberReader::MemberReader(std::string_view text) : text_(text) {
     // The library takes a byte order mark before the value.
-    if (text_.starts_with(kByteOrderMark))
-        at_ = kByteOrderMark.size();
-    skipSpace();
+    at_ = skipSpace(text_, text_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
     isObject_ = at_ < text_.size() && text_[at_] == '{';
     if (isObject_)
         ++at_;
 }
 
 std::optional<MemberReader::Member> MemberReader::next() {
-    if (!isObject_)
+    if (served_ < notedCount_)
+        return withKeyDecoded(noted_[served_++]);
+    if (!isObject_ || !walkOn_)
         return std::nullopt;
-    skipSpace();
-    if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-        skipSpace();
-    }
+    at_ = skipSpace(text_, at_);
+    if (at_ < text_.size() && text_[at_] == ',')
+        at_ = skipSpace(text_, at_ + 1);
     if (at_ >= text_.size() || text_[at_] != '"')
         return std::nullopt;
-    const std::string_view quotedKey = skipValue();
-    skipSpace();
-    ++at_; // the colon
-    skipSpace();
-    const std::string_view value = skipValue();
+    const std::size_t keyAt = at_;
+    at_ = skipString(text_, at_);
+    const std::string_view quotedKey = text_.substr(keyAt, at_ - keyAt);
+    const std::size_t valueAt = skipSpace(text_, skipSpace(text_, at_) + 1); // past the colon
+    at_ = skipValue(text_, valueAt);
+    return withKeyDecoded({quotedKey, text_.substr(valueAt, at_ - valueAt)});
+}
 
-    std::string_view key = quotedKey.substr(1, quotedKey.size() - 2);
-    if (key.find('\\') != std::string_view::npos) {
-        key_ = stringValue(quotedKey).value_or(std::string());
-        key = key_;
+MemberReader::Member MemberReader::withKeyDecoded(Member member) {
+    const std::string_view quoted = member.key;
+    member.key = quoted.substr(1, quoted.size() - 2);
+    if (std::find(member.key.begin(), member.key.end(), '\\') != member.key.end()) {
+        key_ = stringValue(quoted).value_or(std::string());
+        member.key = key_;
     }
-    return Member{key, value};
+    return member;
 }
 
 std::optional<std::string> MemberReader::stringValue(std::string_view value) {
@@ -538,58 +614,6 @@ std::optional<std::string> MemberReader::stringValue(std::string_view value) {
     if (!parsed || !parsed->is_string())
         return std::nullopt;
     return std::move(parsed->get_ref<std::string&>());
-}
-
-void MemberReader::skipSpace() {
-    while (at_ < text_.size() && isSpace(text_[at_]))
-        ++at_;
-}
-
-// The text is valid JSON: only strings and brackets need reading to find where a value ends.
-std::string_view MemberReader::skipValue() {
-    const std::size_t start = at_;
-    if (at_ < text_.size() && text_[at_] != '"' && text_[at_] != '{' && text_[at_] != '[') {
-        // A number or a literal.
-        while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '}' && text_[at_] != ']' &&
-               !isSpace(text_[at_]))
-            ++at_;
-        return text_.substr(start, at_ - start);
-    }
-    int depth = 0;
-    while (at_ < text_.size()) {
-        const char c = text_[at_];
-        if (c == '"') {
-            skipString();
-        } else {
-            ++at_;
-            if (c == '{' || c == '[')
-                ++depth;
-            else if (c == '}' || c == ']')
-                --depth;
-        }
-        if (depth == 0)
-            break;
-    }
-    return text_.substr(start, at_ - start);
-}
-
-// From the opening quote to past the closing one: the first quote after an even run of
-// backslashes.
-void MemberReader::skipString() {
-    std::size_t close = at_;
-    for (;;) {
-        close = text_.find('"', close + 1);
-        if (close == std::string_view::npos) {
-            at_ = text_.size();
-            return;
-        }
-        std::size_t backslashes = 0;
-        while (text_[close - 1 - backslashes] == '\\')
-            ++backslashes;
-        if (backslashes % 2 == 0)
-            break;
-    }
-    at_ = close + 1;
 }
 
 std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes) {

@@ -447,6 +447,8 @@ TEST(JsonTest, MemberReaderAgreesWithParseOnEveryShapeOfText) {
         // A repeated key: its first place, its last value.
         R"({"a":1,"b":2,"a":{"c":3}})",
         R"({"a":{"x":1},"a":null})",
+        R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8})",
+        R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"a":[9],"i":{"j":"}"}})",
         // Keys with escapes.
         R"({"mess\u0061ge":1,"a\"b":2,"\/":3,"":4})",
         // Beyond the quick reader: the library's turn.

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -149,13 +150,18 @@ public:
 
 private:
     explicit MemberReader(std::string_view text);
-    void skipSpace();
-    std::string_view skipValue();
-    void skipString();
+    /// `member` with its key (still quoted) decoded.
+    Member withKeyDecoded(Member member);
 
     std::string_view text_;
     std::size_t at_ = 0;
     bool isObject_ = false;
+    // The first members, noted while the text was checked, keys still quoted; the others are found
+    // by walking the text, from where the noting stopped.
+    std::array<Member, 8> noted_{};
+    std::size_t notedCount_ = 0;
+    std::size_t served_ = 0;
+    bool walkOn_ = true;
     std::string key_; // a key with escapes, decoded
 };
 
