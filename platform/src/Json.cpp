@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <span>
 
 namespace platform {
 
@@ -73,23 +74,36 @@ bool nestsTooDeep(std::string_view text) {
 // Reads the plain JSON servers mostly send (objects, arrays, strings of well-formed UTF-8 without
 // Unicode escapes, integers of up to 18 digits, literals) much faster than the library. It gives
 // up on anything else, valid or not, and on nesting too deep, and the library then reads the
-// whole text, so the outcome never differs.
+// whole text, so the outcome never differs. It can also only check a text, building nothing.
 class PlainReader {
 public:
     explicit PlainReader(std::string_view text) : next_(text.begin()), end_(text.end()) {}
 
     std::optional<Json> document() {
         Json value;
-        if (!read(value))
-            return std::nullopt;
-        skipSpace();
-        if (next_ != end_)
+        if (!whole(&value))
             return std::nullopt;
         return value;
     }
 
+    /// Whether `document()` would read the text, building nothing. The first members of an object
+    /// at the top are noted in `noted` on the way, with their keys quoted.
+    bool check(std::span<MemberReader::Member> noted = {}) {
+        noted_ = noted;
+        return whole(nullptr);
+    }
+    std::size_t notedCount() const { return notedCount_; }
+
 private:
-    bool read(Json& out) {
+    // Where `out` is null, the value is checked and not built.
+    bool whole(Json* out) {
+        if (!read(out))
+            return false;
+        skipSpace();
+        return next_ == end_;
+    }
+
+    bool read(Json* out) {
         skipSpace();
         if (next_ == end_)
             return false;
@@ -103,10 +117,12 @@ private:
             return whole;
         }
         case '"': {
+            if (!out)
+                return readString(nullptr);
             std::string text;
-            if (!readString(text))
+            if (!readString(&text))
                 return false;
-            out = std::move(text);
+            *out = std::move(text);
             return true;
         }
         case 't':
@@ -120,28 +136,42 @@ private:
         }
     }
 
-    bool readObject(Json& out) {
-        out = Json::object();
-        // Most objects have a few members: spares the first regrowths.
-        out.get_ref<Json::object_t&>().reserve(4);
+    bool readObject(Json* out) {
+        if (out) {
+            *out = Json::object();
+            // Most objects have a few members: spares the first regrowths.
+            out->get_ref<Json::object_t&>().reserve(4);
+        }
         return readElements('}', [&] {
             std::string key;
-            if (!skipSpace() || *next_ != '"' || !readString(key) || !skipSpace() || *next_ != ':')
+            if (!skipSpace() || *next_ != '"')
+                return false;
+            const auto keyStart = next_;
+            if (!readString(out ? &key : nullptr))
+                return false;
+            const std::string_view quotedKey(keyStart, next_);
+            if (!skipSpace() || *next_ != ':')
                 return false;
             ++next_;
+            skipSpace();
+            const auto valueStart = next_;
             // As the library does: a repeated key keeps its first place and its last value.
-            return read(out[key]);
+            if (!read(out ? &(*out)[key] : nullptr))
+                return false;
+            if (depth_ == 1 && notedCount_ < noted_.size())
+                noted_[notedCount_++] = {quotedKey, std::string_view(valueStart, next_)};
+            return true;
         });
     }
 
-    bool readArray(Json& out) {
-        out = Json::array();
-        return readElements(']', [&] { return read(out.emplace_back()); });
+    bool readArray(Json* out) {
+        if (out)
+            *out = Json::array();
+        return readElements(']', [&] { return read(out ? &out->emplace_back() : nullptr); });
     }
 
     // From the opening bracket to `close`: elements read by `readElement`, apart by commas.
-    template <typename ReadElement>
-    bool readElements(char close, ReadElement readElement) {
+    template <typename ReadElement> bool readElements(char close, ReadElement readElement) {
         ++next_;
         if (skipSpace() && *next_ == close)
             return ++next_, true;
@@ -156,16 +186,19 @@ private:
         }
     }
 
-    bool readString(std::string& out) {
+    bool readString(std::string* out) {
         auto run = ++next_; // bytes taken as they stand, up to the next escape or the end
         while (next_ != end_) {
             const auto byte = static_cast<unsigned char>(*next_);
             if (byte == '"') {
-                out.append(run, next_++);
+                if (out)
+                    out->append(run, next_);
+                ++next_;
                 return true;
             }
             if (byte == '\\') {
-                out.append(run, next_);
+                if (out)
+                    out->append(run, next_);
                 if (++next_ == end_ || !unescape(*next_, out))
                     return false;
                 run = ++next_;
@@ -183,13 +216,14 @@ private:
     }
 
     // The character a short escape stands for; Unicode escapes are left to the library.
-    static bool unescape(char escaped, std::string& out) {
+    static bool unescape(char escaped, std::string* out) {
         static constexpr std::string_view names = "\"\\/bfnrt";
         static constexpr std::string_view characters = "\"\\/\b\f\n\r\t";
         const auto found = names.find(escaped);
         if (found == std::string_view::npos)
             return false;
-        out += characters[found];
+        if (out)
+            *out += characters[found];
         return true;
     }
 
@@ -223,17 +257,17 @@ private:
         return length;
     }
 
-    template <typename Value>
-    bool readLiteral(std::string_view word, Json& out, Value value) {
+    template <typename Value> bool readLiteral(std::string_view word, Json* out, Value value) {
         if (static_cast<std::size_t>(end_ - next_) < word.size() ||
             std::string_view(next_, next_ + word.size()) != word)
             return false;
         next_ += word.size();
-        out = value;
+        if (out)
+            *out = value;
         return true;
     }
 
-    bool readInteger(Json& out) {
+    bool readInteger(Json* out) {
         const bool negative = *next_ == '-';
         if (negative)
             ++next_;
@@ -247,10 +281,12 @@ private:
         if (next_ != end_ && (*next_ == '.' || *next_ == 'e' || *next_ == 'E'))
             return false;
         // The library's types: a minus sign makes a signed number, "-0" included.
+        if (!out)
+            return true;
         if (negative)
-            out = -static_cast<std::int64_t>(magnitude);
+            *out = -static_cast<std::int64_t>(magnitude);
         else
-            out = magnitude;
+            *out = magnitude;
         return true;
     }
 
@@ -265,11 +301,91 @@ private:
     std::string_view::iterator next_;
     std::string_view::iterator end_;
     int depth_ = 0;
+    std::span<MemberReader::Member> noted_;
+    std::size_t notedCount_ = 0;
 };
 
 ErrorPtr invalidJSON(std::string detail) {
     return DecodingError::make(DecodingError::Kind::dataCorrupted, {},
                                "The given data was not valid JSON. " + std::move(detail));
+}
+
+// The library's reading of a text the quick reader gave up on.
+std::expected<Json, ErrorPtr> parseWithLibrary(std::string_view text) {
+    if (nestsTooDeep(text))
+        return std::unexpected(invalidJSON("Too many nested arrays or dictionaries."));
+    try {
+        return Json::parse(text);
+    } catch (const std::exception& error) {
+        return std::unexpected(invalidJSON(error.what()));
+    }
+}
+
+// Whether the library reads a text the quick reader gave up on, with the error `parse` gives,
+// building nothing where it can.
+std::expected<void, ErrorPtr> checkWithLibrary(std::string_view text) {
+    bool accepted = false;
+    try {
+        accepted = !nestsTooDeep(text) && Json::accept(text);
+    } catch (const std::exception&) {
+    }
+    if (accepted)
+        return {};
+    // Only the library's parse words its failure.
+    if (auto value = parseWithLibrary(text); !value)
+        return std::unexpected(value.error());
+    return {};
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Walks of a text already checked, so only strings and brackets need reading.
+
+std::size_t skipSpace(std::string_view text, std::size_t at) {
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
+    return at;
+}
+
+// From a string's opening quote to past its closing one.
+std::size_t skipString(std::string_view text, std::size_t at) {
+    for (++at; at < text.size(); ++at) {
+        if (text[at] == '\\')
+            ++at;
+        else if (text[at] == '"')
+            return at + 1;
+    }
+    return text.size();
+}
+
+// From a value's first byte to past its last.
+std::size_t skipValue(std::string_view text, std::size_t at) {
+    int depth = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '"') {
+            at = skipString(text, at);
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            ++at;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0)
+                break; // after a number or a literal
+            --depth;
+            ++at;
+        } else if (depth == 0 && (c == ',' || isSpace(c))) {
+            break;
+        } else {
+            ++at;
+        }
+        if (depth == 0 && (c == '"' || c == '}' || c == ']'))
+            break;
+    }
+    return at;
 }
 
 template <typename Integer> void appendDecimal(std::string& out, Integer value) {
@@ -432,13 +548,72 @@ ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix) {
 std::expected<Json, ErrorPtr> parse(std::string_view text) {
     if (auto plain = PlainReader(text).document())
         return std::move(*plain);
-    if (nestsTooDeep(text))
-        return std::unexpected(invalidJSON("Too many nested arrays or dictionaries."));
-    try {
-        return Json::parse(text);
-    } catch (const std::exception& error) {
-        return std::unexpected(invalidJSON(error.what()));
+    return parseWithLibrary(text);
+}
+
+std::expected<MemberReader, ErrorPtr> MemberReader::open(std::string_view text) {
+    MemberReader reader(text);
+    PlainReader plain(text);
+    if (plain.check(reader.noted_)) {
+        reader.notedCount_ = plain.notedCount();
+        // A full list may have left members out: the walk goes on after the last one noted.
+        reader.walkOn_ = reader.notedCount_ == reader.noted_.size();
+        if (reader.walkOn_) {
+            const std::string_view last = reader.noted_.back().value;
+            reader.at_ = static_cast<std::size_t>(last.data() + last.size() - text.data());
+        }
+    } else if (auto checked = checkWithLibrary(text); !checked) {
+        return std::unexpected(checked.error());
     }
+    return reader;
+}
+
+MemberReader::MemberReader(std::string_view text) : text_(text) {
+    // The library takes a byte order mark before the value.
+    at_ = skipSpace(text_, text_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0);
+    isObject_ = at_ < text_.size() && text_[at_] == '{';
+    if (isObject_)
+        ++at_;
+}
+
+std::optional<MemberReader::Member> MemberReader::next() {
+    if (served_ < notedCount_)
+        return withKeyDecoded(noted_[served_++]);
+    if (!isObject_ || !walkOn_)
+        return std::nullopt;
+    at_ = skipSpace(text_, at_);
+    if (at_ < text_.size() && text_[at_] == ',')
+        at_ = skipSpace(text_, at_ + 1);
+    if (at_ >= text_.size() || text_[at_] != '"')
+        return std::nullopt;
+    const std::size_t keyAt = at_;
+    at_ = skipString(text_, at_);
+    const std::string_view quotedKey = text_.substr(keyAt, at_ - keyAt);
+    const std::size_t valueAt = skipSpace(text_, skipSpace(text_, at_) + 1); // past the colon
+    at_ = skipValue(text_, valueAt);
+    return withKeyDecoded({quotedKey, text_.substr(valueAt, at_ - valueAt)});
+}
+
+MemberReader::Member MemberReader::withKeyDecoded(Member member) {
+    const std::string_view quoted = member.key;
+    member.key = quoted.substr(1, quoted.size() - 2);
+    if (std::find(member.key.begin(), member.key.end(), '\\') != member.key.end()) {
+        key_ = stringValue(quoted).value_or(std::string());
+        member.key = key_;
+    }
+    return member;
+}
+
+std::optional<std::string> MemberReader::stringValue(std::string_view value) {
+    if (value.size() < 2 || value.front() != '"')
+        return std::nullopt;
+    const std::string_view inner = value.substr(1, value.size() - 2);
+    if (inner.find('\\') == std::string_view::npos)
+        return std::string(inner);
+    auto parsed = parse(value);
+    if (!parsed || !parsed->is_string())
+        return std::nullopt;
+    return std::move(parsed->get_ref<std::string&>());
 }
 
 std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes) {

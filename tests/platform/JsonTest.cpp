@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -410,6 +412,112 @@ TEST(JsonTest, RawTextsAndAbsentOptionals) {
     json::setIfPresent(body, "email", std::optional<std::string>());
     json::setIfPresent(body, "name", std::optional<std::string>("Ana"));
     EXPECT_EQ(json::dump(body), R"({"name":"Ana"})");
+}
+
+// The members as a parse of the whole would hold them: each value parsed on its own, a repeated
+// key set again in its first place.
+std::expected<Json, platform::ErrorPtr> rebuiltFromMembers(std::string_view text) {
+    auto members = json::MemberReader::open(text);
+    if (!members)
+        return std::unexpected(members.error());
+    if (!members->isObject())
+        return Json("not an object");
+    Json object = Json::object();
+    while (auto member = members->next()) {
+        auto value = json::parse(member->value);
+        if (!value)
+            return std::unexpected(value.error());
+        object[std::string(member->key)] = std::move(*value);
+    }
+    return object;
+}
+
+TEST(JsonTest, MemberReaderAgreesWithParseOnEveryShapeOfText) {
+    const std::string deep =
+        std::string(json::maxNestingDepth - 1, '[') + std::string(json::maxNestingDepth - 1, ']');
+    const std::string texts[] = {
+        // What a server mostly sends, and space wherever it may stand.
+        R"({"next":"zembriopague://validation/code?mode=signIn","payload":{"status":"sent"}})",
+        " \t\r\n{ \"a\" : [ 1 , {\"b\" : null} ] ,\n\"c\":\"d\" , \"e\":-0 } \n",
+        "{}",
+        "{ }",
+        // Values whose text holds brackets, quotes, commas and escapes.
+        R"({"a":"}],{[\"","b":["]",{"c":"{"}],"d":"\\","e":true})",
+        R"({"a":{"b":{"c":[[],[{}]]}},"f":false})",
+        // A repeated key: its first place, its last value.
+        R"({"a":1,"b":2,"a":{"c":3}})",
+        R"({"a":{"x":1},"a":null})",
+        R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8})",
+        R"({"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"a":[9],"i":{"j":"}"}})",
+        // Keys with escapes.
+        R"({"mess\u0061ge":1,"a\"b":2,"\/":3,"":4})",
+        // Beyond the quick reader: the library's turn.
+        R"({"a":1.5,"b":1e3,"c":18446744073709551615,"d":"\u00e9\ud83d\ude00"})",
+        "\xef\xbb\xbf{\"bom\":1}",
+        "\xef\xbb\xbf \t{\"bom\":[2]}",
+        "{\"deep\":" + deep + "}",
+        // Not objects.
+        "[1,2]",
+        "\"text\"",
+        "3",
+        "null",
+        " true ",
+        "\xef\xbb\xbf[]",
+        // Invalid, each with its own error.
+        "",
+        " ",
+        "{",
+        "}",
+        R"({"a":1,})",
+        R"({"a" 1})",
+        R"({"a":1}})",
+        R"({"a":1} x)",
+        R"({"a":})",
+        R"({a:1})",
+        "{\"a\":\"\xff\"}",
+        R"({"a":1e400})",
+        R"({"a":"\x"})",
+        " \xef\xbb\xbf{}",
+        "{\"a\":\"\x01\"}",
+        "{\"deep\":" + std::string(json::maxNestingDepth, '[') +
+            std::string(json::maxNestingDepth, ']') + "}",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        const auto parsed = json::parse(text);
+        const auto rebuilt = rebuiltFromMembers(text);
+        if (!parsed) {
+            ASSERT_FALSE(rebuilt);
+            EXPECT_EQ(rebuilt.error()->description(), parsed.error()->description());
+        } else if (!parsed->is_object()) {
+            ASSERT_TRUE(rebuilt);
+            EXPECT_EQ(*rebuilt, Json("not an object"));
+        } else {
+            ASSERT_TRUE(rebuilt) << rebuilt.error()->description();
+            EXPECT_TRUE(identical(*rebuilt, *parsed)) << "read as " << rebuilt->dump();
+        }
+    }
+}
+
+TEST(JsonTest, MemberReaderGivesEachMemberInTextOrderAndItsStringValues) {
+    auto members = json::MemberReader::open(
+        R"({"a":"plain", "b" : "q\"\u00e9\/", "a":3, "c\u0021":null, "d":{"e":"f"}})");
+    ASSERT_TRUE(members);
+    ASSERT_TRUE(members->isObject());
+    std::vector<std::string> seen;
+    while (auto member = members->next()) {
+        auto text = json::MemberReader::stringValue(member->value);
+        seen.push_back(std::string(member->key) + " " + std::string(member->value) + " " +
+                       (text ? "text " + *text : "none"));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        R"(a "plain" text plain)",
+                        "b \"q\\\"\\u00e9\\/\" text q\"\u00e9/",
+                        "a 3 none",
+                        "c! null none",
+                        R"(d {"e":"f"} none)",
+                    }));
+    EXPECT_FALSE(members->next()) << "and none after the last";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -115,6 +116,55 @@ std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes);
 
 inline constexpr int maxNestingDepth = 512;
 
+/// The members of the object a JSON text holds, one at a time and without building them, for a
+/// reader that needs only some of them:
+///
+///     auto members = json::MemberReader::open(text); // fails exactly as parse(text) would
+///     if (members && members->isObject())
+///         while (auto member = members->next())
+///             if (member->key == "payload")
+///                 payload = json::parse(member->value);
+///
+/// The reader looks at `text` and does not own it.
+class MemberReader {
+public:
+    struct Member {
+        /// Decoded; valid until the next call of `next()`.
+        std::string_view key;
+        /// The value's own text, which `parse` reads as `parse(text)` reads the member.
+        std::string_view value;
+    };
+
+    /// Checks that the whole text is one value that `parse` reads, with the error it would give.
+    static std::expected<MemberReader, ErrorPtr> open(std::string_view text);
+
+    /// Whether the value is an object; a reader of any other value has no members.
+    bool isObject() const { return isObject_; }
+
+    /// The next member in text order; none after the last. A repeated key comes each time it
+    /// appears: `parse` keeps the value of its last.
+    std::optional<Member> next();
+
+    /// The text a member's string value holds; none for a value of another type.
+    static std::optional<std::string> stringValue(std::string_view value);
+
+private:
+    explicit MemberReader(std::string_view text);
+    /// `member` with its key (still quoted) decoded.
+    Member withKeyDecoded(Member member);
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    bool isObject_ = false;
+    // The first members, noted while the text was checked, keys still quoted; the others are found
+    // by walking the text, from where the noting stopped.
+    std::array<Member, 8> noted_{};
+    std::size_t notedCount_ = 0;
+    std::size_t served_ = 0;
+    bool walkOn_ = true;
+    std::string key_; // a key with escapes, decoded
+};
+
 /// Compact text. Integers stay integers; a double holding a whole number is written without a
 /// fraction, other doubles in their shortest round-trip form; non-finite numbers as null; invalid
 /// UTF-8 in texts is replaced.
@@ -147,18 +197,28 @@ template <class T> std::expected<T, ErrorPtr> decode(const Json& value) {
     return Decoding<T>::decode(value);
 }
 
-/// Parses `text`, then reads it as T.
+/// A type that reads itself from JSON text, sparing the tree of the whole:
+/// `static std::expected<T, ErrorPtr> decodeText(std::string_view)`, answering exactly what
+/// `decode<T>` answers for the text's parse (or the parse's failure).
+template <class T>
+concept DecodesText = requires(std::string_view text) {
+    { T::decodeText(text) } -> std::same_as<std::expected<T, ErrorPtr>>;
+};
+
+/// Parses `text`, then reads it as T; a type that reads text itself does so.
 template <class T> std::expected<T, ErrorPtr> decodeFrom(std::string_view text) {
-    auto value = parse(text);
-    if (!value)
-        return std::unexpected(value.error());
-    return decode<T>(*value);
+    if constexpr (DecodesText<T>) {
+        return T::decodeText(text);
+    } else {
+        auto value = parse(text);
+        if (!value)
+            return std::unexpected(value.error());
+        return decode<T>(*value);
+    }
 }
 template <class T> std::expected<T, ErrorPtr> decodeFrom(std::span<const std::uint8_t> bytes) {
-    auto value = parse(bytes);
-    if (!value)
-        return std::unexpected(value.error());
-    return decode<T>(*value);
+    return decodeFrom<T>(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 namespace detail {

@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <optional>
+#include <string_view>
 
 namespace tessaline {
 
@@ -28,6 +29,50 @@ template <class T> struct APIResponse {
                 response.payload = std::move(*payload);
         }
         return response;
+    }
+
+    /// `decode` of the text's parse, or the parse's failure; only the payload is built as a tree.
+    static std::expected<APIResponse, ErrorPtr> decodeText(std::string_view text) {
+        namespace json = platform::json;
+        auto members = json::MemberReader::open(text);
+        if (!members)
+            return std::unexpected(members.error());
+        if (!members->isObject()) {
+            // The tree names what the text holds instead.
+            auto value = json::parse(text);
+            if (!value)
+                return std::unexpected(value.error());
+            return decode(*value);
+        }
+        return fromMembers(*members);
+    }
+
+private:
+    static std::expected<APIResponse, ErrorPtr> fromMembers(platform::json::MemberReader& members) {
+        namespace json = platform::json;
+        // As a parse keeps them: the last of a repeated key.
+        std::optional<std::string_view> next;
+        std::optional<std::string_view> payload;
+        while (auto member = members.next()) {
+            if (member->key == "next")
+                next = member->value;
+            else if (member->key == "payload")
+                payload = member->value;
+        }
+        // Built where it is returned (one return, so nothing is moved): an answer can be big.
+        std::expected<APIResponse, ErrorPtr> result(std::in_place);
+        APIResponse& response = *result;
+        if (auto stepText = next ? json::MemberReader::stringValue(*next) : std::nullopt) {
+            if (auto step = Step::fromText(std::move(*stepText)))
+                response.next = std::move(*step);
+        }
+        if (payload && *payload != "null") {
+            if (auto value = json::parse(*payload)) {
+                if (auto decoded = json::decode<T>(*value))
+                    response.payload = std::move(*decoded);
+            }
+        }
+        return result;
     }
 };
 

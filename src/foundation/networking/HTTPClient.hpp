@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -71,9 +72,9 @@ protected:
     public:
         virtual ~DecodingSend() = default;
         virtual const HTTPRequest& request() const = 0;
-        /// The answer's body parsed, or the failure the transport decided on; a body that is not
-        /// JSON fails with the parse error, and is not retried.
-        virtual void complete(HTTPResult<platform::Json> body) = 0;
+        /// The answer's body (for this call only), or the failure the transport decided on; a
+        /// body that is not JSON fails with the parse error, and is not retried.
+        virtual void complete(HTTPResult<std::span<const std::uint8_t>> body) = 0;
     };
 
     /// The core of the decoding send.
@@ -86,14 +87,14 @@ private:
         Call(T request, F completion)
             : request_(std::move(request)), completion_(std::move(completion)) {}
         const HTTPRequest& request() const override { return request_; }
-        void complete(HTTPResult<platform::Json> body) override {
+        void complete(HTTPResult<std::span<const std::uint8_t>> body) override {
             using Response = typename T::Response;
-            const platform::Json* json = body.response();
-            if (!json) {
+            const auto* bytes = body.response();
+            if (!bytes) {
                 completion_(HTTPResult<Response>::failure(body.error()));
                 return;
             }
-            auto decoded = platform::json::decode<Response>(*json);
+            auto decoded = platform::json::decodeFrom<Response>(*bytes);
             completion_(decoded ? HTTPResult<Response>::sucess(std::move(*decoded))
                                 : HTTPResult<Response>::failure(std::move(decoded.error())));
         }

@@ -2,6 +2,7 @@
 
 #include <tessaline/Error.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -14,7 +15,13 @@ template <class T> class HTTPResult {
 public:
     enum class Kind { sucess, failure };
 
-    static HTTPResult sucess(T response) { return HTTPResult(Success{std::move(response)}); }
+    // An answer can be big: it is moved or copied once, straight into place.
+    static HTTPResult sucess(T&& response) {
+        return HTTPResult(std::in_place_index<0>, std::move(response));
+    }
+    static HTTPResult sucess(const T& response) {
+        return HTTPResult(std::in_place_index<0>, response);
+    }
     static HTTPResult failure(ErrorPtr error, std::optional<int> statusCode = std::nullopt) {
         return HTTPResult(Failure{std::move(error), statusCode});
     }
@@ -50,7 +57,9 @@ private:
         std::optional<int> statusCode;
     };
 
-    explicit HTTPResult(Success success) : value_(std::move(success)) {}
+    template <std::size_t I, class... Args>
+    explicit HTTPResult(std::in_place_index_t<I> index, Args&&... args)
+        : value_(index, std::forward<Args>(args)...) {}
     explicit HTTPResult(Failure failure) : value_(std::move(failure)) {}
 
     std::variant<Success, Failure> value_;

@@ -8,6 +8,7 @@
 #include <platform/net/URLError.hpp>
 #include <platform/net/URLSession.hpp>
 
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -167,19 +168,12 @@ void URLSessionClient::handle(Target target, int tryCount,
             failReason = std::move(error);
     } else if (!response || !data) {
         failReason = HTTPError::generic();
-    } else if (decoding) {
-        // One parse serves the envelope check and the answer's decoding.
-        auto json = platform::json::parse(*data);
-        if (json)
-            failReason = envelopeError(*json);
-        if (!failReason) {
-            // A body that is no JSON is an answer that fails its decoding, never retried.
-            (*decoding)->complete(json ? HTTPResult<platform::Json>::sucess(std::move(*json))
-                                       : HTTPResult<platform::Json>::failure(json.error()));
-            return;
-        }
     } else if (auto apiError = envelopeError(*data)) {
         failReason = std::move(apiError);
+    } else if (decoding) {
+        // A body that is no JSON is an answer that fails its decoding, never retried.
+        (*decoding)->complete(HTTPResult<std::span<const std::uint8_t>>::sucess(*data));
+        return;
     } else {
         if ((*raw)->completion)
             (*raw)->completion(HTTPResult<HTTPRawResponse>::sucess(
@@ -192,7 +186,7 @@ void URLSessionClient::handle(Target target, int tryCount,
         return sendAttempt(std::move(target), tryCount + 1);
     if (decoding)
         (*decoding)->complete(
-            HTTPResult<platform::Json>::failure(std::move(failReason), statusCode));
+            HTTPResult<std::span<const std::uint8_t>>::failure(std::move(failReason), statusCode));
     else if ((*raw)->completion)
         (*raw)->completion(HTTPResult<HTTPRawResponse>::failure(std::move(failReason), statusCode));
 }

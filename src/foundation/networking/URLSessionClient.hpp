@@ -62,7 +62,7 @@ protected:
 
 private:
     struct RawSend;
-    /// Where one send's answer goes: parsed for the decoding send, as bytes for the raw one.
+    /// Where one send's answer goes: decoded for the decoding send, as bytes for the raw one.
     using Target = std::variant<std::shared_ptr<DecodingSend>, std::shared_ptr<RawSend>>;
 
     URLSessionClient(platform::URL baseURL, Headers headers,

@@ -19,11 +19,18 @@ std::expected<Step, ErrorPtr> Step::decode(const platform::Json& object) {
     auto text = json::require<std::string>(object, kNextKey);
     if (!text)
         return std::unexpected(text.error());
-    auto url = platform::URL::parse(std::move(*text));
+    auto step = fromText(std::move(*text));
+    if (!step)
+        return std::unexpected(json::prefixed(step.error(), {json::CodingKey::key(kNextKey)}));
+    return step;
+}
+
+std::expected<Step, ErrorPtr> Step::fromText(std::string text) {
+    namespace json = platform::json;
+    auto url = platform::URL::parse(std::move(text));
     if (!url)
         return std::unexpected(json::DecodingError::make(json::DecodingError::Kind::dataCorrupted,
-                                                         {json::CodingKey::key(kNextKey)},
-                                                         "Invalid URL string."));
+                                                         {}, "Invalid URL string."));
     return StepParser::parse(*url);
 }
 

@@ -40,6 +40,9 @@ struct Step {
     /// that is not a text or no URL fails, and a URL of another scheme fails with
     /// `InternalError::noStep`.
     static std::expected<Step, ErrorPtr> decode(const platform::Json& object);
+    /// Reads a step text as `decode` reads the one under "next": no URL fails (dataCorrupted), a
+    /// URL of another scheme with `InternalError::noStep`.
+    static std::expected<Step, ErrorPtr> fromText(std::string text);
     /// Writes the step text under "next" of `object` (null becomes an object); fails with the
     /// encoding error "Step path not an URL" when no text can be written.
     std::expected<void, ErrorPtr> encode(platform::Json& object) const;

@@ -36,7 +36,10 @@ std::expected<Step, ErrorPtr> StepParser::parse(const platform::URL& url,
     }
 
     std::optional<Module> module;
-    if (auto host = url.hostText(); !host || host->find_first_of("%[") == std::string_view::npos)
+    const auto plainHost = [](std::string_view host) {
+        return std::none_of(host.begin(), host.end(), [](char c) { return c == '%' || c == '['; });
+    };
+    if (auto host = url.hostText(); !host || plainHost(*host))
         module = moduleFromString(host.value_or(""));
     else
         module = moduleFromString(url.host().value_or(""));

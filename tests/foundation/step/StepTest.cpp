@@ -50,6 +50,22 @@ TEST(StepTest, ReadingNextFails) {
     }
 }
 
+TEST(StepTest, AStepTextReadsAsTheOneUnderNext) {
+    auto step = Step::fromText("zembriopague://main/x?a=1");
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->module, Module::main);
+    EXPECT_EQ(step->endpoint, "x");
+    EXPECT_EQ(step->context, (StepContext{{"a", "1"}}));
+
+    // The error of a text that is no URL is placed under "next" when it came from there.
+    EXPECT_EQ(Step::fromText("not a url").error()->description(),
+              "dataCorrupted: Invalid URL string.");
+    EXPECT_EQ(Step::decode(Json::parse(R"({"next":"not a url"})")).error()->description(),
+              "dataCorrupted at next: Invalid URL string.");
+    EXPECT_TRUE(dynamic_cast<const InternalError*>(
+        Step::fromText("https://pay.example/main").error().get()));
+}
+
 TEST(StepTest, WritesNextIntoAnAnswerObjectAndReadsItBack) {
     Json answer = Json::parse(R"({"payload":{"a":1}})");
     ASSERT_TRUE(Step(Module::main).encode(answer));
