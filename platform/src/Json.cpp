@@ -388,10 +388,28 @@ std::size_t skipValue(std::string_view text, std::size_t at) {
     return at;
 }
 
-template <typename Integer> void appendDecimal(std::string& out, Integer value) {
+// The writers below serve a text and a request body's bytes alike.
+template <typename Out, typename Integer> void appendDecimal(Out& out, Integer value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out.insert(out.end(), buffer, result.ptr);
+}
+
+// Printable ASCII but the quote and the backslash stands as it is; anything else is escaped (and
+// invalid UTF-8 replaced) by the library.
+template <typename Out> void appendQuoted(Out& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        const std::string escaped =
+            Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out.insert(out.end(), escaped.begin(), escaped.end());
+        return;
+    }
+    out.push_back('"');
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back('"');
 }
 
 void appendScalar(std::string& out, const Json& value) {
@@ -620,17 +638,12 @@ std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes) {
     return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// Printable ASCII but the quote and the backslash stands as it is; anything else is escaped (and
-// invalid UTF-8 replaced) by the library.
 void appendString(std::string& out, std::string_view text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    });
-    if (!plain)
-        return appendScalar(out, Json(std::string(text)));
-    out += '"';
-    out += text;
-    out += '"';
+    appendQuoted(out, text);
+}
+
+void appendString(std::vector<std::uint8_t>& out, std::string_view text) {
+    appendQuoted(out, text);
 }
 
 void appendInteger(std::string& out, std::int64_t value) {
@@ -638,6 +651,14 @@ void appendInteger(std::string& out, std::int64_t value) {
 }
 
 void appendInteger(std::string& out, std::uint64_t value) {
+    appendDecimal(out, value);
+}
+
+void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value) {
+    appendDecimal(out, value);
+}
+
+void appendInteger(std::vector<std::uint8_t>& out, std::uint64_t value) {
     appendDecimal(out, value);
 }
 
@@ -776,41 +797,5 @@ std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::ui
 }
 
 } // namespace detail
-
-} // namespace platform::json
-
-namespace platform::json {
-
-namespace {
-template <typename Integer> void appendDecimalBytes(std::vector<std::uint8_t>& out, Integer value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.insert(out.end(), buffer, result.ptr);
-}
-} // namespace
-
-void appendString(std::vector<std::uint8_t>& out, std::string_view text) {
-    // The same test as the text form's: what it would escape goes through it.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    });
-    if (!plain) {
-        std::string escaped;
-        appendString(escaped, text);
-        out.insert(out.end(), escaped.begin(), escaped.end());
-        return;
-    }
-    out.push_back('"');
-    out.insert(out.end(), text.begin(), text.end());
-    out.push_back('"');
-}
-
-void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value) {
-    appendDecimalBytes(out, value);
-}
-
-void appendInteger(std::vector<std::uint8_t>& out, std::uint64_t value) {
-    appendDecimalBytes(out, value);
-}
 
 } // namespace platform::json

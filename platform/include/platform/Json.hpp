@@ -170,11 +170,15 @@ private:
 /// UTF-8 in texts is replaced.
 std::string dump(const Json& value);
 
-/// Appends `text` as a JSON string, exactly as `dump` writes it.
+/// Appends `text` as a JSON string, exactly as `dump` writes it, to a text or to a byte buffer
+/// such as a request's body.
 void appendString(std::string& out, std::string_view text);
+void appendString(std::vector<std::uint8_t>& out, std::string_view text);
 /// Appends an integer, exactly as `dump` writes it.
 void appendInteger(std::string& out, std::int64_t value);
 void appendInteger(std::string& out, std::uint64_t value);
+void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value);
+void appendInteger(std::vector<std::uint8_t>& out, std::uint64_t value);
 
 /// A record of an error's coding path, rebuilt under `prefix` (other errors pass unchanged).
 ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix);
@@ -516,15 +520,5 @@ struct Decoding<M> {
         return result;
     }
 };
-
-} // namespace platform::json
-
-namespace platform::json {
-
-/// The appenders above for a byte buffer, such as a request's body: the same text, written
-/// without going through a string.
-void appendString(std::vector<std::uint8_t>& out, std::string_view text);
-void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value);
-void appendInteger(std::vector<std::uint8_t>& out, std::uint64_t value);
 
 } // namespace platform::json
