@@ -634,6 +634,24 @@ std::optional<std::string> MemberReader::stringValue(std::string_view value) {
     return std::move(parsed->get_ref<std::string&>());
 }
 
+namespace detail {
+std::optional<std::map<std::string, std::string>> textMapFromMembers(std::string_view text) {
+    auto members = MemberReader::open(text);
+    if (!members || !members->isObject())
+        return std::nullopt;
+    std::map<std::string, std::string> map;
+    while (auto member = members->next()) {
+        // A member that is no text may still be replaced by a later one of the same key: the
+        // tree decides.
+        auto value = MemberReader::stringValue(member->value);
+        if (!value)
+            return std::nullopt;
+        map.insert_or_assign(std::string(member->key), std::move(*value));
+    }
+    return map;
+}
+} // namespace detail
+
 std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes) {
     return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

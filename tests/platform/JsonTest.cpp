@@ -499,6 +499,48 @@ TEST(JsonTest, MemberReaderAgreesWithParseOnEveryShapeOfText) {
     }
 }
 
+TEST(JsonTest, AnObjectOfTextsReadsAsTheTreeReadsIt) {
+    using TextMap = std::map<std::string, std::string>;
+    const std::string texts[] = {
+        R"({"status":"sent"})",
+        R"({ "a" : "1" , "b":"" })",
+        "{}",
+        R"({"q\u00e9":"\"\u00e9\/\n","":"empty key"})",
+        R"({"a":"1","b":"2","c":"3","d":"4","e":"5","f":"6","g":"7","h":"8","i":"9","a":"10"})",
+        "\xef\xbb\xbf{\"bom\":\"x\"}",
+        // A repeated key: its last value counts, whatever the first was.
+        R"({"a":1,"a":"text"})",
+        R"({"a":"text","a":1})",
+        // Members that are no text, anywhere.
+        R"({"a":"x","b":2})",
+        R"({"a":null})",
+        R"({"a":"x","b":{"c":"d"}})",
+        R"({"a":"1","b":"2","c":"3","d":"4","e":"5","f":"6","g":"7","h":"8","i":["9"]})",
+        // No object, or no JSON at all.
+        R"(["a"])",
+        R"("text")",
+        "null",
+        "",
+        R"({"a":"x",})",
+        "{\"a\":\"\xff\"}",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        auto direct = json::decodeFrom<TextMap>(text);
+        auto parsed = json::parse(text);
+        auto tree = parsed ? json::decode<TextMap>(*parsed)
+                           : std::expected<TextMap, platform::ErrorPtr>(
+                                 std::unexpected(parsed.error()));
+        if (tree) {
+            ASSERT_TRUE(direct) << direct.error()->description();
+            EXPECT_EQ(*direct, *tree);
+        } else {
+            ASSERT_FALSE(direct);
+            EXPECT_EQ(direct.error()->description(), tree.error()->description());
+        }
+    }
+}
+
 TEST(JsonTest, MemberReaderGivesEachMemberInTextOrderAndItsStringValues) {
     auto members = json::MemberReader::open(
         R"({"a":"plain", "b" : "q\"\u00e9\/", "a":3, "c\u0021":null, "d":{"e":"f"}})");

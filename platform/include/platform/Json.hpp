@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <expected>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -209,11 +210,22 @@ concept DecodesText = requires(std::string_view text) {
     { T::decodeText(text) } -> std::same_as<std::expected<T, ErrorPtr>>;
 };
 
-/// Parses `text`, then reads it as T; a type that reads text itself does so.
+namespace detail {
+/// An object of texts read from its members without a tree; none for any other text, which the
+/// tree then reads with its exact error.
+std::optional<std::map<std::string, std::string>> textMapFromMembers(std::string_view text);
+} // namespace detail
+
+/// Parses `text`, then reads it as T. A type that reads text itself does so, and a map of texts
+/// by name, a common answer, is read without a tree.
 template <class T> std::expected<T, ErrorPtr> decodeFrom(std::string_view text) {
     if constexpr (DecodesText<T>) {
         return T::decodeText(text);
     } else {
+        if constexpr (std::same_as<T, std::map<std::string, std::string>>) {
+            if (auto map = detail::textMapFromMembers(text))
+                return std::move(*map);
+        }
         auto value = parse(text);
         if (!value)
             return std::unexpected(value.error());

@@ -31,7 +31,8 @@ template <class T> struct APIResponse {
         return response;
     }
 
-    /// `decode` of the text's parse, or the parse's failure; only the payload is built as a tree.
+    /// `decode` of the text's parse, or the parse's failure. The envelope is read without a tree,
+    /// the payload as `json::decodeFrom` reads it.
     static std::expected<APIResponse, ErrorPtr> decodeText(std::string_view text) {
         namespace json = platform::json;
         auto members = json::MemberReader::open(text);
@@ -67,10 +68,8 @@ private:
                 response.next = std::move(*step);
         }
         if (payload && *payload != "null") {
-            if (auto value = json::parse(*payload)) {
-                if (auto decoded = json::decode<T>(*value))
-                    response.payload = std::move(*decoded);
-            }
+            if (auto decoded = json::decodeFrom<T>(*payload))
+                response.payload = std::move(*decoded);
         }
         return result;
     }
