@@ -634,7 +634,8 @@ std::optional<std::string> MemberReader::stringValue(std::string_view value) {
     return std::move(parsed->get_ref<std::string&>());
 }
 
-namespace detail {
+namespace {
+// None where a member is no text or the text no object: those the tree reads.
 std::optional<std::map<std::string, std::string>> textMapFromMembers(std::string_view text) {
     auto members = MemberReader::open(text);
     if (!members || !members->isObject())
@@ -649,6 +650,17 @@ std::optional<std::map<std::string, std::string>> textMapFromMembers(std::string
         map.insert_or_assign(std::string(member->key), std::move(*value));
     }
     return map;
+}
+} // namespace
+
+namespace detail {
+std::expected<std::map<std::string, std::string>, ErrorPtr> decodeTextMap(std::string_view text) {
+    if (auto map = textMapFromMembers(text))
+        return std::move(*map);
+    auto value = parse(text);
+    if (!value)
+        return std::unexpected(value.error());
+    return decode<std::map<std::string, std::string>>(*value);
 }
 } // namespace detail
 

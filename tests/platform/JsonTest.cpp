@@ -499,6 +499,9 @@ TEST(JsonTest, MemberReaderAgreesWithParseOnEveryShapeOfText) {
     }
 }
 
+static_assert(json::DecodesText<std::map<std::string, std::string>>, "read without a tree");
+static_assert(!json::DecodesText<std::map<std::string, int>>);
+
 TEST(JsonTest, AnObjectOfTextsReadsAsTheTreeReadsIt) {
     using TextMap = std::map<std::string, std::string>;
     const std::string texts[] = {

@@ -202,30 +202,20 @@ template <class T> std::expected<T, ErrorPtr> decode(const Json& value) {
     return Decoding<T>::decode(value);
 }
 
-/// A type that reads itself from JSON text, sparing the tree of the whole:
+/// A type read from JSON text without the tree of the whole: `Decoding<T>` has
 /// `static std::expected<T, ErrorPtr> decodeText(std::string_view)`, answering exactly what
-/// `decode<T>` answers for the text's parse (or the parse's failure).
+/// `decode<T>` answers for the text's parse (or the parse's failure). A record offers it as a
+/// static `decodeText` of its own.
 template <class T>
 concept DecodesText = requires(std::string_view text) {
-    { T::decodeText(text) } -> std::same_as<std::expected<T, ErrorPtr>>;
+    { Decoding<T>::decodeText(text) } -> std::same_as<std::expected<T, ErrorPtr>>;
 };
 
-namespace detail {
-/// An object of texts read from its members without a tree; none for any other text, which the
-/// tree then reads with its exact error.
-std::optional<std::map<std::string, std::string>> textMapFromMembers(std::string_view text);
-} // namespace detail
-
-/// Parses `text`, then reads it as T. A type that reads text itself does so, and a map of texts
-/// by name, a common answer, is read without a tree.
+/// Parses `text`, then reads it as T; a type that reads text itself does so.
 template <class T> std::expected<T, ErrorPtr> decodeFrom(std::string_view text) {
     if constexpr (DecodesText<T>) {
-        return T::decodeText(text);
+        return Decoding<T>::decodeText(text);
     } else {
-        if constexpr (std::same_as<T, std::map<std::string, std::string>>) {
-            if (auto map = detail::textMapFromMembers(text))
-                return std::move(*map);
-        }
         auto value = parse(text);
         if (!value)
             return std::unexpected(value.error());
@@ -415,6 +405,12 @@ void setIfPresent(Json& object, std::string_view key, const std::optional<T>& va
         object[std::string(key)] = *value;
 }
 
+namespace detail {
+/// A map of texts read from the text's members; through the tree only where they are not all
+/// texts, or the text is no object, so that the outcome is the tree's.
+std::expected<std::map<std::string, std::string>, ErrorPtr> decodeTextMap(std::string_view text);
+} // namespace detail
+
 // ---- Decoding specializations -------------------------------------------------------------
 
 template <class T>
@@ -424,6 +420,11 @@ concept HasStaticDecode = requires(const Json& json) {
 
 template <HasStaticDecode T> struct Decoding<T> {
     static std::expected<T, ErrorPtr> decode(const Json& value) { return T::decode(value); }
+    static std::expected<T, ErrorPtr> decodeText(std::string_view text)
+    requires requires(std::string_view t) {
+        { T::decodeText(t) } -> std::same_as<std::expected<T, ErrorPtr>>;
+    }
+    { return T::decodeText(text); }
 };
 
 template <> struct Decoding<bool> {
@@ -531,6 +532,10 @@ struct Decoding<M> {
         }
         return result;
     }
+    /// A map of texts, a common answer, is read from the text's members without a tree.
+    static std::expected<M, ErrorPtr> decodeText(std::string_view text)
+    requires std::same_as<M, std::map<std::string, std::string>>
+    { return detail::decodeTextMap(text); }
 };
 
 } // namespace platform::json
