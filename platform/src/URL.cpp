@@ -3,6 +3,7 @@
 #include <uriparser/Uri.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
@@ -206,7 +207,7 @@ std::optional<std::string> partOf(std::string_view text, const URIRange& range) 
 }
 } // namespace
 
-std::optional<URIRanges> scanURI(std::string_view text) {
+std::optional<URIRanges> scanAnyURI(std::string_view text) {
     // uriparser decides validity and finds the scheme, query and fragment. The authority is split
     // here as RFC 3986 appendix B does (uriparser drops the brackets of an IP literal and does not
     // point into the text for an empty host), and the path is what lies between.
@@ -260,6 +261,104 @@ std::optional<URIRanges> scanURI(std::string_view text) {
         pathEnd = ranges.fragment.offset - 1;
     ranges.path = rangeOf(position, pathEnd - position);
     return ranges;
+}
+
+namespace {
+// What RFC 3986 allows unescaped in each component of the common shape, as bits per byte.
+enum : std::uint8_t {
+    kSchemeChar = 1,
+    kHostChar = 2,  // reg-name: unreserved and sub-delims
+    kPathChar = 4,  // pchar and "/"
+    kQueryChar = 8, // pchar, "/" and "?"; a fragment's too
+};
+
+constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    const auto mark = [&](std::string_view characters, std::uint8_t bits) {
+        for (const char c : characters)
+            classes[static_cast<unsigned char>(c)] |= bits;
+    };
+    mark("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         kSchemeChar | kHostChar | kPathChar | kQueryChar);
+    mark("+-.", kSchemeChar);
+    mark("-._~!$&'()*+,;=", kHostChar | kPathChar | kQueryChar);
+    mark(":@/", kPathChar | kQueryChar);
+    mark("?", kQueryChar);
+    return classes;
+}();
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Where the run of characters of the class, and of well-formed escapes, that starts at `at` ends.
+std::size_t spanOf(std::string_view text, std::size_t at, std::uint8_t charClass) {
+    while (at < text.size()) {
+        if (kCharClasses[static_cast<unsigned char>(text[at])] & charClass) {
+            ++at;
+            continue;
+        }
+        if (text[at] != '%' || at + 2 >= text.size() || hexValue(text[at + 1]) < 0 ||
+            hexValue(text[at + 2]) < 0)
+            break;
+        at += 3;
+    }
+    return at;
+}
+} // namespace
+
+std::optional<URIRanges> scanCommonURI(std::string_view text) {
+    const std::size_t size = text.size();
+    if (size == 0 || size > UINT32_MAX || !isLetter(text[0]))
+        return std::nullopt;
+    std::size_t at = 1;
+    while (at < size && (kCharClasses[static_cast<unsigned char>(text[at])] & kSchemeChar))
+        ++at;
+    if (text.substr(at, 3) != "://")
+        return std::nullopt;
+    URIRanges ranges;
+    ranges.scheme = rangeOf(0, at);
+
+    const std::size_t hostStart = at + 3;
+    at = spanOf(text, hostStart, kHostChar);
+    if (at == hostStart)
+        return std::nullopt;
+    ranges.host = rangeOf(hostStart, at - hostStart);
+    if (at < size && text[at] == ':') {
+        const std::size_t portStart = ++at;
+        while (at < size && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at == portStart)
+            return std::nullopt;
+        ranges.port = rangeOf(portStart, at - portStart);
+    }
+    // After the authority only a path, a query or a fragment may start.
+    if (at < size && text[at] != '/' && text[at] != '?' && text[at] != '#')
+        return std::nullopt;
+
+    const std::size_t pathStart = at;
+    at = spanOf(text, pathStart, kPathChar);
+    ranges.path = rangeOf(pathStart, at - pathStart);
+    if (at < size && text[at] == '?') {
+        const std::size_t queryStart = ++at;
+        at = spanOf(text, queryStart, kQueryChar);
+        ranges.query = rangeOf(queryStart, at - queryStart);
+    }
+    if (at < size && text[at] == '#') {
+        const std::size_t fragmentStart = ++at;
+        at = spanOf(text, fragmentStart, kQueryChar);
+        ranges.fragment = rangeOf(fragmentStart, at - fragmentStart);
+    }
+    if (at != size)
+        return std::nullopt;
+    return ranges;
+}
+
+std::optional<URIRanges> scanURI(std::string_view text) {
+    // Nearly every URL the kit reads has the common shape, which needs no parser to judge.
+    if (auto ranges = scanCommonURI(text))
+        return ranges;
+    return scanAnyURI(text);
 }
 
 URIParts partsOf(std::string_view text, const URIRanges& ranges) {
