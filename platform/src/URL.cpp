@@ -66,15 +66,18 @@ const CharacterSet& CharacterSet::urlQueryItemAllowed() {
 
 void appendPercentEncoded(std::string& out, std::string_view text, const CharacterSet& allowed) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (allowed.contains(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-        }
+    // Runs of allowed characters, nearly the whole text as a rule, are copied at once.
+    auto run = text.begin();
+    for (auto next = text.begin(); next != text.end(); ++next) {
+        const auto c = static_cast<unsigned char>(*next);
+        if (allowed.contains(c))
+            continue;
+        out.append(run, next);
+        const char escape[] = {'%', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, sizeof escape);
+        run = next + 1;
     }
+    out.append(run, text.end());
 }
 
 std::string percentEncode(std::string_view text, const CharacterSet& allowed) {
@@ -460,8 +463,10 @@ std::string URL::path() const {
     std::string_view raw = percentEncodedPath();
     if (raw.size() > 1 && raw.ends_with('/'))
         raw.remove_suffix(1);
+    if (!needsPercentDecoding(raw))
+        return std::string(raw);
     auto decoded = percentDecode(raw);
-    return decoded ? *decoded : std::string(raw);
+    return decoded ? std::move(*decoded) : std::string(raw);
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {
