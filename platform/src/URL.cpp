@@ -3,7 +3,6 @@
 #include <uriparser/Uri.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdlib>
@@ -267,37 +266,26 @@ std::optional<URIRanges> scanAnyURI(std::string_view text) {
 }
 
 namespace {
-// What RFC 3986 allows unescaped in each component of the common shape, as bits per byte.
-enum : std::uint8_t {
-    kSchemeChar = 1,
-    kHostChar = 2,  // reg-name: unreserved and sub-delims
-    kPathChar = 4,  // pchar and "/"
-    kQueryChar = 8, // pchar, "/" and "?"; a fragment's too
-};
+// RFC 3986: the characters of a scheme after its first letter, and those a host name (reg-name)
+// holds unescaped.
+const CharacterSet& schemeCharacters() {
+    static const CharacterSet set(std::string(kAlphaNumerics) + "+-.");
+    return set;
+}
 
-constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
-    std::array<std::uint8_t, 256> classes{};
-    const auto mark = [&](std::string_view characters, std::uint8_t bits) {
-        for (const char c : characters)
-            classes[static_cast<unsigned char>(c)] |= bits;
-    };
-    mark("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         kSchemeChar | kHostChar | kPathChar | kQueryChar);
-    mark("+-.", kSchemeChar);
-    mark("-._~!$&'()*+,;=", kHostChar | kPathChar | kQueryChar);
-    mark(":@/", kPathChar | kQueryChar);
-    mark("?", kQueryChar);
-    return classes;
-}();
+const CharacterSet& hostNameCharacters() {
+    static const CharacterSet set(std::string(kAlphaNumerics) + "-._~" + "!$&'()*+,;=");
+    return set;
+}
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Where the run of characters of the class, and of well-formed escapes, that starts at `at` ends.
-std::size_t spanOf(std::string_view text, std::size_t at, std::uint8_t charClass) {
+// Where the run of allowed characters and well-formed escapes that starts at `at` ends.
+std::size_t spanOf(std::string_view text, std::size_t at, const CharacterSet& allowed) {
     while (at < text.size()) {
-        if (kCharClasses[static_cast<unsigned char>(text[at])] & charClass) {
+        if (allowed.contains(static_cast<unsigned char>(text[at]))) {
             ++at;
             continue;
         }
@@ -315,7 +303,8 @@ std::optional<URIRanges> scanCommonURI(std::string_view text) {
     if (size == 0 || size > UINT32_MAX || !isLetter(text[0]))
         return std::nullopt;
     std::size_t at = 1;
-    while (at < size && (kCharClasses[static_cast<unsigned char>(text[at])] & kSchemeChar))
+    const auto& scheme = schemeCharacters();
+    while (at < size && scheme.contains(static_cast<unsigned char>(text[at])))
         ++at;
     if (text.substr(at, 3) != "://")
         return std::nullopt;
@@ -323,7 +312,7 @@ std::optional<URIRanges> scanCommonURI(std::string_view text) {
     ranges.scheme = rangeOf(0, at);
 
     const std::size_t hostStart = at + 3;
-    at = spanOf(text, hostStart, kHostChar);
+    at = spanOf(text, hostStart, hostNameCharacters());
     if (at == hostStart)
         return std::nullopt;
     ranges.host = rangeOf(hostStart, at - hostStart);
@@ -340,16 +329,16 @@ std::optional<URIRanges> scanCommonURI(std::string_view text) {
         return std::nullopt;
 
     const std::size_t pathStart = at;
-    at = spanOf(text, pathStart, kPathChar);
+    at = spanOf(text, pathStart, CharacterSet::urlPathAllowed());
     ranges.path = rangeOf(pathStart, at - pathStart);
     if (at < size && text[at] == '?') {
         const std::size_t queryStart = ++at;
-        at = spanOf(text, queryStart, kQueryChar);
+        at = spanOf(text, queryStart, CharacterSet::urlQueryAllowed());
         ranges.query = rangeOf(queryStart, at - queryStart);
     }
     if (at < size && text[at] == '#') {
         const std::size_t fragmentStart = ++at;
-        at = spanOf(text, fragmentStart, kQueryChar);
+        at = spanOf(text, fragmentStart, CharacterSet::urlFragmentAllowed());
         ranges.fragment = rangeOf(fragmentStart, at - fragmentStart);
     }
     if (at != size)
