@@ -11,6 +11,14 @@ namespace platform::detail {
 /// Validates the text as an RFC 3986 URI reference and finds its raw components.
 std::optional<URIRanges> scanURI(std::string_view text);
 
+/// scanURI for the common shape only, scheme "://" host [":" port] path ["?" query]
+/// ["#" fragment], with every character one RFC 3986 allows where it stands. None for anything
+/// else (relative references, user info, IP literals, an empty host or port), valid or not.
+std::optional<URIRanges> scanCommonURI(std::string_view text);
+
+/// scanURI for any text, through uriparser.
+std::optional<URIRanges> scanAnyURI(std::string_view text);
+
 /// Copies the components found by scanURI out of the text.
 URIParts partsOf(std::string_view text, const URIRanges& ranges);
 

@@ -65,15 +65,18 @@ const CharacterSet& CharacterSet::urlQueryItemAllowed() {
 
 void appendPercentEncoded(std::string& out, std::string_view text, const CharacterSet& allowed) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (allowed.contains(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-        }
+    // Runs of allowed characters, nearly the whole text as a rule, are copied at once.
+    auto run = text.begin();
+    for (auto next = text.begin(); next != text.end(); ++next) {
+        const auto c = static_cast<unsigned char>(*next);
+        if (allowed.contains(c))
+            continue;
+        out.append(run, next);
+        const char escape[] = {'%', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, sizeof escape);
+        run = next + 1;
     }
+    out.append(run, text.end());
 }
 
 std::string percentEncode(std::string_view text, const CharacterSet& allowed) {
@@ -206,7 +209,7 @@ std::optional<std::string> partOf(std::string_view text, const URIRange& range) 
 }
 } // namespace
 
-std::optional<URIRanges> scanURI(std::string_view text) {
+std::optional<URIRanges> scanAnyURI(std::string_view text) {
     // uriparser decides validity and finds the scheme, query and fragment. The authority is split
     // here as RFC 3986 appendix B does (uriparser drops the brackets of an IP literal and does not
     // point into the text for an empty host), and the path is what lies between.
@@ -260,6 +263,94 @@ std::optional<URIRanges> scanURI(std::string_view text) {
         pathEnd = ranges.fragment.offset - 1;
     ranges.path = rangeOf(position, pathEnd - position);
     return ranges;
+}
+
+namespace {
+// RFC 3986: the characters of a scheme after its first letter, and those a host name (reg-name)
+// holds unescaped.
+const CharacterSet& schemeCharacters() {
+    static const CharacterSet set(std::string(kAlphaNumerics) + "+-.");
+    return set;
+}
+
+const CharacterSet& hostNameCharacters() {
+    static const CharacterSet set(std::string(kAlphaNumerics) + "-._~" + "!$&'()*+,;=");
+    return set;
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Where the run of allowed characters and well-formed escapes that starts at `at` ends.
+std::size_t spanOf(std::string_view text, std::size_t at, const CharacterSet& allowed) {
+    while (at < text.size()) {
+        if (allowed.contains(static_cast<unsigned char>(text[at]))) {
+            ++at;
+            continue;
+        }
+        if (text[at] != '%' || at + 2 >= text.size() || hexValue(text[at + 1]) < 0 ||
+            hexValue(text[at + 2]) < 0)
+            break;
+        at += 3;
+    }
+    return at;
+}
+} // namespace
+
+std::optional<URIRanges> scanCommonURI(std::string_view text) {
+    const std::size_t size = text.size();
+    if (size == 0 || size > UINT32_MAX || !isLetter(text[0]))
+        return std::nullopt;
+    std::size_t at = 1;
+    const auto& scheme = schemeCharacters();
+    while (at < size && scheme.contains(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (text.substr(at, 3) != "://")
+        return std::nullopt;
+    URIRanges ranges;
+    ranges.scheme = rangeOf(0, at);
+
+    const std::size_t hostStart = at + 3;
+    at = spanOf(text, hostStart, hostNameCharacters());
+    if (at == hostStart)
+        return std::nullopt;
+    ranges.host = rangeOf(hostStart, at - hostStart);
+    if (at < size && text[at] == ':') {
+        const std::size_t portStart = ++at;
+        while (at < size && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at == portStart)
+            return std::nullopt;
+        ranges.port = rangeOf(portStart, at - portStart);
+    }
+    // After the authority only a path, a query or a fragment may start.
+    if (at < size && text[at] != '/' && text[at] != '?' && text[at] != '#')
+        return std::nullopt;
+
+    const std::size_t pathStart = at;
+    at = spanOf(text, pathStart, CharacterSet::urlPathAllowed());
+    ranges.path = rangeOf(pathStart, at - pathStart);
+    if (at < size && text[at] == '?') {
+        const std::size_t queryStart = ++at;
+        at = spanOf(text, queryStart, CharacterSet::urlQueryAllowed());
+        ranges.query = rangeOf(queryStart, at - queryStart);
+    }
+    if (at < size && text[at] == '#') {
+        const std::size_t fragmentStart = ++at;
+        at = spanOf(text, fragmentStart, CharacterSet::urlFragmentAllowed());
+        ranges.fragment = rangeOf(fragmentStart, at - fragmentStart);
+    }
+    if (at != size)
+        return std::nullopt;
+    return ranges;
+}
+
+std::optional<URIRanges> scanURI(std::string_view text) {
+    // Nearly every URL the kit reads has the common shape, which needs no parser to judge.
+    if (auto ranges = scanCommonURI(text))
+        return ranges;
+    return scanAnyURI(text);
 }
 
 URIParts partsOf(std::string_view text, const URIRanges& ranges) {
@@ -361,8 +452,10 @@ std::string URL::path() const {
     std::string_view raw = percentEncodedPath();
     if (raw.size() > 1 && raw.ends_with('/'))
         raw.remove_suffix(1);
+    if (!needsPercentDecoding(raw))
+        return std::string(raw);
     auto decoded = percentDecode(raw);
-    return decoded ? *decoded : std::string(raw);
+    return decoded ? std::move(*decoded) : std::string(raw);
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {

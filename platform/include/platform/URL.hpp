@@ -64,11 +64,15 @@ struct URIRange {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
     bool present = false;
+
+    friend bool operator==(const URIRange&, const URIRange&) = default;
 };
 
 /// The components of a URI reference as ranges of its text; `path` is always present.
 struct URIRanges {
     URIRange scheme, userInfo, host, port, path, query, fragment;
+
+    friend bool operator==(const URIRanges&, const URIRanges&) = default;
 };
 } // namespace detail
 

@@ -241,8 +241,9 @@ protected:
     std::shared_ptr<WebViewCoordinator> arrivedPage() {
         time_.advance(platform::ui::NavigationController::kTransitionDuration);
         auto page = topScreen();
-        if (page)
+        if (page) {
             EXPECT_TRUE(settle(*page));
+        }
         return page;
     }
 

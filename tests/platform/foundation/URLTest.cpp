@@ -3,7 +3,10 @@
 #include <platform/URL.hpp>
 #include <platform/URLComponents.hpp>
 
+#include <random>
 #include <regex>
+
+#include "URIParts.hpp"
 
 namespace {
 
@@ -215,6 +218,47 @@ TEST(URLTest, ComponentsAgreeWithTheAppendixBSplitForEveryKindOfReference) {
         ASSERT_TRUE(parsed) << text;
         EXPECT_EQ(parsed->string(), text) << text;
         EXPECT_EQ(parsed->port().has_value(), expected.port && !expected.port->empty()) << text;
+    }
+}
+
+// The common shape is judged without uriparser: what that judges valid, uriparser must judge
+// valid too, with the same components.
+TEST(URLTest, TheCommonShapeReadsAsTheParserReadsIt) {
+    using platform::detail::scanAnyURI;
+    using platform::detail::scanCommonURI;
+    for (const char* common :
+         {"zembriopague://validation/code?mode=signIn", "http://127.0.0.1:8080/api/v1/",
+          "HTTPS://h.-_~!$&'()*+,;=%41/a:@!/%2F?q/?:@#f/?", "a+b-c.9://h:0", "http://h//x?#"}) {
+        const auto ranges = scanCommonURI(common);
+        ASSERT_TRUE(ranges) << common;
+        EXPECT_EQ(ranges, scanAnyURI(common)) << common;
+    }
+
+    std::vector<std::string> texts = {
+        "http://h:65536/", "http://h:99999999999/", "http://1.2.3/",    "http://256.1.1.1/",
+        "http://1.2.3.4.5/", "http://%41%zz/",      "http://%4/",       "http://h/%",
+        "http://h/%4",       "http://h?%4",          "http://h#%g0",     "1a://h",
+        "http://h:/",        "http://:80/",          "http://h@x/",      "http://[::1]/",
+        "http://h /",        "http://h/\xc3\xa9",  "http:/h",          "http:h",
+        "://h",              "http://h#a#b",         "http://h:8a/",     "h-://x",
+    };
+    // Random texts built from the characters that decide the shape and its edges.
+    const std::string prefixes[] = {"http://", "s://h", "s://h:1", "a.b://", ""};
+    const std::string alphabet = "aZ09:/?#%4F@[].-+~!$&'()*,;= \"<>\\^`{|}\x7f\xe9";
+    std::mt19937 random(26);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = prefixes[random() % std::size(prefixes)];
+        for (auto length = random() % 12; length > 0; --length)
+            text += alphabet[random() % alphabet.size()];
+        texts.push_back(std::move(text));
+    }
+    for (const auto& text : texts) {
+        const auto ranges = scanCommonURI(text);
+        if (!ranges)
+            continue;
+        const auto parsed = scanAnyURI(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(*ranges, *parsed) << text;
     }
 }
 
