@@ -234,15 +234,35 @@ TEST(URLTest, TheCommonShapeReadsAsTheParserReadsIt) {
         EXPECT_EQ(ranges, scanAnyURI(common)) << common;
     }
 
-    std::vector<std::string> texts = {
-        "http://h:65536/", "http://h:99999999999/", "http://1.2.3/",    "http://256.1.1.1/",
-        "http://1.2.3.4.5/", "http://%41%zz/",      "http://%4/",       "http://h/%",
-        "http://h/%4",       "http://h?%4",          "http://h#%g0",     "1a://h",
-        "http://h:/",        "http://:80/",          "http://h@x/",      "http://[::1]/",
-        "http://h /",        "http://h/\xc3\xa9",  "http:/h",          "http:h",
-        "://h",              "http://h#a#b",         "http://h:8a/",     "h-://x",
+    // Texts near the edges of the shape, then random ones.
+    const char* const edges[] = {
+        "http://h:65536/",
+        "http://h:99999999999/",
+        "http://1.2.3/",
+        "http://256.1.1.1/",
+        "http://1.2.3.4.5/",
+        "http://%41%zz/",
+        "http://%4/",
+        "http://h/%",
+        "http://h/%4",
+        "http://h?%4",
+        "http://h#%g0",
+        "1a://h",
+        "http://h:/",
+        "http://:80/",
+        "http://h@x/",
+        "http://[::1]/",
+        "http://h /",
+        "http://h/\xc3\xa9",
+        "http:/h",
+        "http:h",
+        "://h",
+        "http://h#a#b",
+        "http://h:8a/",
+        "h-://x",
     };
-    // Random texts built from the characters that decide the shape and its edges.
+    std::vector<std::string> texts(std::begin(edges), std::end(edges));
+    // The random ones are built from the characters that decide the shape and its edges.
     const std::string prefixes[] = {"http://", "s://h", "s://h:1", "a.b://", ""};
     const std::string alphabet = "aZ09:/?#%4F@[].-+~!$&'()*,;= \"<>\\^`{|}\x7f\xe9";
     std::mt19937 random(26);
