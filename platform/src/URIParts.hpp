@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@ std::optional<URIRanges> scanURI(std::string_view text);
 /// ["#" fragment], with every character one RFC 3986 allows where it stands. None for anything
 /// else (relative references, user info, IP literals, an empty host or port), valid or not.
 std::optional<URIRanges> scanCommonURI(std::string_view text);
+
+/// The length of the scheme the text starts with (a letter, then letters, digits, "+", "-" or
+/// "."); 0 when it starts with none.
+std::size_t schemeLength(std::string_view text);
 
 /// scanURI for any text, through uriparser.
 std::optional<URIRanges> scanAnyURI(std::string_view text);

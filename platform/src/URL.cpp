@@ -278,10 +278,6 @@ const CharacterSet& hostNameCharacters() {
     return set;
 }
 
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Where the run of allowed characters and well-formed escapes that starts at `at` ends.
 std::size_t spanOf(std::string_view text, std::size_t at, const CharacterSet& allowed) {
     while (at < text.size()) {
@@ -298,15 +294,23 @@ std::size_t spanOf(std::string_view text, std::size_t at, const CharacterSet& al
 }
 } // namespace
 
+std::size_t schemeLength(std::string_view text) {
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (text.empty() || !isLetter(text.front()))
+        return 0;
+    const auto& scheme = schemeCharacters();
+    std::size_t length = 1;
+    while (length < text.size() && scheme.contains(static_cast<unsigned char>(text[length])))
+        ++length;
+    return length;
+}
+
 std::optional<URIRanges> scanCommonURI(std::string_view text) {
     const std::size_t size = text.size();
-    if (size == 0 || size > UINT32_MAX || !isLetter(text[0]))
+    if (size > UINT32_MAX)
         return std::nullopt;
-    std::size_t at = 1;
-    const auto& scheme = schemeCharacters();
-    while (at < size && scheme.contains(static_cast<unsigned char>(text[at])))
-        ++at;
-    if (text.substr(at, 3) != "://")
+    std::size_t at = schemeLength(text);
+    if (at == 0 || text.substr(at, 3) != "://")
         return std::nullopt;
     URIRanges ranges;
     ranges.scheme = rangeOf(0, at);

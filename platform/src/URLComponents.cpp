@@ -8,13 +8,7 @@ namespace platform {
 
 namespace {
 bool isValidScheme(std::string_view scheme) {
-    auto isAlpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    if (scheme.empty() || !isAlpha(scheme.front()))
-        return false;
-    for (char c : scheme)
-        if (!isAlpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
-            return false;
-    return true;
+    return !scheme.empty() && detail::schemeLength(scheme) == scheme.size();
 }
 
 std::string decodedOrRaw(std::string_view text) {
