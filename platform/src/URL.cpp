@@ -106,6 +106,13 @@ std::optional<std::string> percentDecode(std::string_view text) {
     return out;
 }
 
+std::string percentDecodedOrRaw(std::string_view text) {
+    if (text.find('%') == std::string_view::npos)
+        return std::string(text);
+    auto decoded = percentDecode(text);
+    return decoded ? std::move(*decoded) : std::string(text);
+}
+
 namespace detail {
 
 namespace {
@@ -456,10 +463,7 @@ std::string URL::path() const {
     std::string_view raw = percentEncodedPath();
     if (raw.size() > 1 && raw.ends_with('/'))
         raw.remove_suffix(1);
-    if (!needsPercentDecoding(raw))
-        return std::string(raw);
-    auto decoded = percentDecode(raw);
-    return decoded ? std::move(*decoded) : std::string(raw);
+    return percentDecodedOrRaw(raw);
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {

@@ -10,11 +10,6 @@ namespace {
 bool isValidScheme(std::string_view scheme) {
     return !scheme.empty() && detail::schemeLength(scheme) == scheme.size();
 }
-
-std::string decodedOrRaw(std::string_view text) {
-    auto decoded = percentDecode(text);
-    return decoded ? std::move(*decoded) : std::string(text);
-}
 } // namespace
 
 URLComponents::URLComponents(const URL& url)
@@ -32,7 +27,7 @@ std::optional<URLComponents> URLComponents::parse(std::string_view text) {
 std::optional<std::string> URLComponents::host() const {
     if (!parts_.host)
         return std::nullopt;
-    return decodedOrRaw(*parts_.host);
+    return percentDecodedOrRaw(*parts_.host);
 }
 
 void URLComponents::setHost(std::optional<std::string> host) {
@@ -51,7 +46,7 @@ void URLComponents::setPort(std::optional<int> port) {
 }
 
 std::string URLComponents::path() const {
-    return decodedOrRaw(parts_.path);
+    return percentDecodedOrRaw(parts_.path);
 }
 
 void URLComponents::setPath(std::string_view path) {
@@ -69,10 +64,10 @@ std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
         auto end = std::min(query.find('&'), query.size());
         std::string_view item = query.substr(0, end);
         if (auto equals = item.find('='); equals == std::string_view::npos) {
-            items.push_back({decodedOrRaw(item), std::nullopt});
+            items.push_back({percentDecodedOrRaw(item), std::nullopt});
         } else {
-            items.push_back(
-                {decodedOrRaw(item.substr(0, equals)), decodedOrRaw(item.substr(equals + 1))});
+            items.push_back({percentDecodedOrRaw(item.substr(0, equals)),
+                             percentDecodedOrRaw(item.substr(equals + 1))});
         }
         if (end == query.size())
             break;
@@ -102,7 +97,7 @@ void URLComponents::setQueryItems(std::optional<std::vector<URLQueryItem>> items
 std::optional<std::string> URLComponents::fragment() const {
     if (!parts_.fragment)
         return std::nullopt;
-    return decodedOrRaw(*parts_.fragment);
+    return percentDecodedOrRaw(*parts_.fragment);
 }
 
 void URLComponents::setFragment(std::optional<std::string> fragment) {

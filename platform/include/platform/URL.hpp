@@ -39,13 +39,11 @@ private:
 std::string percentEncode(std::string_view text, const CharacterSet& allowed);
 /// percentEncode appended to `out`.
 void appendPercentEncoded(std::string& out, std::string_view text, const CharacterSet& allowed);
-/// Whether percentDecode could change the text (it holds a "%").
-inline bool needsPercentDecoding(std::string_view text) {
-    return text.find('%') != std::string_view::npos;
-}
 /// Replaces every "%XX" escape by its byte. None when an escape is malformed ("%", "%4", "%zz").
 /// A "+" stays a "+".
 std::optional<std::string> percentDecode(std::string_view text);
+/// percentDecode, or the text as it stands where an escape is malformed.
+std::string percentDecodedOrRaw(std::string_view text);
 
 namespace detail {
 /// The components of a URI reference as they stand in its text (still percent-encoded).

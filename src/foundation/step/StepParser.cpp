@@ -6,15 +6,6 @@
 
 namespace tessaline {
 
-namespace {
-std::string decodedOrRaw(std::string_view text) {
-    if (!platform::needsPercentDecoding(text))
-        return std::string(text);
-    auto decoded = platform::percentDecode(text);
-    return decoded ? std::move(*decoded) : std::string(text);
-}
-} // namespace
-
 std::expected<Step, ErrorPtr> StepParser::parse(const platform::URL& url,
                                                 const StepContext& context) {
     if (url.schemeView() != scheme)
@@ -92,8 +83,8 @@ StepContext StepParser::parseQuery(const platform::URL& url) {
         const auto end = std::min(rest.find('&'), rest.size());
         const std::string_view item = rest.substr(0, end);
         if (auto equals = item.find('='); equals != std::string_view::npos)
-            query.try_emplace(decodedOrRaw(item.substr(0, equals)),
-                              decodedOrRaw(item.substr(equals + 1)));
+            query.try_emplace(platform::percentDecodedOrRaw(item.substr(0, equals)),
+                              platform::percentDecodedOrRaw(item.substr(equals + 1)));
         if (end == rest.size())
             break;
         rest.remove_prefix(end + 1);

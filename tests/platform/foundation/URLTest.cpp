@@ -42,8 +42,11 @@ TEST(PercentEncodingTest, QueryItemSetKeepsOnlyTheAllowedCharacters) {
 TEST(PercentEncodingTest, DecodingIsExact) {
     EXPECT_EQ(platform::percentDecode("a+b%2Bc%2bd"), "a+b+c+d");
     EXPECT_EQ(platform::percentDecode(""), "");
-    for (const char* malformed : {"%", "%4", "%zz", "a%g1"})
+    EXPECT_EQ(platform::percentDecodedOrRaw("a+b%2Bc%2bd"), "a+b+c+d");
+    for (const char* malformed : {"%", "%4", "%zz", "a%g1"}) {
         EXPECT_EQ(platform::percentDecode(malformed), std::nullopt) << malformed;
+        EXPECT_EQ(platform::percentDecodedOrRaw(malformed), malformed);
+    }
 }
 
 TEST(URLTest, ReadsTheComponentsOfValidText) {
