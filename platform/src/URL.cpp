@@ -31,7 +31,7 @@ int hexValue(char c) {
 CharacterSet::CharacterSet(std::string_view characters) {
     for (unsigned char c : characters)
         if (c < 128)
-            bits_.set(c);
+            members_[c] = true;
 }
 
 const CharacterSet& CharacterSet::unreserved() {

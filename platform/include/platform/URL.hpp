@@ -1,6 +1,6 @@
 #pragma once
 
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +15,7 @@ public:
     /// The given ASCII characters; non-ASCII bytes in the text are ignored.
     explicit CharacterSet(std::string_view characters);
 
-    bool contains(unsigned char byte) const { return byte < 128 && bits_.test(byte); }
+    bool contains(unsigned char byte) const { return members_[byte]; }
 
     /// RFC 3986 unreserved: A-Z a-z 0-9 - . _ ~
     static const CharacterSet& unreserved();
@@ -31,7 +31,8 @@ public:
     static const CharacterSet& urlQueryItemAllowed();
 
 private:
-    std::bitset<128> bits_;
+    // One flag per byte value: a lookup with no range test, on the hot path of every URL read.
+    std::array<bool, 256> members_{};
 };
 
 /// Escapes every byte outside `allowed` as "%XX" (upper-case hex); UTF-8 text is escaped byte by

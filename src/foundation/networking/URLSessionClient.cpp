@@ -67,7 +67,9 @@ URLSessionClient::URLSessionClient(platform::URL baseURL, Headers headers,
                                    std::optional<StatusRange> acceptedStatuses,
                                    std::shared_ptr<platform::net::URLSessionProtocol> session)
     : baseURL_(std::move(baseURL)), headers_(std::move(headers)),
-      acceptedStatuses_(acceptedStatuses), session_(std::move(session)) {}
+      acceptedStatuses_(acceptedStatuses), session_(std::move(session)) {
+    headersChanged();
+}
 
 URLSessionClient::~URLSessionClient() {
     if (session_)
@@ -82,11 +84,21 @@ URLSessionClient::Headers URLSessionClient::headers() const {
 void URLSessionClient::add(const std::string& header, const std::string& value) {
     std::lock_guard lock(headersMutex_);
     headers_.insert_or_assign(header, value);
+    headersChanged();
 }
 
 void URLSessionClient::remove(const std::string& header) {
     std::lock_guard lock(headersMutex_);
     headers_.erase(header);
+    headersChanged();
+}
+
+void URLSessionClient::headersChanged() {
+    headerFields_.clear();
+    // The map's order is the fields' but where case differs, so each name lands at the end
+    // without a search.
+    for (const auto& [name, value] : headers_)
+        platform::net::setHeaderValue(headerFields_, value, name);
 }
 
 struct URLSessionClient::RawSend {
@@ -110,11 +122,8 @@ platform::net::URLRequest URLSessionClient::createURLRequest(const HTTPRequest& 
     {
         std::lock_guard lock(headersMutex_);
         // One allocation holds the client's fields, the request's and the encoder's Content-Type.
-        urlRequest.allHTTPHeaderFields.reserve(headers_.size() + ownHeaders.size() + 1);
-        // The map's order is the fields' but where case differs, so each name lands at the end
-        // without a search.
-        for (const auto& [name, value] : headers_)
-            urlRequest.setValue(value, name);
+        urlRequest.allHTTPHeaderFields.reserve(headerFields_.size() + ownHeaders.size() + 1);
+        urlRequest.allHTTPHeaderFields = headerFields_;
     }
     // Set after the client's own, so the request's value wins, whatever the case of the name.
     for (const auto& [name, value] : ownHeaders)

@@ -71,6 +71,8 @@ private:
 
     /// Built anew for every attempt, so header changes made in between are taken up.
     platform::net::URLRequest createURLRequest(const HTTPRequest& request) const;
+    /// Called with `headersMutex_` held.
+    void headersChanged();
     void sendAttempt(Target target, int tryCount);
     void handle(Target target, int tryCount, std::optional<std::vector<std::uint8_t>> data,
                 std::shared_ptr<platform::net::URLResponse> response, ErrorPtr error);
@@ -80,6 +82,9 @@ private:
     // session's queue).
     mutable std::mutex headersMutex_;
     Headers headers_;
+    // `headers_` as every request carries them, made again at each change: copied whole into a
+    // request, rather than set field by field.
+    platform::net::HTTPHeaderFields headerFields_;
     const std::optional<StatusRange> acceptedStatuses_;
     const std::shared_ptr<platform::net::URLSessionProtocol> session_;
 };
