@@ -71,7 +71,8 @@ private:
 
     /// Built anew for every attempt, so header changes made in between are taken up.
     platform::net::URLRequest createURLRequest(const HTTPRequest& request) const;
-    /// Called with `headersMutex_` held.
+    /// Makes `headerFields_` again; called under `headersMutex_`, or before any other thread
+    /// can see the client.
     void headersChanged();
     void sendAttempt(Target target, int tryCount);
     void handle(Target target, int tryCount, std::optional<std::vector<std::uint8_t>> data,
