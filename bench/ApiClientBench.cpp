@@ -50,21 +50,18 @@ testing::FakePaymentServer& server() {
     std::exit(1);
 }
 
-// Heap allocations per iteration of the timed loop, as the counter "allocs_per_request".
-class AllocationsPerIteration {
-public:
-    explicit AllocationsPerIteration(benchmark::State& state)
-        : state_(state), before_(bench::allocations()) {}
-    ~AllocationsPerIteration() {
-        const auto after = bench::allocations();
-        state_.counters["allocs_per_request"] = benchmark::Counter(
-            static_cast<double>(after - before_) / static_cast<double>(state_.iterations()));
-    }
-
-private:
-    benchmark::State& state_;
-    std::uint64_t before_;
-};
+// Heap allocations per call of `work`, as the counter "allocs_per_request": counted over calls of
+// their own after the timed loop, which so pays nothing for the count.
+template <class Work>
+void countAllocationsPerCall(benchmark::State& state, const Work& work) {
+    constexpr int kCalls = 100;
+    const auto allocations = bench::allocationsDuring([&] {
+        for (int call = 0; call < kCalls; ++call)
+            work();
+    });
+    state.counters["allocs_per_request"] =
+        benchmark::Counter(static_cast<double>(allocations) / kCalls);
+}
 
 void ApiClient_RoundTrip(benchmark::State& state) {
     auto& loop = platform::MainLoop::main();
@@ -83,10 +80,10 @@ void ApiClient_RoundTrip(benchmark::State& state) {
             fail("no answer in time");
     };
     roundTrip(); // warm: the connection is open before timing starts
-    // Every thread's allocations count here: the session's worker and the fake server's too.
-    AllocationsPerIteration allocations(state);
     for (auto _ : state)
         roundTrip();
+    // Every thread's allocations count here: the session's worker and the fake server's too.
+    countAllocationsPerCall(state, roundTrip);
 }
 
 // Answers every task at once with the server's canned answer: the kit's own work without the
@@ -132,9 +129,9 @@ void ApiClient_KitWorkOnly(benchmark::State& state) {
     bench::traceAllocations(true);
     request();
     bench::traceAllocations(false);
-    AllocationsPerIteration allocations(state);
     for (auto _ : state)
         request();
+    countAllocationsPerCall(state, request);
 }
 
 // One reused easy handle: a warm connection, as a session keeps it.

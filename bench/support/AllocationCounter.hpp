@@ -1,9 +1,10 @@
 #pragma once
 
-// Counts C++ heap allocations (operator new in every form) of the whole program. Replacing the
+// Counts C++ heap allocations (operator new in every form) of the whole program, only inside
+// bench::allocationsDuring(), so that timed loops pay nothing for the count. Replacing the
 // global operators is allowed once per program, so exactly one translation unit defines
 // BENCH_COUNT_ALLOCATIONS before including this header; the others may include it for
-// bench::allocations() only. C libraries' malloc (uriparser, curl) is not counted.
+// bench::allocationsDuring() only. C libraries' malloc (uriparser, curl) is not counted.
 //
 // With BENCH_ALLOC_TRACE=1 in the environment, bench::traceAllocations(true/false) around one
 // iteration prints a backtrace of each allocation in it (build with -g to read them).
@@ -16,11 +17,18 @@ namespace bench {
 
 namespace detail {
 inline std::atomic<std::uint64_t> gAllocations{0};
+inline std::atomic<bool> gCounting{false};
 inline std::atomic<bool> gTracing{false};
 } // namespace detail
 
-inline std::uint64_t allocations() {
-    return detail::gAllocations.load(std::memory_order_relaxed);
+/// The heap allocations every thread makes while `work` runs.
+template <class Work>
+std::uint64_t allocationsDuring(Work&& work) {
+    const auto before = detail::gAllocations.load(std::memory_order_relaxed);
+    detail::gCounting.store(true, std::memory_order_relaxed);
+    work();
+    detail::gCounting.store(false, std::memory_order_relaxed);
+    return detail::gAllocations.load(std::memory_order_relaxed) - before;
 }
 
 void traceAllocations(bool on);
@@ -46,7 +54,8 @@ inline bool traceRequested() {
 }
 
 inline void noteAllocation() {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (gTracing.load(std::memory_order_relaxed)) {
         // backtrace() may allocate on first use; no recursion while it does.
         static thread_local bool inside = false;
