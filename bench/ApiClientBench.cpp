@@ -51,7 +51,7 @@ testing::FakePaymentServer& server() {
 }
 
 // Heap allocations per call of `work`, as the counter "allocs_per_request": counted over calls of
-// their own after the timed loop, which so pays nothing for the count.
+// their own after the timed loop, so that the timing pays nothing for the count.
 template <class Work>
 void countAllocationsPerCall(benchmark::State& state, const Work& work) {
     constexpr int kCalls = 100;
