@@ -466,6 +466,33 @@ std::string URL::path() const {
     return percentDecodedOrRaw(raw);
 }
 
+std::string URL::redactedString() const {
+    std::string text;
+    text.reserve(text_.size());
+    std::size_t at = 0;
+    if (ranges_.userInfo.present) {
+        text.append(text_, 0, ranges_.userInfo.offset);
+        at = ranges_.userInfo.offset + ranges_.userInfo.length + 1; // past the "@"
+    }
+    if (!ranges_.query.present)
+        return text.append(text_, at);
+
+    text.append(text_, at, ranges_.query.offset - at);
+    const std::string_view query = *view(ranges_.query);
+    for (std::size_t start = 0; start <= query.size();) {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string_view item = query.substr(start, end - start);
+        const std::size_t equals = item.find('=');
+        text.append(item.substr(0, equals));
+        if (equals != std::string_view::npos)
+            text.append("=…");
+        if (end < query.size())
+            text.push_back('&');
+        start = end + 1;
+    }
+    return text.append(text_, ranges_.query.offset + ranges_.query.length);
+}
+
 URL URL::appendingPathComponent(std::string_view component) const {
     const std::string_view path = percentEncodedPath();
     const auto& allowed = CharacterSet::urlPathAllowed();

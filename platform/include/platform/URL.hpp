@@ -109,6 +109,11 @@ public:
     /// The raw fragment, without "#"; none when the text has no "#".
     std::optional<std::string> fragment() const { return copy(ranges_.fragment); }
 
+    /// The text as a log or a dump may show it: the user info dropped and each query value
+    /// replaced by "…", so that credentials and tokens stay out
+    /// ("https://ana:pw@h/p?token=abc&page" reads "https://h/p?token=…&page").
+    std::string redactedString() const;
+
     /// This URL with the component added to its path, a "/" between them as needed; the
     /// component is percent-encoded for a path ("/" stays). The query and fragment are kept.
     URL appendingPathComponent(std::string_view component) const;

@@ -290,6 +290,18 @@ TEST(URLTest, EqualityComparesTheText) {
     EXPECT_NE(URL::parse("https://h/a"), URL::parse("https://h/a/"));
 }
 
+TEST(URLTest, RedactedStringDropsUserInfoAndQueryValues) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://h.example/p", "https://h.example/p"},
+        {"https://ana:pw@h.example:8443/p#top", "https://h.example:8443/p#top"},
+        {"https://h.example/p?token=abc&page&x=1=2&", "https://h.example/p?token=…&page&x=…&"},
+        {"https://@h.example/?", "https://h.example/?"},
+        {"zembriopague://card/list?card=%7B%7D", "zembriopague://card/list?card=…"},
+    };
+    for (const auto& [text, redacted] : cases)
+        EXPECT_EQ(URL::parse(text)->redactedString(), redacted) << text;
+}
+
 TEST(URLComponentsTest, QueryItemsReadDecodedAndKeepTheirOrder) {
     auto components = URLComponents::parse("https://h/p?b=2&flag&a=&a=x%2By+z%26%3D&e=%C3%A9");
     ASSERT_TRUE(components);
