@@ -26,8 +26,10 @@ BatchFate batchFate(std::optional<int> status, bool accepted) {
         return BatchFate::keep;
     if (*status >= 400 && *status < 500 && !mayPassLater(*status))
         return BatchFate::drop;
-    if (accepted && *status >= 200 && *status < 300)
-        return BatchFate::delivered;
+    // A 2xx with an error envelope is the collector's answer about this batch, not a passing
+    // fault: kept, it would block every later event.
+    if (*status >= 200 && *status < 300)
+        return accepted ? BatchFate::delivered : BatchFate::drop;
     return BatchFate::keep;
 }
 

@@ -86,7 +86,7 @@ TEST_P(FailingCollector, GetsTheSameBatchAgainLaterAndNothingIsLost) {
 
 INSTANTIATE_TEST_SUITE_P(
     AnalyticsEventBufferTest, FailingCollector,
-    ::testing::Values(Failure{"errorEnvelope", FakeCollector::errorEnvelope()},
+    ::testing::Values(Failure{"errorEnvelopeAt500", FakeCollector::errorEnvelope(500)},
                       Failure{"serverError",
                               {.status = 500,
                                .body = "<html><body>Internal Server Error</body></html>",
@@ -142,6 +142,8 @@ TEST_P(RefusingCollector, DropsTheBatchWithOneWarningAndNewerEventsGoNext) {
 INSTANTIATE_TEST_SUITE_P(
     AnalyticsEventBufferTest, RefusingCollector,
     ::testing::Values(
+        Refusal{"anErrorEnvelopeAt200", FakeCollector::errorEnvelope(),
+                "Analytics: the collector refused 5 records with status 200; they were dropped"},
         Refusal{"badRequestWithAnErrorEnvelope", FakeCollector::errorEnvelope(400),
                 "Analytics: the collector refused 5 records with status 400; they were dropped"},
         Refusal{"unprocessable",
