@@ -5,6 +5,7 @@
 #include "analytics/events/KitEvents.hpp"
 #include "foundation/identifiers/Auth.hpp"
 #include "foundation/identifiers/UserIdentifier.hpp"
+#include "foundation/networking/URLSessionClient.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 #include "sdk/payment_view/ZembrioPayView.hpp"
 #include "sdk/payment_view/ZembrioPayViewSeparator.hpp"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,35 @@ protected:
     /// Waits until the view has left the loading state.
     void settle(const PaymentView& view) {
         ASSERT_TRUE(kit_.waitFor([&] { return state(view) != "loading"; })) << state(view);
+    }
+    /// Pumps the main loop until the kit's client has handled every answer it was waiting for,
+    /// also those that change nothing. The transport holds itself while a request is under way,
+    /// so once the client is its only holder again every outcome is on the main queue.
+    void handleEveryAnswer() {
+        auto& transport =
+            dynamic_cast<URLSessionClient&>(detail::FacadeAccess::core()->client()->httpClient());
+        std::weak_ptr<URLSessionClient> weak = transport.weak_from_this();
+        ASSERT_TRUE(kit_.waitFor([&] { return weak.use_count() == 1; }));
+        kit_.time().runUntilIdle();
+    }
+    /// The dump's lines of the payment view, unindented.
+    std::string shown() const {
+        std::istringstream lines(driver_.dump());
+        std::string line, out;
+        std::size_t indent = std::string::npos;
+        while (std::getline(lines, line)) {
+            const auto depth = line.find_first_not_of(' ');
+            if (indent == std::string::npos) {
+                if (line.substr(depth) != "PaymentView" &&
+                    line.compare(depth, 12, "PaymentView ") != 0)
+                    continue;
+                indent = depth;
+            } else if (depth <= indent) {
+                break;
+            }
+            out += line.substr(indent) + "\n";
+        }
+        return out;
     }
     std::vector<std::string> initialized() const {
         std::vector<std::string> found;
@@ -356,6 +387,37 @@ TEST_F(PaymentViewTest, OnlyTheLatestOfTwoOverlappingLoadsIsShownAndLogged) {
         EXPECT_EQ(kept, c.rows) << "the view model keeps nothing of the older load";
         view->removeFromSuperview();
     }
+}
+
+TEST_F(PaymentViewTest, AnEarlierSetupsLateFailureLeavesTheWidgetsOfTheLaterSetupOnScreen) {
+    auto held = std::make_shared<HeldAnswer>();
+    // Never leaves a server thread waiting, whatever the test's outcome.
+    const std::shared_ptr<void> releaseAtEnd(nullptr, [held](void*) { held->release(); });
+    const auto fresh = widgetsAnswer(
+        R"("generics":[)" + widget("New", 1) + "," + widget("Other", 2) + "]", "ct-2", "SECOND");
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    server().on("POST", kWidgetsPath, [held, fresh, answered](const Request&) {
+        return (*answered)++ == 0
+                   ? held->hold(Answer{.status = 500,
+                                       .body = R"({"message":{"description":"Tente mais tarde"}})"})
+                   : fresh;
+    });
+    auto view = placeView();
+    view->setup(viewDelegate_);
+    ASSERT_TRUE(held->waitUntilHeld());
+
+    view->setup(std::make_shared<RecordingViewDelegate>());
+    settle(*view);
+    const auto drawn = shown();
+    EXPECT_EQ(rows(*view), (std::vector<std::string>{"New", "Other"}));
+
+    held->release();
+    handleEveryAnswer();
+    EXPECT_EQ(widgetRequests().size(), 2u);
+    EXPECT_EQ(shown(), drawn);
+    EXPECT_EQ(state(*view), "updated");
+    EXPECT_EQ(driver_.dump().find(Localization::errorGeneric()), std::string::npos);
+    EXPECT_EQ(initialized(), std::vector<std::string>{"marketplace-1 true SECOND"});
 }
 
 TEST_F(PaymentViewTest, TheLoadSendsOnlyTheUsersOwnTokenAndKeepsWhatTheAnswerCarries) {
