@@ -420,32 +420,42 @@ TEST_F(PaymentViewTest, AnEarlierSetupsLateFailureLeavesTheWidgetsOfTheLaterSetu
     EXPECT_EQ(initialized(), std::vector<std::string>{"marketplace-1 true SECOND"});
 }
 
-TEST_F(PaymentViewTest, TheLoadSendsOnlyTheUsersOwnTokenAndKeepsWhatTheAnswerCarries) {
+TEST_F(PaymentViewTest, TheLoadSendsAndKeepsOnlyTheUsersOwnTokenAndKeepsWhatTheAnswerCarries) {
     const struct {
         const char* name;
         const char* storedFor;
         bool sent;
+        std::optional<Auth> left; // in the store after a load that the server refuses
     } cases[] = {
-        {"the purchase's user", "user-42", true},
-        {"another user", "user-7", false},
+        {"the purchase's user", "user-42", true,
+         Auth{.userIdentifier = "user-42", .authToken = "stored"}},
+        {"another user", "user-7", false, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto& store = detail::FacadeAccess::core()->persistence();
         store.write(Auth{.userIdentifier = c.storedFor, .authToken = "stored"},
                     Persistence::authentication, StorageExpiry::never());
-        server().on("POST", kWidgetsPath,
-                    Answer{.body = envelope(R"({"checkoutToken":"ct-9","authToken":"tok-2",)"
-                                            R"("userId":"u-9","deviceTrusted":true})")});
+        // A refused answer stores and clears nothing: what is left is the load's own doing.
+        server().on("POST", kWidgetsPath, Answer{.status = 500});
         const auto before = widgetRequests().size();
         auto view = placeView();
         view->setup(viewDelegate_);
         settle(*view);
+        ASSERT_EQ(state(*view), "error");
+        EXPECT_EQ(store.get<Auth>(Persistence::authentication), c.left);
 
+        server().on("POST", kWidgetsPath,
+                    Answer{.body = envelope(R"({"checkoutToken":"ct-9","authToken":"tok-2",)"
+                                            R"("userId":"u-9","deviceTrusted":true})")});
+        ASSERT_TRUE(driver_.tap(*content(*view).error()->button()));
+        settle(*view);
         const auto sent = widgetRequests();
-        ASSERT_EQ(sent.size(), before + 1);
-        EXPECT_EQ(platform::net::headerValue(sent.back().headers, "Auth-Token"),
-                  c.sent ? std::optional<std::string>("stored") : std::nullopt);
+        ASSERT_EQ(sent.size(), before + 2);
+        for (std::size_t i : {before, before + 1})
+            EXPECT_EQ(platform::net::headerValue(sent[i].headers, "Auth-Token"),
+                      c.sent ? std::optional<std::string>("stored") : std::nullopt)
+                << "try " << i - before;
 
         EXPECT_EQ(store.get<Auth>(Persistence::authentication),
                   (Auth{.userIdentifier = "user-42", .authToken = "tok-2"}));
