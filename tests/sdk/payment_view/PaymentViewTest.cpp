@@ -5,6 +5,7 @@
 #include "analytics/events/KitEvents.hpp"
 #include "foundation/identifiers/Auth.hpp"
 #include "foundation/identifiers/UserIdentifier.hpp"
+#include "foundation/networking/URLSessionClient.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 #include "sdk/payment_view/ZembrioPayView.hpp"
 #include "sdk/payment_view/ZembrioPayViewSeparator.hpp"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,35 @@ protected:
     /// Waits until the view has left the loading state.
     void settle(const PaymentView& view) {
         ASSERT_TRUE(kit_.waitFor([&] { return state(view) != "loading"; })) << state(view);
+    }
+    /// Pumps the main loop until the kit's client has handled every answer it was waiting for,
+    /// also those that change nothing. The transport holds itself while a request is under way,
+    /// so once the client is its only holder again every outcome is on the main queue.
+    void handleEveryAnswer() {
+        auto& transport =
+            dynamic_cast<URLSessionClient&>(detail::FacadeAccess::core()->client()->httpClient());
+        std::weak_ptr<URLSessionClient> weak = transport.weak_from_this();
+        ASSERT_TRUE(kit_.waitFor([&] { return weak.use_count() == 1; }));
+        kit_.time().runUntilIdle();
+    }
+    /// The dump's lines of the payment view, unindented.
+    std::string shown() const {
+        std::istringstream lines(driver_.dump());
+        std::string line, out;
+        std::size_t indent = std::string::npos;
+        while (std::getline(lines, line)) {
+            const auto depth = line.find_first_not_of(' ');
+            if (indent == std::string::npos) {
+                if (line.substr(depth) != "PaymentView" &&
+                    line.compare(depth, 12, "PaymentView ") != 0)
+                    continue;
+                indent = depth;
+            } else if (depth <= indent) {
+                break;
+            }
+            out += line.substr(indent) + "\n";
+        }
+        return out;
     }
     std::vector<std::string> initialized() const {
         std::vector<std::string> found;
@@ -358,32 +389,73 @@ TEST_F(PaymentViewTest, OnlyTheLatestOfTwoOverlappingLoadsIsShownAndLogged) {
     }
 }
 
-TEST_F(PaymentViewTest, TheLoadSendsOnlyTheUsersOwnTokenAndKeepsWhatTheAnswerCarries) {
+TEST_F(PaymentViewTest, AnEarlierSetupsLateFailureLeavesTheWidgetsOfTheLaterSetupOnScreen) {
+    auto held = std::make_shared<HeldAnswer>();
+    // Never leaves a server thread waiting, whatever the test's outcome.
+    const std::shared_ptr<void> releaseAtEnd(nullptr, [held](void*) { held->release(); });
+    const auto fresh = widgetsAnswer(
+        R"("generics":[)" + widget("New", 1) + "," + widget("Other", 2) + "]", "ct-2", "SECOND");
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    server().on("POST", kWidgetsPath, [held, fresh, answered](const Request&) {
+        return (*answered)++ == 0
+                   ? held->hold(Answer{.status = 500,
+                                       .body = R"({"message":{"description":"Tente mais tarde"}})"})
+                   : fresh;
+    });
+    auto view = placeView();
+    view->setup(viewDelegate_);
+    ASSERT_TRUE(held->waitUntilHeld());
+
+    view->setup(std::make_shared<RecordingViewDelegate>());
+    settle(*view);
+    const auto drawn = shown();
+    EXPECT_EQ(rows(*view), (std::vector<std::string>{"New", "Other"}));
+
+    held->release();
+    handleEveryAnswer();
+    EXPECT_EQ(widgetRequests().size(), 2u);
+    EXPECT_EQ(shown(), drawn);
+    EXPECT_EQ(state(*view), "updated");
+    EXPECT_EQ(driver_.dump().find(Localization::errorGeneric()), std::string::npos);
+    EXPECT_EQ(initialized(), std::vector<std::string>{"marketplace-1 true SECOND"});
+}
+
+TEST_F(PaymentViewTest, TheLoadSendsAndKeepsOnlyTheUsersOwnTokenAndKeepsWhatTheAnswerCarries) {
     const struct {
         const char* name;
         const char* storedFor;
         bool sent;
+        std::optional<Auth> left; // in the store after a load that the server refuses
     } cases[] = {
-        {"the purchase's user", "user-42", true},
-        {"another user", "user-7", false},
+        {"the purchase's user", "user-42", true,
+         Auth{.userIdentifier = "user-42", .authToken = "stored"}},
+        {"another user", "user-7", false, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto& store = detail::FacadeAccess::core()->persistence();
         store.write(Auth{.userIdentifier = c.storedFor, .authToken = "stored"},
                     Persistence::authentication, StorageExpiry::never());
-        server().on("POST", kWidgetsPath,
-                    Answer{.body = envelope(R"({"checkoutToken":"ct-9","authToken":"tok-2",)"
-                                            R"("userId":"u-9","deviceTrusted":true})")});
+        // A refused answer stores and clears nothing: what is left is the load's own doing.
+        server().on("POST", kWidgetsPath, Answer{.status = 500});
         const auto before = widgetRequests().size();
         auto view = placeView();
         view->setup(viewDelegate_);
         settle(*view);
+        ASSERT_EQ(state(*view), "error");
+        EXPECT_EQ(store.get<Auth>(Persistence::authentication), c.left);
 
+        server().on("POST", kWidgetsPath,
+                    Answer{.body = envelope(R"({"checkoutToken":"ct-9","authToken":"tok-2",)"
+                                            R"("userId":"u-9","deviceTrusted":true})")});
+        ASSERT_TRUE(driver_.tap(*content(*view).error()->button()));
+        settle(*view);
         const auto sent = widgetRequests();
-        ASSERT_EQ(sent.size(), before + 1);
-        EXPECT_EQ(platform::net::headerValue(sent.back().headers, "Auth-Token"),
-                  c.sent ? std::optional<std::string>("stored") : std::nullopt);
+        ASSERT_EQ(sent.size(), before + 2);
+        for (std::size_t i : {before, before + 1})
+            EXPECT_EQ(platform::net::headerValue(sent[i].headers, "Auth-Token"),
+                      c.sent ? std::optional<std::string>("stored") : std::nullopt)
+                << "try " << i - before;
 
         EXPECT_EQ(store.get<Auth>(Persistence::authentication),
                   (Auth{.userIdentifier = "user-42", .authToken = "tok-2"}));
