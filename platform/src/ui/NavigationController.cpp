@@ -13,7 +13,8 @@ struct NavigationController::StackTransition {
     std::vector<std::shared_ptr<ViewController>> arriving;
     std::shared_ptr<ViewController> oldTop;
     std::shared_ptr<ViewController> newTop;
-    bool appearance = false; // whether the tops got appearance calls
+    bool appearance = false;       // whether the tops got appearance calls
+    bool oldTopDisappears = false; // the old top was caught in this one's own appearance change
     bool interactive = false;
 };
 
@@ -70,6 +71,19 @@ void NavigationController::installTopView(bool load) {
         top->view()->setFrame(view->bounds());
         view->insertSubview(top->view(), 0);
     }
+}
+
+// A top controller that arrived while this one was appearing comes on screen with it.
+void NavigationController::appearanceTransitionDidEnd() {
+    if (appearance() != Appearance::appeared || (transition_ && transition_->interactive))
+        return;
+    auto top = topViewController();
+    const auto& view = viewIfLoaded();
+    if (!top || !view || top->appearance() != Appearance::disappeared || !top->viewIfLoaded() ||
+        !top->viewIfLoaded()->isDescendant(*view))
+        return;
+    top->beginAppearanceTransition(true, animatedAppearance_);
+    top->endAppearanceTransition();
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller,
@@ -142,6 +156,11 @@ void NavigationController::change(std::vector<std::shared_ptr<ViewController>> s
     t->newTop = stack.empty() ? nullptr : stack.back();
     t->appearance =
         isViewLoaded() && appearance() == Appearance::appeared && t->oldTop != t->newTop;
+    // An old top caught in this controller's own appearing or disappearing leaves that change:
+    // it goes off screen with this one.
+    t->oldTopDisappears = !t->appearance && t->oldTop && t->oldTop != t->newTop &&
+                          (t->oldTop->appearance() == Appearance::appearing ||
+                           t->oldTop->appearance() == Appearance::disappearing);
 
     lastAnimated_ = animated;
     lastTransition_.reset();
@@ -169,6 +188,8 @@ void NavigationController::change(std::vector<std::shared_ptr<ViewController>> s
             t->oldTop->beginAppearanceTransition(false, animated);
         if (t->newTop)
             t->newTop->beginAppearanceTransition(true, animated);
+    } else if (t->oldTopDisappears) {
+        t->oldTop->beginAppearanceTransition(false, animated);
     }
     installTopView(appearance() != Appearance::disappeared);
     transition_ = std::move(t);
@@ -210,6 +231,8 @@ void NavigationController::finishTransition(bool completed) {
             t->oldTop->endAppearanceTransition();
         if (t->newTop)
             t->newTop->endAppearanceTransition();
+    } else if (t->oldTopDisappears) {
+        t->oldTop->endAppearanceTransition();
     }
     if (t->interactive && !completed) {
         t->oldTop->didMove(this);

@@ -175,6 +175,9 @@ struct ModalTransition {
             }
             presented->beingPresented_ = false;
             controller->presentationTransitionDidEnd(completed);
+            // Over before the appearance ends, so that what appears may present in turn.
+            context->transitionCoordinator_.reset();
+            presented->transitionCoordinator_.reset();
             if (completed) {
                 presented->endAppearanceTransition();
                 if (removesPresenter) {
@@ -193,8 +196,6 @@ struct ModalTransition {
                 presented->presenting_ = nullptr;
                 presented->presentationController_.reset();
             }
-            context->transitionCoordinator_.reset();
-            presented->transitionCoordinator_.reset();
             coordinator->finish(!completed);
             if (completed && completion)
                 completion();

@@ -166,4 +166,24 @@ TEST_F(PresentationTest, DismissWithNothingPresentedRunsTheCompletion) {
     EXPECT_TRUE(ran);
 }
 
+TEST_F(PresentationTest, WhatAppearsAsAPresentationEndsMayPresentInTurn) {
+    // Holds what it must show until it is on screen, as a screen with a pending alert does.
+    struct Holding : ViewController {
+        void viewDidAppear(bool) override {
+            present(dialog, true, [this] { shown = true; });
+        }
+        ViewControllerPtr dialog = ViewController::create();
+        bool shown = false;
+    };
+    platform::Console::beginCapture();
+    auto holding = std::make_shared<Holding>();
+    host_->present(holding, true);
+    time_.advance(kModalTransitionDuration);
+    EXPECT_EQ(holding->presentedViewController(), holding->dialog);
+    time_.advance(kModalTransitionDuration);
+    EXPECT_TRUE(holding->shown);
+    EXPECT_TRUE(holding->dialog->view()->window());
+    EXPECT_EQ(platform::Console::endCapture(), "");
+}
+
 } // namespace

@@ -130,6 +130,8 @@ private:
 
     /// Lets a container put its children's views in place before its appearance reaches them.
     virtual void prepareChildrenForAppearance() {}
+    /// Lets a container bring in line a child that joined while this one's appearance changed.
+    virtual void appearanceTransitionDidEnd() {}
 
     ViewController* presentationContext(ModalPresentationStyle style);
     void forwardAppearance(bool begin, bool isAppearing, bool animated);
