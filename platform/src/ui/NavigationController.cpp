@@ -15,6 +15,7 @@ struct NavigationController::StackTransition {
     std::shared_ptr<ViewController> newTop;
     bool appearance = false;       // whether the tops got appearance calls
     bool oldTopDisappears = false; // the old top was caught in this one's own appearance change
+    bool animated = false;
     bool interactive = false;
 };
 
@@ -54,8 +55,10 @@ void NavigationController::loadView() {
     installTopView(false);
 }
 
-// The top controller's view sits under the bar; the others' views are off screen. The top's
-// view is loaded only once the navigation controller is (being) shown.
+// The top controller's view sits under the bar; the others' views are off screen, but for
+// those of leaving controllers while the animated change that removes them runs. The top's view
+// is loaded only once the navigation controller is (being) shown. An arriving top slides in
+// over a leaving one; a top that was already in the stack is uncovered by it.
 void NavigationController::installTopView(bool load) {
     const auto& view = viewIfLoaded();
     if (!view)
@@ -63,13 +66,31 @@ void NavigationController::installTopView(bool load) {
     auto top = topViewController();
     if (top && !top->isViewLoaded() && !load)
         top = nullptr;
-    for (const auto& child : children())
-        if (child != top && child->viewIfLoaded() &&
-            child->viewIfLoaded()->superview() == view.get())
-            child->viewIfLoaded()->removeFromSuperview();
+    const StackTransition* running = transition_.get();
+    auto staysForNow = [&](const ViewController* controller) {
+        return running && running->animated &&
+               std::any_of(running->leaving.begin(), running->leaving.end(),
+                           [&](const auto& leaving) { return leaving.get() == controller; });
+    };
+    std::vector<ViewPtr> gone;
+    for (const auto& subview : view->subviews())
+        if (ViewController* owner = subview->viewController();
+            owner && owner != top.get() && owner->parent_ == this && !staysForNow(owner))
+            gone.push_back(subview);
+    for (const auto& subview : gone)
+        subview->removeFromSuperview();
     if (top && top->view()->superview() != view.get()) {
         top->view()->setFrame(view->bounds());
-        view->insertSubview(top->view(), 0);
+        const bool arriving =
+            running && std::find(running->arriving.begin(), running->arriving.end(), top) !=
+                           running->arriving.end();
+        std::size_t at = 0;
+        if (arriving) {
+            const auto& subviews = view->subviews();
+            at = std::size_t(std::find(subviews.begin(), subviews.end(), navigationBar_) -
+                             subviews.begin());
+        }
+        view->insertSubview(top->view(), at);
     }
 }
 
@@ -161,6 +182,7 @@ void NavigationController::change(std::vector<std::shared_ptr<ViewController>> s
     t->oldTopDisappears = !t->appearance && t->oldTop && t->oldTop != t->newTop &&
                           (t->oldTop->appearance() == Appearance::appearing ||
                            t->oldTop->appearance() == Appearance::disappearing);
+    t->animated = animated;
 
     lastAnimated_ = animated;
     lastTransition_.reset();
@@ -191,15 +213,17 @@ void NavigationController::change(std::vector<std::shared_ptr<ViewController>> s
     } else if (t->oldTopDisappears) {
         t->oldTop->beginAppearanceTransition(false, animated);
     }
-    installTopView(appearance() != Appearance::disappeared);
+    StackTransition* pending = t.get();
     transition_ = std::move(t);
+    installTopView(appearance() != Appearance::disappeared);
+    if (transition_.get() != pending)
+        return; // a change made from a loading view has ended this one
 
     if (!animated) {
         finishTransition(true);
         return;
     }
     std::weak_ptr<ViewController> weak = weak_from_this();
-    StackTransition* pending = transition_.get();
     MainLoop::main().asyncAfter(kTransitionDuration, [weak, pending] {
         auto self = std::static_pointer_cast<NavigationController>(weak.lock());
         if (self && self->transition_.get() == pending)
@@ -238,6 +262,7 @@ void NavigationController::finishTransition(bool completed) {
         t->oldTop->didMove(this);
         return;
     }
+    installTopView(appearance() != Appearance::disappeared);
     for (auto& controller : t->leaving)
         if (controller->parent_ == this) {
             controller->parent_ = nullptr;

@@ -17,7 +17,8 @@ namespace platform::ui {
 /// get their disappear and appear calls. A top controller that arrives while the navigation
 /// controller itself is appearing appears when that appearance ends. An animated change ends on
 /// the clock after kTransitionDuration; a change made while another is under way first ends
-/// that one.
+/// that one. The view holds the bar and the top controller's view only, but for the views of
+/// leaving controllers while the animated change that removes them runs.
 class NavigationController : public ViewController {
 public:
     static constexpr double kTransitionDuration = 0.35;
