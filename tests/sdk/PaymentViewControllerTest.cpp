@@ -408,5 +408,23 @@ TEST_F(PaymentViewControllerTest, AFirstPageThatFailsWhileTheSheetSlidesUpShowsI
     EXPECT_FALSE(screen->customView()->loading()->isHidden()) << "over the page's loading view";
 }
 
+TEST_F(PaymentViewControllerTest, ASheetAskedForWhileTheLastSlidesDownShowsOnceItHasGone) {
+    auto last = makeSheet();
+    present(last);
+    platform::Console::beginCapture();
+    root_->dismiss(true);
+
+    auto next = makeSheet();
+    bool presented = false;
+    root_->present(next, true, [&] { presented = true; });
+    kit_.time().advance(0.4); // the slide-down
+    EXPECT_EQ(root_->presentedViewController(), next);
+    EXPECT_FALSE(last->view()->window());
+    kit_.time().advance(platform::ui::kModalTransitionDuration);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(testing::UIDriver().presentedController(), next);
+    EXPECT_EQ(platform::Console::endCapture(), "");
+}
+
 } // namespace
 } // namespace tessaline::flowtest
