@@ -8,15 +8,23 @@
 #include "foundation/identifiers/UserIdentifier.hpp"
 #include "foundation/persistence/DefaultStorage.hpp"
 #include "foundation/persistence/KeychainStorage.hpp"
+#include "screens/web_view/WebViewViewController.hpp"
 #include "sdk/ZembrioPayCore.hpp"
+#include "ui/generated/Localization.hpp"
 #include "ui/presentation/SlideUpPresentationController.hpp"
 #include "ui/presentation/SlideUpTransitioningDelegate.hpp"
 
 #include <platform/Console.hpp>
 #include <platform/Date.hpp>
 #include <platform/Process.hpp>
+#include <platform/ui/AlertController.hpp>
+#include <platform/ui/NavigationController.hpp>
+#include <platform/ui/PresentationController.hpp>
+#include <platform/web/WebView.hpp>
+#include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/TestScreens.hpp>
+#include <tessaline/testing/UIDriver.hpp>
 
 #include <cstdio>
 #include <memory>
@@ -364,6 +372,58 @@ TEST_F(PaymentViewControllerTest, AFlowThatStartsAtAnotherStepShowsItsFirstScree
     }
     EXPECT_TRUE(events_->all<InitCompletedAnalyticsEvent>().empty());
     EXPECT_FALSE(UsageStatus::shared().usage()) << "no first use recorded by the sheet";
+}
+
+TEST_F(PaymentViewControllerTest, AFirstPageThatFailsWhileTheSheetSlidesUpShowsItsAlertOnceItIsUp) {
+    const std::string page =
+        "http://127.0.0.1:" + std::to_string(testing::closedLoopbackPort()) + "/page";
+    kit_.server().on("POST", "checkout",
+                     testing::FakeServer::Answer{.body = R"({"next":"zembriopague://webview?url=)" +
+                                                         page +
+                                                         R"(","payload":{"checkoutToken":"ct-1",)"
+                                                         R"("deviceTrusted":false}})"});
+    auto sheet = PaymentViewController::create();
+    root_->present(sheet, true);
+
+    // The answer comes and the page fails while the sheet is still sliding up.
+    std::shared_ptr<WebViewViewController> screen;
+    ASSERT_TRUE(kit_.waitFor([&] {
+        auto flow = Core::navigator();
+        screen =
+            flow ? std::dynamic_pointer_cast<WebViewViewController>(
+                       flow->navigationCoordinator()->navigationController()->topViewController())
+                 : nullptr;
+        return screen && screen->isViewLoaded() && !screen->customView()->webview()->isLoading();
+    }));
+    testing::UIDriver driver;
+    EXPECT_TRUE(sheet->isBeingPresented());
+    EXPECT_FALSE(driver.visibleAlert());
+
+    kit_.time().advance(platform::ui::kModalTransitionDuration); // the sheet is up
+    EXPECT_EQ(screen->appearance(), platform::ui::ViewController::Appearance::appeared);
+    kit_.time().advance(platform::ui::kModalTransitionDuration); // the alert's own way in
+    auto alert = driver.visibleAlert();
+    ASSERT_TRUE(alert) << driver.dump();
+    EXPECT_EQ(alert->message(), Localization::errorGeneric());
+    EXPECT_FALSE(screen->customView()->loading()->isHidden()) << "over the page's loading view";
+}
+
+TEST_F(PaymentViewControllerTest, ASheetAskedForWhileTheLastSlidesDownShowsOnceItHasGone) {
+    auto last = makeSheet();
+    present(last);
+    platform::Console::beginCapture();
+    root_->dismiss(true);
+
+    auto next = makeSheet();
+    bool presented = false;
+    root_->present(next, true, [&] { presented = true; });
+    kit_.time().advance(0.4); // the slide-down
+    EXPECT_EQ(root_->presentedViewController(), next);
+    EXPECT_FALSE(last->view()->window());
+    kit_.time().advance(platform::ui::kModalTransitionDuration);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(testing::UIDriver().presentedController(), next);
+    EXPECT_EQ(platform::Console::endCapture(), "");
 }
 
 } // namespace

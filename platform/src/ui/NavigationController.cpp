@@ -13,7 +13,9 @@ struct NavigationController::StackTransition {
     std::vector<std::shared_ptr<ViewController>> arriving;
     std::shared_ptr<ViewController> oldTop;
     std::shared_ptr<ViewController> newTop;
-    bool appearance = false; // whether the tops got appearance calls
+    bool appearance = false;       // whether the tops got appearance calls
+    bool oldTopDisappears = false; // the old top was caught in this one's own appearance change
+    bool animated = false;
     bool interactive = false;
 };
 
@@ -53,8 +55,10 @@ void NavigationController::loadView() {
     installTopView(false);
 }
 
-// The top controller's view sits under the bar; the others' views are off screen. The top's
-// view is loaded only once the navigation controller is (being) shown.
+// The top controller's view sits under the bar; the others' views are off screen, but for
+// those of leaving controllers while the animated change that removes them runs. The top's view
+// is loaded only once the navigation controller is (being) shown. An arriving top slides in
+// over a leaving one; a top that was already in the stack is uncovered by it.
 void NavigationController::installTopView(bool load) {
     const auto& view = viewIfLoaded();
     if (!view)
@@ -62,14 +66,45 @@ void NavigationController::installTopView(bool load) {
     auto top = topViewController();
     if (top && !top->isViewLoaded() && !load)
         top = nullptr;
-    for (const auto& child : children())
-        if (child != top && child->viewIfLoaded() &&
-            child->viewIfLoaded()->superview() == view.get())
-            child->viewIfLoaded()->removeFromSuperview();
+    const StackTransition* running = transition_.get();
+    auto staysForNow = [&](const ViewController* controller) {
+        return running && running->animated &&
+               std::any_of(running->leaving.begin(), running->leaving.end(),
+                           [&](const auto& leaving) { return leaving.get() == controller; });
+    };
+    std::vector<ViewPtr> gone;
+    for (const auto& subview : view->subviews())
+        if (ViewController* owner = subview->viewController();
+            owner && owner != top.get() && owner->parent_ == this && !staysForNow(owner))
+            gone.push_back(subview);
+    for (const auto& subview : gone)
+        subview->removeFromSuperview();
     if (top && top->view()->superview() != view.get()) {
         top->view()->setFrame(view->bounds());
-        view->insertSubview(top->view(), 0);
+        const bool arriving =
+            running && std::find(running->arriving.begin(), running->arriving.end(), top) !=
+                           running->arriving.end();
+        std::size_t at = 0;
+        if (arriving) {
+            const auto& subviews = view->subviews();
+            at = std::size_t(std::find(subviews.begin(), subviews.end(), navigationBar_) -
+                             subviews.begin());
+        }
+        view->insertSubview(top->view(), at);
     }
+}
+
+// A top controller that arrived while this one was appearing comes on screen with it.
+void NavigationController::appearanceTransitionDidEnd() {
+    if (appearance() != Appearance::appeared || (transition_ && transition_->interactive))
+        return;
+    auto top = topViewController();
+    const auto& view = viewIfLoaded();
+    if (!top || !view || top->appearance() != Appearance::disappeared || !top->viewIfLoaded() ||
+        !top->viewIfLoaded()->isDescendant(*view))
+        return;
+    top->beginAppearanceTransition(true, animatedAppearance_);
+    top->endAppearanceTransition();
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller,
@@ -142,6 +177,12 @@ void NavigationController::change(std::vector<std::shared_ptr<ViewController>> s
     t->newTop = stack.empty() ? nullptr : stack.back();
     t->appearance =
         isViewLoaded() && appearance() == Appearance::appeared && t->oldTop != t->newTop;
+    // An old top caught in this controller's own appearing or disappearing leaves that change:
+    // it goes off screen with this one.
+    t->oldTopDisappears = !t->appearance && t->oldTop && t->oldTop != t->newTop &&
+                          (t->oldTop->appearance() == Appearance::appearing ||
+                           t->oldTop->appearance() == Appearance::disappearing);
+    t->animated = animated;
 
     lastAnimated_ = animated;
     lastTransition_.reset();
@@ -169,16 +210,20 @@ void NavigationController::change(std::vector<std::shared_ptr<ViewController>> s
             t->oldTop->beginAppearanceTransition(false, animated);
         if (t->newTop)
             t->newTop->beginAppearanceTransition(true, animated);
+    } else if (t->oldTopDisappears) {
+        t->oldTop->beginAppearanceTransition(false, animated);
     }
-    installTopView(appearance() != Appearance::disappeared);
+    StackTransition* pending = t.get();
     transition_ = std::move(t);
+    installTopView(appearance() != Appearance::disappeared);
+    if (transition_.get() != pending)
+        return; // a change made from a loading view has ended this one
 
     if (!animated) {
         finishTransition(true);
         return;
     }
     std::weak_ptr<ViewController> weak = weak_from_this();
-    StackTransition* pending = transition_.get();
     MainLoop::main().asyncAfter(kTransitionDuration, [weak, pending] {
         auto self = std::static_pointer_cast<NavigationController>(weak.lock());
         if (self && self->transition_.get() == pending)
@@ -210,11 +255,14 @@ void NavigationController::finishTransition(bool completed) {
             t->oldTop->endAppearanceTransition();
         if (t->newTop)
             t->newTop->endAppearanceTransition();
+    } else if (t->oldTopDisappears) {
+        t->oldTop->endAppearanceTransition();
     }
     if (t->interactive && !completed) {
         t->oldTop->didMove(this);
         return;
     }
+    installTopView(appearance() != Appearance::disappeared);
     for (auto& controller : t->leaving)
         if (controller->parent_ == this) {
             controller->parent_ = nullptr;

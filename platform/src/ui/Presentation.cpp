@@ -113,6 +113,20 @@ struct ModalTransition {
             Console::print("Refused to present from a controller that no shared_ptr owns.");
             return;
         }
+        if (context->presented_ && context->presented_->beingDismissed_ &&
+            context->transitionCoordinator_) {
+            // What is presented there is on its way out: present once it has gone (and its
+            // dismissal's own completion has run), as a dismissal asked meanwhile waits.
+            context->transitionCoordinator_->animateAlongsideTransition(
+                nullptr, [weakSource = source.weak_from_this(), presented, animated,
+                          completion = std::move(completion)](TransitionCoordinator&) {
+                    MainLoop::main().async([weakSource, presented, animated, completion] {
+                        if (auto again = weakSource.lock())
+                            ModalTransition::present(*again, presented, animated, completion);
+                    });
+                });
+            return;
+        }
         if (context->presented_ || context->transitionCoordinator_) {
             Console::print("Refused to present: the presenting controller is already "
                            "presenting or in a transition.");
@@ -175,6 +189,9 @@ struct ModalTransition {
             }
             presented->beingPresented_ = false;
             controller->presentationTransitionDidEnd(completed);
+            // Over before the appearance ends, so that what appears may present in turn.
+            context->transitionCoordinator_.reset();
+            presented->transitionCoordinator_.reset();
             if (completed) {
                 presented->endAppearanceTransition();
                 if (removesPresenter) {
@@ -193,8 +210,6 @@ struct ModalTransition {
                 presented->presenting_ = nullptr;
                 presented->presentationController_.reset();
             }
-            context->transitionCoordinator_.reset();
-            presented->transitionCoordinator_.reset();
             coordinator->finish(!completed);
             if (completed && completion)
                 completion();

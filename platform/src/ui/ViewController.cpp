@@ -85,6 +85,7 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
 }
 
 void ViewController::endAppearanceTransition() {
+    auto keep = weak_from_this().lock();
     if (appearance_ == Appearance::appearing) {
         appearance_ = Appearance::appeared;
         viewDidAppear(animatedAppearance_);
@@ -95,6 +96,7 @@ void ViewController::endAppearanceTransition() {
         return;
     }
     forwardAppearance(false, false, animatedAppearance_);
+    appearanceTransitionDidEnd();
 }
 
 // Children follow their parent's appearance while their views are inside the parent's view.

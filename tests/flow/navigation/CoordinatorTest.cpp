@@ -1,5 +1,7 @@
 #include "support/SheetTestSupport.hpp"
 
+#include "flow/navigation/ShownScreens.hpp"
+
 #include "ui/navigation/CloseBarButton.hpp"
 
 #include <tessaline/testing/UIDriver.hpp>
@@ -28,9 +30,12 @@ TEST_F(CoordinatorTest, TheFirstScreenGetsTheRootAsParentAndIsItsOnlyEntry) {
 
 TEST_F(CoordinatorTest, AScreenPushedFromAnotherHasItAsParentButIsKeptByTheRoot) {
     auto a = pushScreen();
+    nameScreen(*a, "A");
     auto b = ScreenCoordinator::make();
+    nameScreen(*b, "B");
     a->push(Presentable(b), true);
     time_.advance(platform::ui::NavigationController::kTransitionDuration);
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"B"});
 
     EXPECT_EQ(b->parentCoordinator(), a);
     EXPECT_EQ(root_->coordinator(*b->rootViewController()), b);
@@ -45,6 +50,7 @@ TEST_F(CoordinatorTest, AScreenPushedFromAnotherHasItAsParentButIsKeptByTheRoot)
     EXPECT_TRUE(navigation_->lastStackChangeAnimated()) << "the sheet always pops animated";
     time_.advance(platform::ui::NavigationController::kTransitionDuration);
     EXPECT_EQ(stack(), std::vector<const ViewController*>{a->rootViewController().get()});
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"A"});
     EXPECT_EQ(root_->coordinatorForViewController().count(bController), 0u);
     EXPECT_TRUE(weakB.expired());
 }
@@ -69,6 +75,7 @@ TEST_F(CoordinatorTest, ChangeRootLeavesOnlyTheNewScreenWithTheRootAsParent) {
     auto b = ScreenCoordinator::make();
     a->push(Presentable(b), false);
     auto c = ScreenCoordinator::make();
+    nameScreen(*c, "C");
     b->push(Presentable(c), false);
     time_.runUntilIdle();
     ASSERT_EQ(stack().size(), 3u);
@@ -76,10 +83,12 @@ TEST_F(CoordinatorTest, ChangeRootLeavesOnlyTheNewScreenWithTheRootAsParent) {
     a.reset(), b.reset(), c.reset();
 
     auto d = ScreenCoordinator::make();
+    nameScreen(*d, "D");
     root_->changeRoot(d, false);
     time_.runUntilIdle();
 
     EXPECT_EQ(stack(), std::vector<const ViewController*>{d->rootViewController().get()});
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"D"});
     EXPECT_EQ(d->parentCoordinator(), root_);
     EXPECT_EQ(root_->coordinatorForViewController().size(), 1u);
     for (const auto& weak : old)
@@ -127,9 +136,11 @@ TEST_F(CoordinatorTest, PopLastLeavesASingleScreenInPlace) {
 
 TEST_F(CoordinatorTest, PopToRemovesTheScreensAboveAfterDismissingTheirDialogs) {
     auto a = pushScreen();
+    nameScreen(*a, "A");
     auto b = ScreenCoordinator::make();
     a->push(Presentable(b), false);
     auto c = ScreenCoordinator::make();
+    nameScreen(*c, "C");
     b->push(Presentable(c), false);
     time_.runUntilIdle();
     // The top screen opens a dialog backed by a coordinator.
@@ -148,6 +159,7 @@ TEST_F(CoordinatorTest, PopToRemovesTheScreensAboveAfterDismissingTheirDialogs) 
     time_.runUntilIdle();
     EXPECT_EQ(navigation_->presentedViewController(), nullptr);
     time_.advance(platform::ui::NavigationController::kTransitionDuration);
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"A"});
     for (const auto& weak : gone)
         EXPECT_TRUE(weak.expired());
     EXPECT_EQ(root_->coordinatorForViewController().size(), 1u);
@@ -155,7 +167,9 @@ TEST_F(CoordinatorTest, PopToRemovesTheScreensAboveAfterDismissingTheirDialogs) 
 
 TEST_F(CoordinatorTest, PopToAndPopToRootIgnoreWhatIsNotOnTheStack) {
     auto a = pushScreen();
+    nameScreen(*a, "A");
     auto b = ScreenCoordinator::make();
+    nameScreen(*b, "B");
     a->push(Presentable(b), false);
     time_.runUntilIdle();
 
@@ -165,6 +179,7 @@ TEST_F(CoordinatorTest, PopToAndPopToRootIgnoreWhatIsNotOnTheStack) {
 
     root_->popToRoot(false);
     EXPECT_EQ(stack(), std::vector<const ViewController*>{a->rootViewController().get()});
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"A"});
     EXPECT_FALSE(navigation_->lastStackChangeAnimated());
     EXPECT_EQ(b->parentCoordinator(), nullptr);
 }
@@ -366,10 +381,13 @@ TEST_F(CoordinatorTest, AControllerPoppedByOtherMeansGivesUpItsCoordinator) {
     auto a = pushScreen();
     auto b = ScreenCoordinator::make();
     a->push(Presentable(b), false);
+    nameScreen(*a, "A");
+    nameScreen(*b, "B");
     std::weak_ptr<Coordinator> weakB = b;
     b.reset();
 
     navigation_->popViewController(false);
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"A"});
     EXPECT_TRUE(weakB.expired());
     EXPECT_EQ(root_->coordinatorForViewController().size(), 1u);
 }

@@ -1,5 +1,7 @@
 #include "support/SheetTestSupport.hpp"
 
+#include "flow/navigation/ShownScreens.hpp"
+
 #include "flow/navigation/ViewController+NavBar.hpp"
 #include "ui/navigation/CloseBarButton.hpp"
 #include "ui/navigation/NavigationController+PushAsPop.hpp"
@@ -25,7 +27,9 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         a_ = pushScreen();
+        nameScreen(*a_, "A");
         b_ = ScreenCoordinator::make();
+        nameScreen(*b_, "B");
         b_->rootViewController()->navigationItem().setRightBarButtonItem(
             BarButtonItem::create("Ajuda"));
         a_->push(Presentable(b_), false);
@@ -98,10 +102,14 @@ TEST_F(NavBarTest, TheBackArrowGoesOnlyWhereNoLeftItemExists) {
 
 TEST_F(NavBarTest, TheBackArrowPopsTheTopScreenOnceAnimated) {
     testing::UIDriver driver;
+    ASSERT_EQ(shownScreens(), std::vector<std::string>{"B"});
     ASSERT_TRUE(driver.tap(*b_->rootViewController()->navigationItem().leftBarButtonItem()));
     EXPECT_TRUE(navigation_->lastStackChangeAnimated());
+    EXPECT_EQ(shownScreens(), (std::vector<std::string>{"A", "B"}))
+        << "the screen slides away over the one below";
     time_.advance(NavigationController::kTransitionDuration);
     EXPECT_EQ(stack(), std::vector<const ViewController*>{a_->rootViewController().get()});
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"A"}) << driver.dump();
 
     ASSERT_TRUE(driver.tap(*a_->rootViewController()->navigationItem().leftBarButtonItem()));
     time_.advance(NavigationController::kTransitionDuration);
@@ -112,6 +120,7 @@ TEST_F(NavBarTest, AnyScreensArrowPopsTheTopScreen) {
     backNavigation(*a_->rootViewController());
     time_.advance(NavigationController::kTransitionDuration);
     EXPECT_EQ(stack(), std::vector<const ViewController*>{a_->rootViewController().get()});
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"A"});
 
     Core::setNavigator(nullptr);
     backNavigation(*a_->rootViewController()); // without a flow: nothing

@@ -1,5 +1,7 @@
 #include "support/SheetTestSupport.hpp"
 
+#include "flow/navigation/ShownScreens.hpp"
+
 #include "foundation/identifiers/UsageStatus.hpp"
 #include "foundation/persistence/DefaultStorage.hpp"
 #include "ui/navigation/ZembrioNavigationView.hpp"
@@ -42,7 +44,9 @@ protected:
 
 TEST_F(SlidableControllersTest, TheEdgeSwipeFollowsTheScreenThatIsShown) {
     auto a = show(false);
+    nameScreen(*a, "A");
     auto b = show(true);
+    nameScreen(*b, "B");
     EXPECT_FALSE(navigation_->interactivePopGestureRecognizer()->isEnabled());
     EXPECT_GE(b->screen().configuredNavBar, 1);
     EXPECT_TRUE(navigation_->enableSwipeBackGesture());
@@ -50,6 +54,7 @@ TEST_F(SlidableControllersTest, TheEdgeSwipeFollowsTheScreenThatIsShown) {
     ASSERT_TRUE(driver_.edgeSwipe(RectEdge::left));
     time_.advance(NavigationController::kTransitionDuration);
     EXPECT_EQ(stack(), std::vector<const ViewController*>{a->rootViewController().get()});
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"A"});
     EXPECT_FALSE(navigation_->enableSwipeBackGesture()) << "the first screen's setting is back";
 
     EXPECT_FALSE(driver_.edgeSwipe(RectEdge::left)) << "no swipe is attached";
@@ -73,13 +78,17 @@ TEST_F(SlidableControllersTest, OnlyTheEndOfASwipePopsAndItPopsOneScreen) {
 }
 
 TEST_F(SlidableControllersTest, TheBarsBackRequestPopsOneScreenThroughTheTree) {
-    show(false);
-    std::weak_ptr<Coordinator> top = show(false);
+    nameScreen(*show(false), "A");
+    auto shown = show(false);
+    nameScreen(*shown, "B");
+    std::weak_ptr<Coordinator> top = shown;
+    shown.reset();
     auto& bar = navigation_->navigationBar();
 
     EXPECT_TRUE(navigation_->navigationBarShouldPop(bar, *bar.topItem()));
     time_.advance(NavigationController::kTransitionDuration);
     EXPECT_EQ(stack().size(), 1u);
+    EXPECT_EQ(shownScreens(), std::vector<std::string>{"A"});
     EXPECT_TRUE(top.expired());
 }
 

@@ -3,6 +3,9 @@
 #include <platform/ui/NavigationController.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using namespace platform::ui;
@@ -28,6 +31,15 @@ protected:
         navigation_->pushViewController(second_, false);
         Application::shared().setRootViewController(navigation_);
         take(log_);
+    }
+
+    /// The controllers whose views are in the navigation controller's content, back to front.
+    std::vector<const ViewController*> content() const {
+        std::vector<const ViewController*> shown;
+        for (const auto& view : navigation_->view()->subviews())
+            if (view->viewController())
+                shown.push_back(view->viewController());
+        return shown;
     }
 
     std::shared_ptr<Log> log_ = std::make_shared<Log>();
@@ -122,6 +134,83 @@ TEST_F(NavigationControllerTest, ChangeDuringAnAnimatedChangeEndsThatOneFirst) {
     EXPECT_EQ(first_->appearance(), ViewController::Appearance::appeared);
     time_.advance(1); // the first change's timer finds nothing left to do
     EXPECT_EQ(first_->appearance(), ViewController::Appearance::appeared);
+}
+
+TEST_F(NavigationControllerTest, EveryChangeLeavesOnlyTheTopsViewInTheContent) {
+    auto third = std::make_shared<Screen>("third", log_);
+    auto fresh = std::make_shared<Screen>("fresh", log_);
+    navigation_->pushViewController(third, false);
+    take(log_);
+    const std::vector<ViewControllerPtr> stack{first_, second_, third};
+
+    struct Case {
+        const char* name;
+        std::function<void(bool animated)> change;
+        std::vector<const ViewController*> stackAfter;
+    };
+    const Case cases[] = {
+        {"back",
+         [&](bool animated) { navigation_->popViewController(animated); },
+         {first_.get(), second_.get()}},
+        {"to the root",
+         [&](bool animated) { navigation_->popToRootViewController(animated); },
+         {first_.get()}},
+        {"to a controller",
+         [&](bool animated) { navigation_->popToViewController(*second_, animated); },
+         {first_.get(), second_.get()}},
+        {"stack replaced",
+         [&](bool animated) { navigation_->setViewControllers({fresh}, animated); },
+         {fresh.get()}},
+        {"stack replaced, keeping the root",
+         [&](bool animated) { navigation_->setViewControllers({first_}, animated); },
+         {first_.get()}},
+    };
+    for (const auto& c : cases)
+        for (bool animated : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (animated ? ", animated" : ""));
+            navigation_->setViewControllers(stack, false);
+            take(log_);
+            ASSERT_EQ(content(), std::vector<const ViewController*>{third.get()});
+
+            c.change(animated);
+            const ViewController* top = c.stackAfter.back();
+            if (animated) {
+                // A top from the stack is uncovered by the leaving view; a new one slides over it.
+                const auto during = top == fresh.get()
+                                        ? std::vector<const ViewController*>{third.get(), top}
+                                        : std::vector<const ViewController*>{top, third.get()};
+                EXPECT_EQ(content(), during) << "the leaving view stays until the change ends";
+                time_.advance(NavigationController::kTransitionDuration);
+            }
+            EXPECT_EQ(content(), std::vector<const ViewController*>{top});
+            std::vector<const ViewController*> after;
+            for (const auto& controller : navigation_->viewControllers())
+                after.push_back(controller.get());
+            EXPECT_EQ(after, c.stackAfter);
+            const auto log = take(log_);
+            for (const char* call : {"third.viewWillDisappear", "third.viewDidDisappear"})
+                EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                        [&](const auto& line) { return line.starts_with(call); }),
+                          1)
+                    << call;
+            for (const auto& line : log)
+                EXPECT_FALSE(line.starts_with("second.viewWillDisappear") ||
+                             line.starts_with("first.viewWillDisappear"))
+                    << line;
+            EXPECT_EQ(third->appearance(), ViewController::Appearance::disappeared);
+            EXPECT_EQ(navigation_->viewControllers().back()->appearance(),
+                      ViewController::Appearance::appeared);
+        }
+}
+
+TEST_F(NavigationControllerTest, ACompletedSwipeTakesThePoppedViewAway) {
+    ASSERT_TRUE(driver_.edgeSwipe(RectEdge::left, UIDriver::SwipeEnd::stillMoving));
+    EXPECT_EQ(content(), (std::vector<const ViewController*>{first_.get(), second_.get()}))
+        << "the screen below shows under the one being swiped away";
+
+    navigation_->interactivePopGestureRecognizer()->setState(GestureRecognizer::State::ended);
+    EXPECT_EQ(content(), std::vector<const ViewController*>{first_.get()});
+    EXPECT_FALSE(second_->view()->window());
 }
 
 } // namespace

@@ -166,4 +166,54 @@ TEST_F(PresentationTest, DismissWithNothingPresentedRunsTheCompletion) {
     EXPECT_TRUE(ran);
 }
 
+TEST_F(PresentationTest, APresentationAskedWhileTheLastSheetSlidesDownStartsWhenItHasGone) {
+    platform::Console::beginCapture();
+    host_->present(sheetController_, false);
+    time_.runUntilIdle();
+    take(log_);
+
+    host_->dismiss(true, [log = log_] { log->push_back("dismissed"); });
+    auto next = ViewController::create();
+    host_->present(next, true, [log = log_] { log->push_back("next presented"); });
+    EXPECT_EQ(host_->presentedViewController(), sheetController_) << "still sliding down";
+    EXPECT_FALSE(next->isViewLoaded());
+
+    time_.advance(0.4);
+    EXPECT_EQ(take(log_), (Log{"dismissal didEnd", "alongside dismissal done", "dismissed"}));
+    EXPECT_EQ(host_->presentedViewController(), next) << "begun once the sheet has gone";
+    EXPECT_TRUE(next->view()->window());
+    time_.advance(kModalTransitionDuration);
+    EXPECT_EQ(take(log_), Log{"next presented"});
+    EXPECT_EQ(platform::Console::endCapture(), "");
+
+    // A controller that really presents still refuses a second presentation.
+    platform::Console::beginCapture();
+    bool ran = false;
+    host_->present(ViewController::create(), false, [&] { ran = true; });
+    time_.runUntilIdle();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(host_->presentedViewController(), next);
+    EXPECT_NE(platform::Console::endCapture().find("Refused to present"), std::string::npos);
+}
+
+TEST_F(PresentationTest, WhatAppearsAsAPresentationEndsMayPresentInTurn) {
+    // Holds what it must show until it is on screen, as a screen with a pending alert does.
+    struct Holding : ViewController {
+        void viewDidAppear(bool) override {
+            present(dialog, true, [this] { shown = true; });
+        }
+        ViewControllerPtr dialog = ViewController::create();
+        bool shown = false;
+    };
+    platform::Console::beginCapture();
+    auto holding = std::make_shared<Holding>();
+    host_->present(holding, true);
+    time_.advance(kModalTransitionDuration);
+    EXPECT_EQ(holding->presentedViewController(), holding->dialog);
+    time_.advance(kModalTransitionDuration);
+    EXPECT_TRUE(holding->shown);
+    EXPECT_TRUE(holding->dialog->view()->window());
+    EXPECT_EQ(platform::Console::endCapture(), "");
+}
+
 } // namespace

@@ -159,4 +159,91 @@ TEST_F(LifecycleTest, OverCurrentContextKeepsThePresenterOnScreen) {
     EXPECT_EQ(root->presentedViewController(), dialog);
 }
 
+/// The calls of one controller's appearance in the log, without its name.
+Log appearanceCalls(const Log& log, const std::string& name) {
+    Log calls;
+    for (const auto& line : log)
+        if (line.starts_with(name + ".view") && !line.starts_with(name + ".viewDidLoad"))
+            calls.push_back(line.substr(name.size() + 1));
+    return calls;
+}
+
+TEST_F(LifecycleTest, ATopArrivingWhileItsNavigationControllerIsPresentedAppearsWhenThatEnds) {
+    auto root = make("root");
+    Application::shared().setRootViewController(root);
+    struct Case {
+        const char* name;
+        bool firstScreen; // whether the stack held a screen when the presentation began
+        std::function<void(NavigationController&, ViewControllerPtr)> arrive;
+    };
+    const Case cases[] = {
+        {"root of an empty stack", false,
+         [](NavigationController& nav, ViewControllerPtr c) { nav.setViewControllers({c}, true); }},
+        {"pushed, animated", true,
+         [](NavigationController& nav, ViewControllerPtr c) { nav.pushViewController(c, true); }},
+        {"pushed at once", true,
+         [](NavigationController& nav, ViewControllerPtr c) { nav.pushViewController(c, false); }},
+        {"replacing the stack", true,
+         [](NavigationController& nav, ViewControllerPtr c) {
+             nav.setViewControllers({c}, false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = make("B");
+        auto nav = c.firstScreen ? make<NavigationController>("nav", b)
+                                 : make<NavigationController>("nav");
+        root->present(nav, true);
+        time_.advance(0.1); // the presentation slides up
+        auto arriving = make("C");
+        c.arrive(*nav, arriving);
+        EXPECT_EQ(appearanceCalls(*log_, "C"), Log{});
+
+        time_.advance(kModalTransitionDuration - 0.1);
+        EXPECT_EQ(nav->appearance(), ViewController::Appearance::appeared);
+        EXPECT_EQ(appearanceCalls(*log_, "C"),
+                  (Log{"viewWillAppear(animated)", "viewDidAppear(animated)"}));
+        EXPECT_EQ(arriving->appearance(), ViewController::Appearance::appeared);
+        EXPECT_EQ(b->appearance(), ViewController::Appearance::disappeared);
+        if (c.firstScreen) {
+            const auto calls = appearanceCalls(*log_, "B");
+            ASSERT_EQ(calls.size(), 3u);
+            EXPECT_EQ(calls[0], "viewWillAppear(animated)");
+            EXPECT_TRUE(calls[1].starts_with("viewWillDisappear"));
+            EXPECT_TRUE(calls[2].starts_with("viewDidDisappear"));
+        }
+        time_.advance(1); // any stack change ends
+        EXPECT_EQ(appearanceCalls(take(log_), "C"),
+                  (Log{"viewWillAppear(animated)", "viewDidAppear(animated)"}))
+            << "once";
+
+        root->dismiss(false);
+        time_.runUntilIdle();
+        take(log_);
+    }
+}
+
+TEST_F(LifecycleTest, ATopPoppedBeforeItsNavigationControllersPresentationEndsNeverAppears) {
+    auto root = make("root");
+    Application::shared().setRootViewController(root);
+    auto b = make("B");
+    auto nav = make<NavigationController>("nav", b);
+    root->present(nav, true);
+    time_.advance(0.1);
+
+    auto gone = make("C");
+    nav->pushViewController(gone, true);
+    time_.advance(0.1);
+    nav->popViewController(true);
+    time_.advance(1);
+
+    const auto log = take(log_);
+    EXPECT_EQ(appearanceCalls(log, "C"), Log{});
+    EXPECT_EQ(gone->appearance(), ViewController::Appearance::disappeared);
+    EXPECT_EQ(b->appearance(), ViewController::Appearance::appeared) << "the top again";
+    const auto calls = appearanceCalls(log, "B");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "viewDidAppear(animated)");
+}
+
 } // namespace

@@ -14,8 +14,11 @@ namespace platform::ui {
 /// stack (push, pop, set) is one transition: the controllers that leave get willMove(nullptr)
 /// at its start and didMove(nullptr) at its end, those that arrive willMove(this) and
 /// didMove(this); while the navigation controller is on screen the old and new top controllers
-/// get their disappear and appear calls. An animated change ends on the clock after
-/// kTransitionDuration; a change made while another is under way first ends that one.
+/// get their disappear and appear calls. A top controller that arrives while the navigation
+/// controller itself is appearing appears when that appearance ends. An animated change ends on
+/// the clock after kTransitionDuration; a change made while another is under way first ends
+/// that one. The view holds the bar and the top controller's view only, but for the views of
+/// leaving controllers while the animated change that removes them runs.
 class NavigationController : public ViewController {
 public:
     static constexpr double kTransitionDuration = 0.35;
@@ -73,6 +76,7 @@ private:
     void finishTransition(bool completed);
     void installTopView(bool load);
     void prepareChildrenForAppearance() override { installTopView(true); }
+    void appearanceTransitionDidEnd() override;
     void handleInteractivePop(GestureRecognizer& recognizer);
 
     std::shared_ptr<NavigationBar> navigationBar_;

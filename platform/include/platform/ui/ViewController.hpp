@@ -88,8 +88,10 @@ public:
     // Presentation.
     /// Presents the controller modally. Refused (with a console line, no completion) when the
     /// controller is already presented or contained, or the presenting context already presents
-    /// or is in a transition. The completion runs when the transition has ended: on the clock
-    /// after the transition's duration when animated, on the next main-loop turn otherwise.
+    /// or is in a transition. Asked while what the context presents is being dismissed, it
+    /// waits for that dismissal to end and is then asked again on the next main-loop turn. The
+    /// completion runs when the transition has ended: on the clock after the transition's
+    /// duration when animated, on the next main-loop turn otherwise.
     void present(std::shared_ptr<ViewController> controller, bool animated,
                  std::function<void()> completion = nullptr);
     /// Dismisses what this controller (or an ancestor) presents, else this controller (or its
@@ -130,6 +132,8 @@ private:
 
     /// Lets a container put its children's views in place before its appearance reaches them.
     virtual void prepareChildrenForAppearance() {}
+    /// Lets a container bring in line a child that joined while this one's appearance changed.
+    virtual void appearanceTransitionDidEnd() {}
 
     ViewController* presentationContext(ModalPresentationStyle style);
     void forwardAppearance(bool begin, bool isAppearing, bool animated);
