@@ -274,7 +274,7 @@ void WebView::end() {
 std::vector<std::string> WebView::debugAttributes() const {
     std::vector<std::string> attributes;
     if (url_)
-        attributes.push_back("url=" + url_->absoluteString());
+        attributes.push_back("url=" + url_->redactedString());
     if (loading_)
         attributes.push_back("loading");
     return attributes;

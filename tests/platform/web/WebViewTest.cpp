@@ -88,20 +88,24 @@ TEST_F(WebViewTest, FinishesOnceTheDocumentArrivedWhateverItsStatus) {
     EXPECT_EQ(webView_->url(), address("gone"));
 }
 
-TEST_F(WebViewTest, TheDumpShowsTheAddressAndWhetherItIsLoading) {
+TEST_F(WebViewTest, TheDumpShowsTheAddressWithoutUserInfoOrQueryValuesAndWhetherItIsLoading) {
     server_.on("GET", "/help", Answer{.body = "ajuda"});
     auto root = platform::ui::ViewController::create();
     platform::ui::Application::shared().setRootViewController(root);
     root->view()->addSubview(webView_);
     tessaline::testing::UIDriver driver;
+    const auto port = std::to_string(server_.port());
+    const auto address = "http://ana:s3cret@127.0.0.1:" + port + "/help?token=abc123&page";
+    const auto shown = "WebView [url=http://127.0.0.1:" + port + "/help?token=…&page";
 
     EXPECT_NE(driver.dump().find("    WebView\n"), std::string::npos) << driver.dump();
-    webView_->load(URLRequest(address("help")));
-    EXPECT_NE(driver.dump().find("WebView [url=" + at("help") + ", loading]\n"), std::string::npos)
-        << driver.dump();
+    webView_->load(URLRequest(*URL::parse(address)));
+    EXPECT_NE(driver.dump().find(shown + ", loading]\n"), std::string::npos) << driver.dump();
     ASSERT_TRUE(settle());
-    EXPECT_NE(driver.dump().find("WebView [url=" + at("help") + "]\n"), std::string::npos)
-        << driver.dump();
+    const auto dump = driver.dump();
+    EXPECT_NE(dump.find(shown + "]\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("s3cret"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("abc123"), std::string::npos) << dump;
 }
 
 TEST_F(WebViewTest, FollowsRedirectsItselfAskingTheDelegateAboutEachHop) {
