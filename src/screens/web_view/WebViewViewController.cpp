@@ -105,7 +105,8 @@ bool WebViewViewController::followsStepLink(const platform::web::WebView& webVie
                                             const Step& step) const {
     if (endsOrRestartsTheFlow(step.module))
         return false;
-    const auto& page = webView.url();
+    // The page the buyer sees and tapped on, not one that may still be loading.
+    const auto& page = webView.committedURL();
     const auto& arguments = viewModel()->arguments();
     if (!page || !arguments || !Settings::isSecureAddress(*page))
         return false;
