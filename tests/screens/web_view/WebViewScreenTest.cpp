@@ -1,9 +1,13 @@
 #include "support/WebPageTestSupport.hpp"
 
+#include "foundation/logger/Log.hpp"
+
 #include <chrono>
 #include <future>
 
 #include <platform/net/URLRequest.hpp>
+#include <tessaline/LogDestination.hpp>
+#include <tessaline/ZembrioPayLogger.hpp>
 
 namespace tessaline::sheettest {
 namespace {
@@ -17,6 +21,27 @@ using tessaline::testing::FakeServer;
 std::string link(const std::string& href, const std::string& text) {
     return "<a href=\"" + href + "\">" + text + "</a>";
 }
+
+/// The kit's warnings, while it lives.
+class CapturedWarnings {
+public:
+    CapturedWarnings() { ZembrioPayLogger::shared().setDestinations({destination_}); }
+    ~CapturedWarnings() { resetLoggerForTesting(); }
+    CapturedWarnings(const CapturedWarnings&) = delete;
+    CapturedWarnings& operator=(const CapturedWarnings&) = delete;
+
+    std::vector<std::string>& lines() { return destination_->lines; }
+
+private:
+    struct Destination : LogDestination {
+        void log(const std::string& message, LogLevel level, LogLevel) override {
+            if (level == LogLevel::warning)
+                lines.push_back(message);
+        }
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<Destination> destination_ = std::make_shared<Destination>();
+};
 
 TEST_F(WebViewScreenTest, TheLoadingViewShowsUntilThePageArrivesThenThePage) {
     auto gate = std::make_shared<std::promise<void>>();
@@ -201,6 +226,62 @@ TEST_F(WebViewScreenTest, AStepLinkIsJudgedByThePageShownNotByThePageStillLoadin
         pages_.on("GET", "slow-kit", slow("Kit"));
         pages_.on("GET", "slow-elsewhere", slow("Outro"));
     }
+}
+
+TEST_F(WebViewScreenTest, AStepLinkTheFlowHasNoScreenForLeavesThePageWithOneWarning) {
+    // Steps the navigator cannot build, and whose failure would end the payment.
+    std::optional<tessaline::testing::ScreenRegistration> noProfileScreen;
+    noProfileScreen.emplace(ScreenKind::profile, nullptr);
+    struct Case {
+        const char* name;
+        std::string link;
+        std::string logged; // the link as the warning names it
+    };
+    const Case cases[] = {
+        {"an unknown module", "zembriopague://nothing?token=abc123",
+         "zembriopague://nothing?token=…"},
+        {"a module in the wrong case", "zembriopague://Finish?paymentData=abc123",
+         "zembriopague://Finish?paymentData=…"},
+        {"no module", "zembriopague://", "zembriopague://"},
+        {"an endpoint the module does not have", "zembriopague://card/nowhere",
+         "zembriopague://card/nowhere"},
+        {"a screen without a builder", "zembriopague://profile?from=abc123",
+         "zembriopague://profile?from=…"},
+    };
+    std::string links;
+    for (const auto& c : cases)
+        links += link(c.link, c.name);
+    pages_.on("GET", "page", page(links + link("zembriopague://card/list", "Meus cartões")));
+    auto screen = open(webviewStep(address("page")));
+    ASSERT_TRUE(screen);
+    auto webView = viewOf(*screen).webview();
+    const auto stack = navigation_->viewControllers();
+    CapturedWarnings warnings;
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.lines().clear();
+
+        ASSERT_TRUE(driver_.activateLink(c.name));
+        time_.advance(NavigationController::kTransitionDuration);
+
+        EXPECT_EQ(navigation_->viewControllers(), stack) << "the page stays";
+        EXPECT_FALSE(webView->isLoading());
+        EXPECT_TRUE(delegate_->calls.empty()) << "the flow goes on";
+        ASSERT_EQ(warnings.lines().size(), 1u);
+        EXPECT_NE(warnings.lines()[0].find(c.logged), std::string::npos) << warnings.lines()[0];
+        EXPECT_EQ(warnings.lines()[0].find("abc123"), std::string::npos) << warnings.lines()[0];
+    }
+    EXPECT_TRUE(screens_.builds().empty());
+
+    // A step the flow can show is still followed from the same page.
+    warnings.lines().clear();
+    ASSERT_TRUE(driver_.activateLink("Meus cartões"));
+    time_.advance(NavigationController::kTransitionDuration);
+    ASSERT_EQ(screens_.builds().size(), 1u);
+    EXPECT_EQ(screens_.builds()[0].kind, ScreenKind::listCards);
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u);
+    EXPECT_TRUE(warnings.lines().empty());
 }
 
 TEST_F(WebViewScreenTest, AStepWithoutAUsableUrlShowsTheMissingParameterAlertAndFetchesNothing) {
