@@ -11,6 +11,7 @@
 #include "foundation/step/StepParser.hpp"
 
 #include <platform/net/URLRequest.hpp>
+#include <platform/ui/NavigationController.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -107,6 +108,10 @@ void WebViewViewController::webViewDecidePolicyFor(platform::web::WebView& webVi
 bool WebViewViewController::followsStepLink(const platform::web::WebView& webView, const Step& step,
                                             const platform::URL& link) const {
     if (endsOrRestartsTheFlow(step.module) || !showsTheKitsOwnPage(webView))
+        return false;
+    // A second tap while the first one's screen slides in would open that screen twice.
+    if (const auto* navigation = navigationController();
+        navigation && navigation->topViewController().get() != this)
         return false;
     // A step the flow has no screen for would end the payment; the page stays instead.
     const auto navigator = Core::navigator();

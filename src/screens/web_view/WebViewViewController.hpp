@@ -13,11 +13,12 @@ namespace tessaline {
 
 /// The web-page screen: its loading view until the page has arrived, then the page. A tapped link
 /// to a step of the flow moves the flow there, but only from the kit's own secure pages (the web
-/// roots' hosts and the host of the address the screen opened, judged by the page shown, not by
-/// one still loading), never to the steps that end or restart the flow, and only to a step the
-/// navigator can build a screen for (any other is logged as a warning); any other tapped step
-/// link goes nowhere. Other links and every navigation that is not a tap load inside the page. A
-/// page that cannot be loaded shows the transport error's alert. Main thread only.
+/// roots' hosts and the host of the address the screen opened, judged by the page shown), never
+/// to the steps that end or restart the flow, only to a step the navigator can build a screen
+/// for (any other is logged as a warning) and only while the screen is the top of its stack, so
+/// a second tap does not open the step twice; any other tapped step link goes nowhere. Other
+/// links and every navigation that is not a tap load inside the page. A page that cannot be loaded
+/// shows the transport error's alert. Main thread only.
 class WebViewViewController : public ViewController<WebViewViewModel>,
                               public CustomViewController<WebViewView>,
                               public platform::web::WebNavigationDelegate {

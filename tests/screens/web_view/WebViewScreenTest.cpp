@@ -284,6 +284,28 @@ TEST_F(WebViewScreenTest, AStepLinkTheFlowHasNoScreenForLeavesThePageWithOneWarn
     EXPECT_TRUE(warnings.lines().empty());
 }
 
+TEST_F(WebViewScreenTest, AStepLinkTappedTwiceBeforeItsScreenHasSlidInOpensItOnce) {
+    const auto cards = *platform::URL::parse("zembriopague://card/list");
+    pages_.on("GET", "page", page(link(cards.absoluteString(), "Meus cartões")));
+    auto screen = open(webviewStep(address("page")));
+    ASSERT_TRUE(screen);
+
+    ASSERT_TRUE(driver_.activateLink("Meus cartões"));
+    // The second tap lands on the page as it slides away.
+    viewOf(*screen).webview()->simulateNavigation(NavigationType::linkActivated, cards);
+    time_.advance(NavigationController::kTransitionDuration);
+
+    EXPECT_EQ(screens_.builds().size(), 1u);
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u);
+
+    // Back on the page, its links steer the flow again.
+    ASSERT_TRUE(driver_.edgeSwipe(platform::ui::RectEdge::left));
+    time_.advance(NavigationController::kTransitionDuration);
+    ASSERT_TRUE(driver_.activateLink("Meus cartões"));
+    time_.advance(NavigationController::kTransitionDuration);
+    EXPECT_EQ(screens_.builds().size(), 2u);
+}
+
 TEST_F(WebViewScreenTest, AStepWithoutAUsableUrlShowsTheMissingParameterAlertAndFetchesNothing) {
     struct Case {
         const char* name;
