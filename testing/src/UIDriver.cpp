@@ -5,6 +5,7 @@
 #include <platform/ui/Toolbar.hpp>
 
 #include <algorithm>
+#include <iostream>
 
 namespace tessaline::testing {
 
@@ -57,9 +58,25 @@ void dumpView(const ui::View& view, int depth, std::string& out) {
         dumpView(*subview, depth + 1, out);
 }
 
+UIDriver::FailureReporter& failureReporter() {
+    static UIDriver::FailureReporter reporter;
+    return reporter;
+}
+
+void reportFailure(const std::string& message, std::source_location where) {
+    if (const auto& reporter = failureReporter())
+        reporter(message, where);
+    else
+        std::cerr << where.file_name() << ":" << where.line() << ": " << message << "\n";
+}
+
 } // namespace
 
 UIDriver::UIDriver() : window_(&ui::Application::shared().window()) {}
+
+void UIDriver::setFailureReporter(FailureReporter reporter) {
+    failureReporter() = std::move(reporter);
+}
 
 ui::View* UIDriver::keyboardLayer() const {
     auto& application = ui::Application::shared();
@@ -241,6 +258,35 @@ bool UIDriver::tapAlertAction(const std::string& title) {
     return false;
 }
 
+bool UIDriver::activateLink(const std::string& link, std::source_location where) {
+    auto page = shownPage();
+    if (!page) {
+        reportFailure("No page is shown to tap the link \"" + link + "\" on", where);
+        return false;
+    }
+    const auto& links = page->links();
+    auto found = std::find_if(links.begin(), links.end(),
+                              [&](const auto& candidate) { return candidate.text == link; });
+    if (found == links.end())
+        found = std::find_if(links.begin(), links.end(), [&](const auto& candidate) {
+            return candidate.url.absoluteString() == link;
+        });
+    if (found == links.end()) {
+        std::string message = "No link \"" + link + "\" on the page shown (" +
+                              page->committedURL()->absoluteString() + "); its links:";
+        for (const auto& shown : links)
+            message += "\n  \"" + shown.text + "\" -> " + shown.url.absoluteString();
+        if (links.empty())
+            message += " none";
+        reportFailure(message, where);
+        return false;
+    }
+    // The page may change under the tap's navigation: the address is copied first.
+    const auto address = found->url;
+    page->simulateNavigation(platform::web::NavigationType::linkActivated, address);
+    return true;
+}
+
 bool UIDriver::edgeSwipe(ui::RectEdge edge, SwipeEnd end) {
     std::shared_ptr<ui::GestureRecognizer> chosen;
     for (const auto& view : findAll([](const ui::View&) { return true; })) {
@@ -282,6 +328,15 @@ std::shared_ptr<ui::AlertController> UIDriver::visibleAlert() const {
 
 std::shared_ptr<ui::NavigationBar> UIDriver::navigationBar() const {
     return find<ui::NavigationBar>();
+}
+
+std::shared_ptr<platform::web::WebView> UIDriver::shownPage() const {
+    std::shared_ptr<platform::web::WebView> page;
+    auto* front = window_->frontLayer();
+    for (auto& webView : findAll<platform::web::WebView>())
+        if (front && webView->committedURL() && webView->isDescendant(*front))
+            page = webView;
+    return page;
 }
 
 std::string UIDriver::dump() const {

@@ -5,7 +5,8 @@
 #include "platform/net/URLSession.hpp"
 #include "platform/ui/GestureRecognizer.hpp"
 
-#include <uriparser/Uri.h>
+#include "HTMLLinks.hpp"
+#include "ResolveURL.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -29,32 +30,13 @@ bool isFetchable(const URL& url) {
     return (scheme == "http" || scheme == "https") && url.host();
 }
 
-// The reference resolved against the base (RFC 3986, section 5); none when either is unusable.
-std::optional<URL> resolve(const URL& base, const std::string& reference) {
-    UriUriA baseURI{};
-    UriUriA referenceURI{};
-    UriUriA resolved{};
-    const char* errorPos = nullptr;
-    std::optional<URL> result;
-    const auto& baseText = base.absoluteString();
-    if (uriParseSingleUriExA(&baseURI, baseText.data(), baseText.data() + baseText.size(),
-                             &errorPos) == URI_SUCCESS &&
-        uriParseSingleUriExA(&referenceURI, reference.data(), reference.data() + reference.size(),
-                             &errorPos) == URI_SUCCESS &&
-        uriAddBaseUriA(&resolved, &referenceURI, &baseURI) == URI_SUCCESS) {
-        int length = 0;
-        if (uriToStringCharsRequiredA(&resolved, &length) == URI_SUCCESS) {
-            std::string text(std::size_t(length) + 1, '\0');
-            if (uriToStringA(text.data(), &resolved, length + 1, nullptr) == URI_SUCCESS) {
-                text.resize(std::size_t(length));
-                result = URL::parse(text);
-            }
-        }
-    }
-    uriFreeUriMembersA(&resolved);
-    uriFreeUriMembersA(&referenceURI);
-    uriFreeUriMembersA(&baseURI);
-    return result;
+// Whether a document of this Content-Type is HTML; one without a type is read as HTML.
+bool isHTML(const std::optional<std::string>& contentType) {
+    if (!contentType)
+        return true;
+    auto type = lowercased(contentType->substr(0, contentType->find(';')));
+    std::erase_if(type, [](char c) { return c == ' ' || c == '\t'; });
+    return type == "text/html" || type == "application/xhtml+xml";
 }
 
 bool isRedirect(int status) {
@@ -139,7 +121,7 @@ void WebView::load(net::URLRequest request) {
 void WebView::simulateNavigation(NavigationType type, const URL& url) {
     URL target = url;
     if (const auto& base = documentURL_ ? documentURL_ : url_; !url.scheme() && base)
-        target = resolve(*base, url.absoluteString()).value_or(url);
+        target = detail::resolveURL(*base, url.absoluteString()).value_or(url);
     navigate(type, net::URLRequest(std::move(target)));
 }
 
@@ -228,7 +210,7 @@ void WebView::arrived(std::uint64_t id, net::URLRequest request, int redirects,
     const auto* http = dynamic_cast<const net::HTTPURLResponse*>(response.get());
     const auto location = http ? http->valueForHTTPHeaderField("Location") : std::nullopt;
     if (http && isRedirect(http->statusCode()) && location) {
-        const auto to = resolve(request.url, *location);
+        const auto to = detail::resolveURL(request.url, *location);
         if (!to) {
             fail(std::make_shared<const net::URLError>(net::URLError::Code::badURL));
             return;
@@ -253,6 +235,9 @@ void WebView::arrived(std::uint64_t id, net::URLRequest request, int redirects,
     documentURL_ = request.url;
     documentStatusCode_ = http ? std::optional(http->statusCode()) : std::nullopt;
     documentText_ = data ? std::string(data->begin(), data->end()) : std::string();
+    links_ = isHTML(http ? http->valueForHTTPHeaderField("Content-Type") : std::nullopt)
+                 ? detail::readLinks(documentText_, request.url)
+                 : std::vector<Link>{};
     end();
     if (auto delegate = navigationDelegate())
         delegate->webViewDidFinish(*this);
@@ -274,7 +259,7 @@ void WebView::end() {
 std::vector<std::string> WebView::debugAttributes() const {
     std::vector<std::string> attributes;
     if (url_)
-        attributes.push_back("url=" + url_->absoluteString());
+        attributes.push_back("url=" + url_->redactedString());
     if (loading_)
         attributes.push_back("loading");
     return attributes;

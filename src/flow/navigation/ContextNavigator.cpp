@@ -17,91 +17,81 @@ static_assert(ContextNavigator<FinalizeContextNavigator>);
 static_assert(ContextNavigator<TrustDeviceContextNavigator>);
 static_assert(ContextNavigator<ProfileContextNavigator>);
 static_assert(ContextNavigator<WebViewContextNavigator>);
+static_assert(ContextNavigator<PasswordContextNavigator>);
+static_assert(ContextNavigator<InstallmentsContextNavigator>);
+static_assert(ContextNavigator<ResetContextNavigator>);
 
 namespace {
-ScreenResult notFound() {
+ScreenChoiceResult notFound() {
     return std::unexpected(NavigationError::stepNotFoundInModule());
 }
 } // namespace
 
-ScreenResult LoginContextNavigator::navigate(const Step& step, const Injector& injector,
-                                             const ScaleProvider& scaleProvider) {
-    const auto scale = scaleProvider.scale();
+ScreenChoiceResult LoginContextNavigator::choose(const Step& step) {
     if (step.module == Module::welcome)
-        return ScreenRegistry::build(ScreenKind::welcome, step, injector, scale);
+        return ScreenChoice{ScreenKind::welcome, step};
     if (step.module != Module::login)
         return notFound();
     switch (loginEndpoint(step.endpoint)) {
     case LoginEndpoint::onboarding:
-        return ScreenRegistry::build(ScreenKind::onboarding, step, injector, std::nullopt);
+        return ScreenChoice{ScreenKind::onboarding, step, /*givenScale=*/false};
     case LoginEndpoint::welcome:
-        return ScreenRegistry::build(ScreenKind::welcome, step, injector, scale);
+        return ScreenChoice{ScreenKind::welcome, step};
     case LoginEndpoint::unknown:
         break;
     }
     return notFound();
 }
 
-ScreenResult ValidationContextNavigator::navigate(const Step& step, const Injector& injector,
-                                                  const ScaleProvider& scaleProvider) {
-    const auto scale = scaleProvider.scale();
+ScreenChoiceResult ValidationContextNavigator::choose(const Step& step) {
     switch (validationEndpoint(step.endpoint)) {
     case ValidationEndpoint::phone:
-        return ScreenRegistry::build(ScreenKind::inputPhone, step, injector, scale);
+        return ScreenChoice{ScreenKind::inputPhone, step};
     case ValidationEndpoint::code:
-        return ScreenRegistry::build(ScreenKind::inputCode, step, injector, scale);
+        return ScreenChoice{ScreenKind::inputCode, step};
     case ValidationEndpoint::unknown:
         break;
     }
     return notFound();
 }
 
-ScreenResult CardContextNavigator::navigate(const Step& step, const Injector& injector,
-                                            const ScaleProvider& scaleProvider) {
-    const auto scale = scaleProvider.scale();
+ScreenChoiceResult CardContextNavigator::choose(const Step& step) {
     switch (cardEndpoint(step.endpoint)) {
     case CardEndpoint::add:
-        return ScreenRegistry::build(ScreenKind::addCard, step, injector, scale);
+        return ScreenChoice{ScreenKind::addCard, step};
     case CardEndpoint::list:
-        return ScreenRegistry::build(ScreenKind::listCards, step, injector, scale);
+        return ScreenChoice{ScreenKind::listCards, step};
     case CardEndpoint::unknown:
         break;
     }
     return notFound();
 }
 
-ScreenResult FinalizeContextNavigator::navigate(const Step& step, const Injector& injector,
-                                                const ScaleProvider& scaleProvider) {
-    const auto scale = scaleProvider.scale();
+ScreenChoiceResult FinalizeContextNavigator::choose(const Step& step) {
     // An absent endpoint reads as its empty raw text, the checkout summary.
     switch (finalizeEndpointFromString(step.endpoint.value_or(""))
                 .value_or(FinalizeEndpoint::unknown)) {
     case FinalizeEndpoint::finalize:
-        return ScreenRegistry::build(ScreenKind::finalize, step, injector, scale);
+        return ScreenChoice{ScreenKind::finalize, step};
     case FinalizeEndpoint::confirmation:
-        return ScreenRegistry::build(ScreenKind::finalizeConfirmation, step, injector, scale);
+        return ScreenChoice{ScreenKind::finalizeConfirmation, step};
     case FinalizeEndpoint::oneclick:
-        return ScreenRegistry::build(ScreenKind::oneClick, step, injector, scale);
+        return ScreenChoice{ScreenKind::oneClick, step};
     case FinalizeEndpoint::unknown:
         break;
     }
     return notFound();
 }
 
-ScreenResult TrustDeviceContextNavigator::navigate(const Step& step, const Injector& injector,
-                                                   const ScaleProvider& scaleProvider) {
-    const auto scale = scaleProvider.scale();
+ScreenChoiceResult TrustDeviceContextNavigator::choose(const Step& step) {
     if (deviceEndpoint(step.endpoint) == DeviceEndpoint::unknown)
         return notFound();
-    return ScreenRegistry::build(ScreenKind::trustDevice, step, injector, scale);
+    return ScreenChoice{ScreenKind::trustDevice, step};
 }
 
-ScreenResult WebViewContextNavigator::navigate(const Step& step, const Injector& injector,
-                                               const ScaleProvider& scaleProvider) {
-    const auto scale = scaleProvider.scale();
+ScreenChoiceResult WebViewContextNavigator::choose(const Step& step) {
     const auto page = [&](const platform::URL& url) {
-        return ScreenRegistry::build(ScreenKind::webView,
-                                     Step(step, {{"url", url.absoluteString()}}), injector, scale);
+        return ScreenChoice{ScreenKind::webView, Step(step, {{"url", url.absoluteString()}})};
     };
     switch (step.module) {
     case Module::terms:
@@ -115,7 +105,7 @@ ScreenResult WebViewContextNavigator::navigate(const Step& step, const Injector&
         return page(*url);
     }
     case Module::webview:
-        return ScreenRegistry::build(ScreenKind::webView, step, injector, scale);
+        return ScreenChoice{ScreenKind::webView, step};
     default:
         break;
     }

@@ -30,6 +30,54 @@ struct DefaultArguments {
         };
     }
 };
+
+/// A module's navigator, as the two operations the navigator asks of it.
+struct ModuleRoute {
+    ScreenChoiceResult (*choose)(const Step&);
+    ScreenResult (*navigate)(const Step&, const Injector&, const ScaleProvider&);
+};
+
+template <ContextNavigator N> constexpr ModuleRoute routeTo() {
+    return {&N::choose, &N::navigate};
+}
+
+// The one map from modules to their navigators, so that asking whether a step has a screen and
+// building it cannot disagree; none for the modules without screens.
+std::optional<ModuleRoute> route(Module module) {
+    switch (module) {
+    case Module::welcome:
+    case Module::login:
+        return routeTo<LoginContextNavigator>();
+    case Module::validation:
+        return routeTo<ValidationContextNavigator>();
+    case Module::profile:
+        return routeTo<ProfileContextNavigator>();
+    case Module::pin:
+        return routeTo<PasswordContextNavigator>();
+    case Module::card:
+        return routeTo<CardContextNavigator>();
+    case Module::device:
+        return routeTo<TrustDeviceContextNavigator>();
+    case Module::finalize:
+        return routeTo<FinalizeContextNavigator>();
+    case Module::installments:
+        return routeTo<InstallmentsContextNavigator>();
+    case Module::reset:
+        return routeTo<ResetContextNavigator>();
+    case Module::terms:
+    case Module::privacy:
+    case Module::help:
+    case Module::webview:
+        return routeTo<WebViewContextNavigator>();
+    case Module::main:
+    case Module::finish:
+    case Module::abort:
+    case Module::logout:
+    case Module::unknown:
+        break;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 StepNavigator::StepNavigator(std::weak_ptr<NavigationDelegate> delegate,
@@ -124,40 +172,18 @@ bool StepNavigator::hasLeftTheFlow(const std::shared_ptr<Navigatable>& from) con
 
 ScreenResult StepNavigator::coordinator(const Step& step,
                                         const ScaleProvider& scaleProvider) const {
-    const Injector& injector = *injector_;
-    switch (step.module) {
-    case Module::welcome:
-    case Module::login:
-        return LoginContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::validation:
-        return ValidationContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::profile:
-        return ProfileContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::pin:
-        return PasswordContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::card:
-        return CardContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::device:
-        return TrustDeviceContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::finalize:
-        return FinalizeContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::installments:
-        return InstallmentsContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::reset:
-        return ResetContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::terms:
-    case Module::privacy:
-    case Module::help:
-    case Module::webview:
-        return WebViewContextNavigator::navigate(step, injector, scaleProvider);
-    case Module::main:
-    case Module::finish:
-    case Module::abort:
-    case Module::logout:
-    case Module::unknown:
-        break;
-    }
-    return std::unexpected(NavigationError::unknownModule());
+    const auto navigator = route(step.module);
+    if (!navigator)
+        return std::unexpected(NavigationError::unknownModule());
+    return navigator->navigate(step, *injector_, scaleProvider);
+}
+
+bool StepNavigator::canBuild(const Step& step) const {
+    const auto navigator = route(step.module);
+    if (!navigator)
+        return false;
+    const auto choice = navigator->choose(step);
+    return choice && ScreenRegistry::builder(choice->kind) != nullptr;
 }
 
 void StepNavigator::configureNavigation() {

@@ -53,6 +53,13 @@ public:
     /// NavigationError::stepNotFoundInModule for an endpoint (or a screen) the module does not
     /// have, or the screen's own InjectionError.
     ScreenResult coordinator(const Step& step, const ScaleProvider& scaleProvider) const;
+    /// Whether coordinator() would build a screen for the step: its module has screens, the
+    /// module's navigator knows its endpoint and the registry holds that screen's builder, by
+    /// the very decision coordinator() takes. Builds, shows and reports nothing; like building,
+    /// it reads the kit's page addresses, which are fixed at their first read. Only building
+    /// tells a screen whose dependencies are missing; the handlers' steps (main, finish, abort,
+    /// logout) build none.
+    bool canBuild(const Step& step) const;
     /// Makes the sheet's navigation bar transparent.
     void configureNavigation();
 

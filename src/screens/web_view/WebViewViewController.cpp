@@ -1,13 +1,17 @@
 #include "screens/web_view/WebViewViewController.hpp"
 
+#include "flow/core/Core.hpp"
 #include "flow/error/ViewController+Error.hpp"
+#include "flow/navigation/StepNavigator.hpp"
 #include "flow/navigation/ViewController+NavBar.hpp"
 #include "foundation/errors/InternalError.hpp"
+#include "foundation/logger/Log.hpp"
 #include "foundation/networking/HTTPError.hpp"
 #include "foundation/settings/Settings.hpp"
 #include "foundation/step/StepParser.hpp"
 
 #include <platform/net/URLRequest.hpp>
+#include <platform/ui/NavigationController.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -95,17 +99,33 @@ void WebViewViewController::webViewDecidePolicyFor(platform::web::WebView& webVi
         decisionHandler(NavigationActionPolicy::allow);
         return;
     }
-    if (followsStepLink(webView, *step))
+    if (followsStepLink(webView, *step, action.request.url))
         if (auto flow = delegate())
             flow->next(*step, true);
     decisionHandler(NavigationActionPolicy::cancel);
 }
 
-bool WebViewViewController::followsStepLink(const platform::web::WebView& webView,
-                                            const Step& step) const {
-    if (endsOrRestartsTheFlow(step.module))
+bool WebViewViewController::followsStepLink(const platform::web::WebView& webView, const Step& step,
+                                            const platform::URL& link) const {
+    if (endsOrRestartsTheFlow(step.module) || !showsTheKitsOwnPage(webView))
         return false;
-    const auto& page = webView.url();
+    // A second tap while the first one's screen slides in would open that screen twice.
+    if (const auto* navigation = navigationController();
+        navigation && navigation->topViewController().get() != this)
+        return false;
+    // A step the flow has no screen for would end the payment; the page stays instead.
+    const auto navigator = Core::navigator();
+    if (navigator && !navigator->canBuild(step)) {
+        kitLog().warning("Did not follow a page's link to a step without a screen: " +
+                         link.redactedString());
+        return false;
+    }
+    return true;
+}
+
+bool WebViewViewController::showsTheKitsOwnPage(const platform::web::WebView& webView) const {
+    // The page the buyer sees and tapped on, not one that may still be loading.
+    const auto& page = webView.committedURL();
     const auto& arguments = viewModel()->arguments();
     if (!page || !arguments || !Settings::isSecureAddress(*page))
         return false;

@@ -358,6 +358,8 @@ TEST_F(StepNavigatorTest, AScreenThatDoesNotExistYetAbortsWithStepNotFound) {
     // The real screens come later: with no builder, a known step names no screen.
     std::optional<tessaline::testing::ScreenRegistration> none;
     none.emplace(ScreenKind::profile, nullptr);
+    EXPECT_FALSE(navigator().canBuild(Step(Module::profile)));
+    EXPECT_TRUE(navigator().canBuild(Step(Module::pin)));
 
     go(Step(Module::profile));
 
@@ -432,8 +434,13 @@ TEST_F(StepNavigatorTest, TheModuleMapPicksTheScreenByModuleAndEndpoint) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(toString(c.module)) + " " + c.endpoint.value_or("(absent)"));
         const auto builds = screens_.builds().size();
+        const auto reads = sheet_->reads;
         const Step step(c.module, c.endpoint, {{"url", "https://example.com/"}});
 
+        // The question takes the building's own decision, and builds and reads nothing.
+        EXPECT_EQ(navigator().canBuild(step), c.screen.has_value());
+        EXPECT_EQ(screens_.builds().size(), builds);
+        EXPECT_EQ(sheet_->reads, reads);
         auto built = navigator().coordinator(step, *sheet_);
 
         if (!c.screen) {
@@ -464,6 +471,7 @@ TEST_F(StepNavigatorTest, ModulesWithoutScreensAreUnknownToTheModuleMap) {
     for (auto module :
          {Module::main, Module::finish, Module::abort, Module::logout, Module::unknown}) {
         SCOPED_TRACE(toString(module));
+        EXPECT_FALSE(navigator().canBuild(Step(module, "")));
         auto built = navigator().coordinator(Step(module, ""), *sheet_);
         ASSERT_FALSE(built);
         ASSERT_TRUE(navigationError(built.error()));

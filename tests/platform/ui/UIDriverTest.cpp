@@ -1,12 +1,18 @@
 #include "UITestSupport.hpp"
 
+#include <platform/dispatch/MainLoop.hpp>
+#include <platform/net/URLRequest.hpp>
 #include <platform/ui/Button.hpp>
 #include <platform/ui/ImageView.hpp>
 #include <platform/ui/NavigationController.hpp>
 #include <platform/ui/StackView.hpp>
 #include <platform/ui/TextField.hpp>
 #include <platform/ui/Toolbar.hpp>
+#include <platform/web/WebView.hpp>
+#include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/UIDriver.hpp>
+
+#include <gtest/gtest-spi.h>
 
 namespace {
 
@@ -287,6 +293,60 @@ TEST_F(UIDriverTest, PressHighlightsAControlUntilReleased) {
     key->setHidden(true);
     EXPECT_FALSE(driver.press(*key));
     EXPECT_EQ(events.size(), 3u);
+}
+
+/// Notes each link activation it is asked about and cancels it, so the page stays.
+struct LinkRecorder : platform::web::WebNavigationDelegate {
+    std::vector<std::string> tapped;
+    void webViewDecidePolicyFor(platform::web::WebView&,
+                                const platform::web::NavigationAction& action,
+                                DecisionHandler decisionHandler) override {
+        if (action.navigationType != platform::web::NavigationType::linkActivated) {
+            decisionHandler(platform::web::NavigationActionPolicy::allow);
+            return;
+        }
+        tapped.push_back(action.request.url.absoluteString());
+        decisionHandler(platform::web::NavigationActionPolicy::cancel);
+    }
+};
+
+TEST_F(UIDriverTest, TapsALinkOfThePageShownByItsTextOrItsAddressAndFailsOnAnyOther) {
+    tessaline::testing::FakeServer server;
+    server.on("GET", "/site/page",
+              tessaline::testing::FakeServer::Answer{
+                  .body = R"(<a href="terms">Termos &amp; uso</a> <a href="/help?a=1">Ajuda</a>)",
+                  .headers = {{"Content-Type", "text/html"}}});
+    const auto at = [&](const std::string& path) { return server.baseURL() + path; };
+    auto root = ViewController::create();
+    Application::shared().setRootViewController(root);
+    auto webView = platform::web::WebView::create();
+    auto recorder = std::make_shared<LinkRecorder>();
+    webView->setNavigationDelegate(recorder);
+    root->view()->addSubview(webView);
+    UIDriver driver;
+
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(driver.activateLink("Ajuda")),
+                            "No page is shown to tap the link \"Ajuda\" on");
+    webView->load(platform::net::URLRequest(*platform::URL::parse(at("site/page"))));
+    ASSERT_TRUE(platform::MainLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
+    EXPECT_EQ(driver.shownPage(), webView);
+
+    EXPECT_TRUE(driver.activateLink("Termos & uso"));
+    EXPECT_TRUE(driver.activateLink(at("help?a=1")));
+    EXPECT_EQ(recorder->tapped, (std::vector<std::string>{at("site/terms"), at("help?a=1")}));
+
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(driver.activateLink("Nada")),
+                            "No link \"Nada\" on the page shown (" + at("site/page") +
+                                "); its links:\n"
+                                "  \"Termos & uso\" -> " +
+                                at("site/terms") +
+                                "\n"
+                                "  \"Ajuda\" -> " +
+                                at("help?a=1"));
+    // A hidden page takes no taps.
+    webView->setHidden(true);
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(driver.activateLink("Ajuda")), "No page is shown");
+    EXPECT_EQ(recorder->tapped.size(), 2u);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -88,20 +90,67 @@ TEST_F(WebViewTest, FinishesOnceTheDocumentArrivedWhateverItsStatus) {
     EXPECT_EQ(webView_->url(), address("gone"));
 }
 
-TEST_F(WebViewTest, TheDumpShowsTheAddressAndWhetherItIsLoading) {
+TEST_F(WebViewTest, TheDumpShowsTheAddressWithoutUserInfoOrQueryValuesAndWhetherItIsLoading) {
     server_.on("GET", "/help", Answer{.body = "ajuda"});
     auto root = platform::ui::ViewController::create();
     platform::ui::Application::shared().setRootViewController(root);
     root->view()->addSubview(webView_);
     tessaline::testing::UIDriver driver;
+    const auto port = std::to_string(server_.port());
+    const auto address = "http://ana:s3cret@127.0.0.1:" + port + "/help?token=abc123&page";
+    const auto shown = "WebView [url=http://127.0.0.1:" + port + "/help?token=…&page";
 
     EXPECT_NE(driver.dump().find("    WebView\n"), std::string::npos) << driver.dump();
-    webView_->load(URLRequest(address("help")));
-    EXPECT_NE(driver.dump().find("WebView [url=" + at("help") + ", loading]\n"), std::string::npos)
-        << driver.dump();
+    webView_->load(URLRequest(*URL::parse(address)));
+    EXPECT_NE(driver.dump().find(shown + ", loading]\n"), std::string::npos) << driver.dump();
     ASSERT_TRUE(settle());
-    EXPECT_NE(driver.dump().find("WebView [url=" + at("help") + "]\n"), std::string::npos)
-        << driver.dump();
+    const auto dump = driver.dump();
+    EXPECT_NE(dump.find(shown + "]\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("s3cret"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("abc123"), std::string::npos) << dump;
+}
+
+TEST_F(WebViewTest, TheDocumentShownKeepsItsAddressAndLinksWhileANewerNavigationLoads) {
+    const auto html = [](std::string body) {
+        return Answer{.body = std::move(body), .headers = {{"Content-Type", "text/html"}}};
+    };
+    server_.on("GET", "/first", html(R"(<a href="second">Segunda &amp; última</a>)"));
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = gate->get_future().share();
+    server_.on("GET", "/second", [released, html](const FakeServer::RecordedRequest&) {
+        released.wait_for(std::chrono::seconds(10));
+        return html(R"(<a href="/first">Primeira</a> <a href="zembriopague://profile">Perfil</a>)");
+    });
+    server_.on("GET", "/data", Answer{.body = R"({"a": "<a href='/x'>x</a>"})"});
+    EXPECT_FALSE(webView_->committedURL());
+
+    webView_->load(URLRequest(address("first")));
+    ASSERT_TRUE(settle());
+    const std::vector<Link> first{{"Segunda & última", address("second")}};
+    EXPECT_EQ(webView_->links(), first);
+
+    webView_->load(URLRequest(address("second")));
+    ASSERT_TRUE(server_.waitForRequests(2, kPatience));
+    EXPECT_EQ(webView_->url(), address("second"));
+    EXPECT_EQ(webView_->committedURL(), address("first"));
+    EXPECT_EQ(webView_->links(), first);
+
+    gate->set_value();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(webView_->committedURL(), address("second"));
+    EXPECT_EQ(webView_->links(),
+              (std::vector<Link>{{"Primeira", address("first")},
+                                 {"Perfil", *URL::parse("zembriopague://profile")}}));
+
+    // A navigation that fails leaves the document as it was; a document that is no HTML has no
+    // links, whatever its text holds.
+    webView_->load(URLRequest(*URL::parse("ftp://127.0.0.1/x")));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(webView_->committedURL(), address("second"));
+    EXPECT_EQ(webView_->links().size(), 2u);
+    webView_->load(URLRequest(address("data")));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(webView_->links().empty());
 }
 
 TEST_F(WebViewTest, FollowsRedirectsItselfAskingTheDelegateAboutEachHop) {

@@ -48,6 +48,15 @@ struct NavigationAction {
 
 enum class NavigationActionPolicy { cancel, allow };
 
+/// A link of a document: its text as the page shows it and the address it leads to (resolved
+/// against the document's address).
+struct Link {
+    std::string text;
+    URL url;
+
+    friend bool operator==(const Link&, const Link&) = default;
+};
+
 class WebView;
 
 /// Told about a web view's navigations, on the main thread. Every operation has a default, so a
@@ -110,19 +119,26 @@ public:
     /// The request's timeout applies to each fetch, redirect hops included.
     void load(net::URLRequest request);
     /// What a page would start: a navigation of the given type to the address, resolved against
-    /// the current address when relative. The delegate decides; an allowed one loads the address
-    /// with a default request, a cancelled one changes nothing.
+    /// the document's address when relative. The delegate decides; an allowed one loads the
+    /// address with a default request, a cancelled one changes nothing. A tap on one of links()
+    /// is a linkActivated navigation to its address.
     void simulateNavigation(NavigationType type, const URL& url);
 
     /// The address of the navigation in progress (the latest redirect hop), else of the document
     /// shown; none before the first navigation.
     const std::optional<URL>& url() const { return url_; }
+    /// The address of the document shown, the last navigation that delivered one; unlike url(),
+    /// it stays while a newer navigation is in progress. None before the first document.
+    const std::optional<URL>& committedURL() const { return documentURL_; }
     /// Whether a navigation is in progress (from its allowance until it finishes or fails).
     bool isLoading() const { return loading_; }
     /// The HTTP status of the document shown; none before the first document.
     std::optional<int> documentStatusCode() const { return documentStatusCode_; }
     /// The text of the document shown.
     const std::string& documentText() const { return documentText_; }
+    /// The links of the document shown, in document order: the `<a href>` elements of an HTML
+    /// document (one without a Content-Type counts as HTML); none for other documents.
+    const std::vector<Link>& links() const { return links_; }
 
     /// The session configuration of web views made from now on; none restores the default.
     /// For tests that need a short timeout on loads they do not make themselves.
@@ -153,6 +169,7 @@ private:
     std::optional<URL> documentURL_;
     std::optional<int> documentStatusCode_;
     std::string documentText_;
+    std::vector<Link> links_;
     bool loading_ = false;
     std::uint64_t navigationID_ = 0; ///< of the navigation in progress; 0 when none
     std::uint64_t lastNavigationID_ = 0;

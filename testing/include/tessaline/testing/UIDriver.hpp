@@ -8,9 +8,11 @@
 #include <platform/ui/TextField.hpp>
 #include <platform/ui/View.hpp>
 #include <platform/ui/Window.hpp>
+#include <platform/web/WebView.hpp>
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,13 @@ public:
     bool tapBackButton();
     /// Taps the action button of the frontmost visible alert.
     bool tapAlertAction(const std::string& title);
+    /// Taps a link of the page shown (see shownPage()): the first whose text is `link`, else the
+    /// first whose address is. Its web view then starts a linkActivated navigation to the link's
+    /// address, which its delegate decides on, as simulateNavigation does. A link that is not on
+    /// the page shown, or no page shown, activates nothing and is reported to the failure
+    /// reporter with the page's links, at the caller's line. Answers whether a link was tapped.
+    bool activateLink(const std::string& link,
+                      std::source_location where = std::source_location::current());
 
     // Typing into the first responder, as on the keyboard in use. Each answers false when no
     // text field is first responder; the system keyboard's keys (type, backspace, return) also
@@ -96,6 +105,17 @@ public:
     std::shared_ptr<platform::ui::AlertController> visibleAlert() const;
     /// The frontmost visible navigation bar, or none.
     std::shared_ptr<platform::ui::NavigationBar> navigationBar() const;
+    /// The web view whose page a tap would reach: the frontmost visible one in front (not under
+    /// an alert or a presented screen) that shows a document; none otherwise.
+    std::shared_ptr<platform::web::WebView> shownPage() const;
+
+    /// Receives what a test asked of the driver that cannot be done as asked, with the line
+    /// that asked. The kit's tests report it as a test failure; by default it is written to the
+    /// standard error.
+    using FailureReporter =
+        std::function<void(const std::string& message, std::source_location where)>;
+    /// Puts the reporter in place for every driver (none restores the default). Main thread.
+    static void setFailureReporter(FailureReporter reporter);
 
     /// The visible screen as indented text, one view a line: its type, its text in quotes, its
     /// facts in brackets ("Button \"OK\" [disabled]"). A layout pass runs first, so the dump
