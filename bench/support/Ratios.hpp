@@ -20,6 +20,9 @@ struct Ratio {
     std::string label;
     std::string numerator;   // function and arguments, e.g. "StepText_Kit/0"
     std::string denominator; // its baseline
+    /// Multiplies the ratio: the baseline's work over the run's, when the two do different
+    /// amounts of it (100 widgets against 100,000 gives the ratio of the time per widget).
+    double scale = 1;
 };
 
 /// One run's counter, or its time when `counter` is "time" (in the run's time unit).
@@ -70,8 +73,11 @@ public:
                             ratio.denominator.c_str());
                 complete = false;
             } else {
-                std::printf("ratio %s: %.2f\n", ratio.label.c_str(),
-                            top->second.time / bottom->second.time);
+                // Two decimals, or two significant digits for a ratio that two decimals
+                // would show as 0.00.
+                const double value = ratio.scale * top->second.time / bottom->second.time;
+                std::printf(value < 0.01 ? "ratio %s: %.2g\n" : "ratio %s: %.2f\n",
+                            ratio.label.c_str(), value);
             }
         }
         for (const auto& value : values) {

@@ -20,8 +20,10 @@ StackView::StackView(std::vector<ViewPtr> arranged) {
 void StackView::addArrangedSubview(ViewPtr view) {
     if (!view || view.get() == this || isDescendant(*view))
         return;
-    std::erase(arranged_, view);
-    if (view->superview() != this)
+    // Only a subview can be arranged already: a new one costs no search of the row.
+    if (view->superview() == this)
+        removeArrangedSubview(*view);
+    else
         addSubview(view);
     arranged_.push_back(std::move(view));
     setNeedsLayout();
@@ -48,7 +50,12 @@ void StackView::insertArrangedSubview(ViewPtr view, std::size_t index) {
 }
 
 void StackView::removeArrangedSubview(const View& view) {
-    std::erase_if(arranged_, [&](const ViewPtr& arranged) { return arranged.get() == &view; });
+    // A view is arranged once at most. Searched from the end, so that emptying the row last
+    // view first stays linear.
+    const auto at = std::find_if(arranged_.rbegin(), arranged_.rend(),
+                                 [&](const ViewPtr& arranged) { return arranged.get() == &view; });
+    if (at != arranged_.rend())
+        arranged_.erase(std::next(at).base());
     setNeedsLayout();
 }
 

@@ -139,9 +139,13 @@ void View::removeFromSuperview() {
 // Leaves the superview, dropping the constraints that tie this subtree to views outside it.
 void View::detachFromSuperview() {
     View* old = superview_;
-    auto at = std::find_if(old->subviews_.begin(), old->subviews_.end(),
-                           [this](const auto& subview) { return subview.get() == this; });
-    auto keep = *at; // this view stays alive until the end of the call
+    // Searched from the end, so that emptying a view of many subviews last one first stays
+    // linear.
+    const auto last = [this](const std::vector<std::shared_ptr<View>>& views) {
+        return std::find_if(views.rbegin(), views.rend(),
+                            [this](const auto& subview) { return subview.get() == this; });
+    };
+    auto keep = *last(old->subviews_); // this view stays alive until the end of the call
     old->willRemoveSubview(*this);
 
     std::set<const View*> subtree;
@@ -157,8 +161,7 @@ void View::detachFromSuperview() {
             }
     LayoutConstraint::deactivate(crossing);
 
-    at = std::find(old->subviews_.begin(), old->subviews_.end(), keep);
-    old->subviews_.erase(at);
+    old->subviews_.erase(std::next(last(old->subviews_)).base());
     superview_ = nullptr;
     old->setNeedsLayout();
 }

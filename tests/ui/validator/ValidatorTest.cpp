@@ -41,6 +41,13 @@ void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
 }
 
+std::string repeated(const std::string& text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 ValidatorPtr regexValidator(const char* pattern) {
     return std::make_shared<tessaline::RegexValidator>(
         platform::RegularExpression::compile(pattern));
@@ -119,6 +126,18 @@ std::vector<Case> validatorCases() {
         {"EmailIsValid", email, "ana.souza+loja@example.com.br", true},
         {"EmailMatchesInsideLongerText", email, "write to ana@example.com today", true},
         {"EmailWithoutDomainSuffixIsInvalid", email, "ana@example", false},
+        // Texts are searched up to a bound in UTF-16 units: 300, and 254 for an e-mail address.
+        {"FullNameOf300UnitsIsValid", name, "Ana " + std::string(296, 'a'), true},
+        {"FullNameOf301UnitsIsInvalid", name, "Ana " + std::string(297, 'a'), false},
+        {"FullNameOf300TwoByteUnitsIsValid", name, "Zé " + repeated("ã", 297), true},
+        {"FullNameOf300UnitsWithAstralCharactersIsValid", name, "Ana " + repeated("😀", 148),
+         true},
+        {"FullNameOneAstralCharacterOverIsInvalid", name, "Ana " + repeated("😀", 148) + "a",
+         false},
+        {"EmailOf254UnitsIsValid", email, std::string(242, 'a') + "@example.com", true},
+        {"EmailOf255UnitsIsInvalid", email, std::string(243, 'a') + "@example.com", false},
+        {"EmailInsideA255UnitTextIsInvalid", email, "ana@example.com " + std::string(239, 'a'),
+         false},
         {"MaskedMobileIsValid", phone, "(11) 98765-4321", true},
         {"MobileWithZeroInTheAreaCodeIsInvalid", phone, "(10) 98765-4321", false},
         {"MobileNotStartingWith9IsInvalid", phone, "(11) 88765-4321", false},
