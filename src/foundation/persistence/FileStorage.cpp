@@ -149,8 +149,12 @@ std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile(platform:
     // file that cannot be moved aside is never overwritten.
     if (auto marked = markChange(); !marked)
         return std::unexpected(marked.error());
-    if (auto moved = FileManager::moveAside(*path_); !moved)
+    auto moved = FileManager::moveAside(*path_);
+    if (!moved)
         return std::unexpected(moved.error());
+    logFromAnyThread(LogLevel::warning, "The store file " + path_->string() +
+                                            " was damaged: moved aside to " + moved->string() +
+                                            ", the store starts again empty");
     return emptyFile();
 }
 

@@ -32,7 +32,8 @@ namespace tessaline {
 /// process's writes after this one's next save.
 ///
 /// No stored entry is overwritten unseen: a file that was read whole but is damaged is moved
-/// aside ("<file>.corrupt", ".corrupt.1", ...) and the store starts again empty; a file that cannot be read stays where it is, the store starts empty in
+/// aside ("<file>.corrupt", ".corrupt.1", ...), with a warning naming both, and the store
+/// starts again empty; a file that cannot be read stays where it is, the store starts empty in
 /// memory, and every save reads the file again first and writes only once it reads. A save that
 /// fails is logged as one error line (never a value) and kept to be made with the next one.
 class FileStorage final : public Storage {

@@ -291,9 +291,19 @@ TEST_F(FileStorageTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         std::string name = std::string(c.name) + ".data";
         fs::create_directories(file(name).parent_path());
         ASSERT_TRUE(FileManager::writeAtomically(file(name), c.contents));
+        platform::Console::beginCapture();
         auto store = reopen(name);
+        const auto console = platform::Console::endCapture();
         EXPECT_EQ(FileManager::contents(file(name + ".corrupt")), c.contents) << c.name;
         EXPECT_EQ(entries(name), (std::map<std::string, std::string>{})) << c.name;
+        // Named with its copy, and nothing of what it held.
+        EXPECT_EQ(linesAt(ZembrioPayLogFormatter::LevelPrefix::warning, console),
+                  std::vector<std::string>{
+                      "The store file " + file(name).string() + " was damaged: moved aside to " +
+                      file(name + ".corrupt").string() + ", the store starts again empty"})
+            << c.name;
+        EXPECT_EQ(errorLines(console), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(console.find("checkoutToken"), std::string::npos) << console;
 
         store->write(1, "a", StorageExpiry::never());
         EXPECT_EQ(reopen(name)->get<int>("a"), 1) << c.name;
