@@ -23,7 +23,8 @@ struct Configuration {
         Kind kind() const { return kind_; }
         /// The host's address; present for `custom` only.
         const std::optional<platform::URL>& url() const { return url_; }
-        /// "sandbox", "production", or "custom(<address>)".
+        /// "sandbox", "production", or "custom(<address>)", the address without its user info
+        /// and with its query's values hidden, as a log may show it.
         std::string description() const;
 
     private:

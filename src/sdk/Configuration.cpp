@@ -9,7 +9,8 @@ std::string Configuration::Environment::description() const {
     case Kind::production:
         return "production";
     case Kind::custom:
-        return "custom(" + (url_ ? url_->absoluteString() : std::string()) + ")";
+        // Logged at info level: an address may carry credentials or tokens.
+        return "custom(" + (url_ ? url_->redactedString() : std::string()) + ")";
     }
     return {};
 }

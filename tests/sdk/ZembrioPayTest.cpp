@@ -70,14 +70,18 @@ TEST_F(ZembrioPayTest, StartLineAppearsOnlyWhenInfoIsLogged) {
 
     reset();
     ZembrioPay::setLogLevel(ZembrioPayLogger::Level::info);
-    const std::string address = kit_.server().baseURL() + "api";
-    const auto url = platform::URL::parse(address);
+    const std::string server = "127.0.0.1:" + std::to_string(kit_.server().port());
+    const auto url =
+        platform::URL::parse("http://hostuser:s3cret@" + server + "/api?token=abc123&v");
     ASSERT_TRUE(url);
     ZembrioPay::start("shop-1", Configuration(Configuration::Environment::custom(*url)));
-    EXPECT_NE(console().find(" - Starting with Marketplace ID: shop-1 - Environment: custom(" +
-                             address + ")\n"),
-              std::string::npos)
+    EXPECT_NE(
+        console().find(" - Starting with Marketplace ID: shop-1 - Environment: custom(http://" +
+                       server + "/api?token=…&v)\n"),
+        std::string::npos)
         << console();
+    for (const char* secret : {"hostuser", "s3cret", "abc123"})
+        EXPECT_EQ(console().find(secret), std::string::npos) << secret << " logged: " << console();
 }
 
 TEST_F(ZembrioPayTest, DefaultConfigurationIsProduction) {

@@ -1,10 +1,7 @@
 #include "platform/security/Keychain.hpp"
 
+#include "platform/FileLock.hpp"
 #include "platform/FileManager.hpp"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -150,10 +147,6 @@ public:
     ServiceFile(fs::path folder, const std::string& stem)
         : folder_(std::move(folder)), file_(folder_ / (stem + ".keychain")),
           lockPath_(folder_ / (stem + ".lock")) {}
-    ~ServiceFile() {
-        if (lockFd_ >= 0)
-            ::close(lockFd_); // also releases the lock
-    }
     ServiceFile(const ServiceFile&) = delete;
     ServiceFile& operator=(const ServiceFile&) = delete;
 
@@ -167,13 +160,10 @@ public:
         } else if (!FileManager::fileExists(folder_)) {
             return false;
         }
-        lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFd_ < 0)
+        auto lock = FileLock::acquire(lockPath_);
+        if (!lock)
             return std::unexpected(status::ioError);
-        while (::flock(lockFd_, LOCK_EX) != 0) {
-            if (errno != EINTR)
-                return std::unexpected(status::ioError);
-        }
+        lock_.emplace(std::move(*lock));
         // Under the lock no other process is writing this service's file.
         FileManager::removeLeftoverTemporaries(file_);
         (void)FileManager::restrictPermissions(folder_, 0700);
@@ -210,7 +200,7 @@ private:
     fs::path folder_;
     fs::path file_;
     fs::path lockPath_;
-    int lockFd_ = -1;
+    std::optional<FileLock> lock_;
 };
 
 auto findAccount(std::vector<Item>& items, const std::string& account) {

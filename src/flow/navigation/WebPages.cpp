@@ -39,7 +39,8 @@ std::string baseAddress() {
 const platform::URL& page(std::optional<platform::URL>& slot, std::string_view name) {
     if (!slot) {
         slot = platform::URL::parse(baseAddress() + std::string(name));
-        // The roots are checked addresses, so only a root set unchecked by a test gets here.
+        // Settings admit only roots under which a page's name stays a page of the site, so
+        // only a root a test put in force unchecked gets here.
         if (!slot)
             platform::fatal("The kit's web root is no address");
     }

@@ -78,36 +78,62 @@ void FileStorage::resetForTesting() {
 
 FileStorage::FileStorage(const Token&, std::optional<fs::path> path) : path_(std::move(path)) {
     std::lock_guard lock(mutex_);
-    if (path_) {
-        // They hold copies of stored tokens; the documents directory itself is the host's.
+    load();
+}
+
+std::expected<platform::FileLock, ErrorPtr> FileStorage::lockFile() const {
+    fs::path lockPath = *path_;
+    lockPath += ".lock";
+    auto lock = platform::FileLock::acquire(lockPath);
+    if (!lock && platform::FileError::codeOf(lock.error()) == ENOENT) {
+        if (auto made = FileManager::createDirectories(path_->parent_path(), 0700); !made)
+            return std::unexpected(made.error());
+        lock = platform::FileLock::acquire(lockPath);
+    }
+    return lock;
+}
+
+void FileStorage::load() {
+    pending_.clear();
+    mark_.reset();
+    if (!path_)
+        return;
+    // Without the lock (a folder that cannot be written) the file is still read; saves fail.
+    auto lock = lockFile();
+    if (lock) {
+        // Under the lock no other process is writing the file. The temporaries hold copies of
+        // stored tokens; the documents directory itself is the host's.
         FileManager::removeLeftoverTemporaries(*path_);
         (void)FileManager::restrictPermissions(path_->parent_path(), 0700);
         (void)FileManager::restrictPermissions(*path_, 0600);
     }
-    load();
-}
-
-void FileStorage::load() {
-    unread_ = false;
-    removed_.clear();
-    if (!path_)
-        return;
-    auto read = readFile();
+    auto read = readFile(lock ? &*lock : nullptr);
     if (read) {
         defaults_ = std::move(*read);
+        if (lock)
+            mark_ = lock->changeMark();
         return;
     }
     defaults_ = Dictionary();
-    unread_ = true;
     logFromAnyThread(LogLevel::error, "Could not read the store file " + path_->string() + ": " +
                                           reasonOf(read.error()));
 }
 
-std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile() {
-    auto emptyFile = [this] {
-        (void)FileManager::createDirectories(path_->parent_path(), 0700);
-        if (auto bytes = KeyedArchive::archive({}, storageKey))
-            (void)FileManager::writeAtomically(*path_, *bytes, 0600);
+std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile(platform::FileLock* lock) {
+    // A process that keeps a copy of the entries must read the file again after this change.
+    auto markChange = [lock]() -> std::expected<void, ErrorPtr> {
+        if (!lock)
+            return {};
+        if (auto marked = lock->markChange(); !marked)
+            return std::unexpected(marked.error());
+        return {};
+    };
+    auto emptyFile = [&] {
+        if (markChange()) {
+            (void)FileManager::createDirectories(path_->parent_path(), 0700);
+            if (auto bytes = KeyedArchive::archive({}, storageKey))
+                (void)FileManager::writeAtomically(*path_, *bytes, 0600);
+        }
         // Even when the empty file could not be written, later saves may succeed.
         return Dictionary();
     };
@@ -121,8 +147,14 @@ std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile() {
         return std::move(*dictionary);
     // Kept aside for inspection; the store starts again so that its writes are not lost. A
     // file that cannot be moved aside is never overwritten.
-    if (auto moved = FileManager::moveAside(*path_); !moved)
+    if (auto marked = markChange(); !marked)
+        return std::unexpected(marked.error());
+    auto moved = FileManager::moveAside(*path_);
+    if (!moved)
         return std::unexpected(moved.error());
+    logFromAnyThread(LogLevel::warning, "The store file " + path_->string() +
+                                            " was damaged: moved aside to " + moved->string() +
+                                            ", the store starts again empty");
     return emptyFile();
 }
 
@@ -130,26 +162,44 @@ void FileStorage::save() {
     if (!defaults_ || !path_)
         return;
     auto fail = [this](const ErrorPtr& error) {
+        // Read again before the next save, which makes the pending changes once more.
+        mark_.reset();
         logFromAnyThread(LogLevel::error, "Could not save the store file " + path_->string() +
                                               ": " + reasonOf(error));
     };
-    if (unread_) {
-        auto base = readFile();
-        if (!base)
-            return fail(base.error());
-        for (auto& [key, data] : *defaults_)
-            (*base)[key] = std::move(data);
-        for (const auto& key : removed_)
-            base->erase(key);
-        defaults_ = std::move(*base);
-        unread_ = false;
-        removed_.clear();
+    auto lock = lockFile();
+    if (!lock)
+        return fail(lock.error());
+    if (!mark_ || lock->changeMark() != *mark_) {
+        // Changed by another process since this one read or wrote it, or never read.
+        auto file = readFile(&*lock);
+        if (!file)
+            return fail(file.error());
+        applyPending(*file);
+        defaults_ = std::move(*file);
     }
     auto bytes = KeyedArchive::archive(*defaults_, storageKey);
     if (!bytes)
         return fail(bytes.error());
+    auto mark = lock->markChange();
+    if (!mark)
+        return fail(mark.error());
     if (auto written = FileManager::writeAtomically(*path_, *bytes, 0600); !written)
-        fail(written.error());
+        return fail(written.error());
+    pending_.clear();
+    mark_ = *mark;
+}
+
+void FileStorage::applyPending(Dictionary& file) const {
+    for (const auto& [key, judged] : pending_) {
+        if (auto mine = defaults_->find(key); mine != defaults_->end()) {
+            file[key] = mine->second;
+            continue;
+        }
+        auto found = file.find(key);
+        if (found != file.end() && (!judged || found->second == *judged))
+            file.erase(found);
+    }
 }
 
 std::expected<void, ErrorPtr> FileStorage::readValue(std::string_view key, ValueReader& reader) {
@@ -167,8 +217,12 @@ std::expected<void, ErrorPtr> FileStorage::readValue(std::string_view key, Value
         // Valid strictly before its expiry moment.
         answered = expires && value && *expires > now() && reader.readJson(*value);
     }
-    if (!answered)
-        clearLocked(key);
+    if (!answered) {
+        // Another process may have written a new entry since this copy was read.
+        auto judged = std::move(found->second);
+        removeLocked(key, std::move(judged));
+        save();
+    }
     return {};
 }
 
@@ -228,8 +282,8 @@ void FileStorage::putLocked(std::string_view key, std::vector<std::uint8_t> data
     if (!defaults_)
         return;
     std::string name(key);
-    removed_.erase(name);
-    (*defaults_)[std::move(name)] = std::move(data);
+    pending_.insert_or_assign(name, std::nullopt);
+    defaults_->insert_or_assign(std::move(name), std::move(data));
 }
 
 std::vector<std::string> FileStorage::keys() {
@@ -263,16 +317,24 @@ void FileStorage::clearLocked(std::string_view key) {
     save();
 }
 
-void FileStorage::removeLocked(std::string_view key) {
-    defaults_->erase(std::string(key));
-    if (unread_)
-        removed_.emplace(key);
+void FileStorage::removeLocked(std::string_view key, std::optional<Data> judged) {
+    std::string name(key);
+    defaults_->erase(name);
+    // An unsaved entry of this process's own replaced whatever the file holds.
+    if (judged && pending_.contains(name))
+        judged.reset();
+    pending_.insert_or_assign(std::move(name), std::move(judged));
 }
 
 void FileStorage::clearAll() {
-    std::lock_guard lock(mutex_);
-    if (path_)
+    std::lock_guard guard(mutex_);
+    if (path_) {
+        auto lock = lockFile();
+        // Other processes' copies must not bring the entries back with their next save.
+        if (lock)
+            (void)lock->markChange();
         (void)FileManager::removeItem(*path_);
+    }
     load();
 }
 

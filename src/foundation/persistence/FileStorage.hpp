@@ -2,13 +2,16 @@
 
 #include "foundation/persistence/Storage.hpp"
 
+#include <platform/FileLock.hpp>
 #include <platform/KeyedArchive.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,14 +24,18 @@ namespace tessaline {
 /// {"expires": seconds since 1970, "value": the value's JSON}. The file is read once, when the
 /// store is made; every change writes it whole and atomically.
 ///
-/// There is one store per file, shared by every owner, so that no owner's save drops what
-/// another wrote. Safe from any thread.
+/// There is one store per file in a process, shared by every owner, so that no owner's save
+/// drops what another wrote. Safe from any thread. Between processes, every change of the file
+/// is made under a lock ("<file>.lock" beside it), on what the file then holds: a save reads
+/// the file again first when another process changed it since this one last read or wrote it,
+/// and puts this process's changes on top. Reads are served from memory, and see another
+/// process's writes after this one's next save.
 ///
 /// No stored entry is overwritten unseen: a file that was read whole but is damaged is moved
-/// aside ("<file>.corrupt", ".corrupt.1", ...) and the store starts again empty; a file that
-/// cannot be read stays where it is, the store starts empty in memory, and every save reads the
-/// file again first and writes only once it reads, with this process's changes on top of the
-/// file's entries. A save that fails is logged as one error line (never a value).
+/// aside ("<file>.corrupt", ".corrupt.1", ...), with a warning naming both, and the store
+/// starts again empty; a file that cannot be read stays where it is, the store starts empty in
+/// memory, and every save reads the file again first and writes only once it reads. A save that
+/// fails is logged as one error line (never a value) and kept to be made with the next one.
 class FileStorage final : public Storage {
 public:
     static constexpr std::string_view storageKey = "storage";
@@ -67,11 +74,19 @@ protected:
 
 private:
     using Dictionary = platform::KeyedArchive::Dictionary;
+    using Data = std::vector<std::uint8_t>;
 
+    std::expected<platform::FileLock, ErrorPtr> lockFile() const;
     void load();
-    std::expected<Dictionary, ErrorPtr> readFile();
+    /// The file's entries; `lock`, when held, gets a new change mark before the file changes
+    /// (a damaged file moved aside, a missing one made empty).
+    std::expected<Dictionary, ErrorPtr> readFile(platform::FileLock* lock);
     void save();
-    void removeLocked(std::string_view key);
+    /// This process's unsaved changes, put on top of the file's entries.
+    void applyPending(Dictionary& file) const;
+    /// Removes an entry; `judged`, when given, is the entry found unreadable, so that the file
+    /// loses the key only while it still holds that very entry.
+    void removeLocked(std::string_view key, std::optional<Data> judged = std::nullopt);
     void putLocked(std::string_view key, std::vector<std::uint8_t> data);
     static double expiryMoment(const StorageExpiry& expires);
     /// The entry JSON's bytes; none when the value does not encode or its expiry is not finite.
@@ -81,12 +96,16 @@ private:
 
     std::mutex mutex_;
     const std::optional<std::filesystem::path> path_;
-    // None without a documents directory: the store then keeps nothing.
+    // None without a documents directory: the store then keeps nothing. Otherwise what the
+    // file held when last read or written, with the pending changes on top; while the file
+    // cannot be read, only this process's changes.
     std::optional<Dictionary> defaults_;
-    // While the file cannot be read, `defaults_` holds only this process's writes and these
-    // are the keys it removed; both go on top of the file's entries once it reads.
-    bool unread_ = false;
-    std::set<std::string> removed_;
+    // The keys changed since the last save that reached the file; a removal of an entry found
+    // unreadable holds that entry.
+    std::map<std::string, std::optional<Data>, std::less<>> pending_;
+    // The lock file's change mark when `defaults_` was last read from or written to the file;
+    // none when the file must be read again before the next save.
+    std::optional<std::uint64_t> mark_;
 };
 
 } // namespace tessaline

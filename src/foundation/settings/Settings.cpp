@@ -66,6 +66,12 @@ void readAddress(const char* name, std::string& setting) {
                 "an https address, or an http one on 127.0.0.1, ::1 or localhost");
 }
 
+void readWebRoot(const char* name, std::string& setting) {
+    readChecked(name, setting, Settings::isWebRoot,
+                "the root of a web site: an https address, or an http one on 127.0.0.1, ::1 or "
+                "localhost, whose path ends in \"/\", without user info, query or fragment");
+}
+
 void readKey(const char* name, std::string& setting) {
     readChecked(name, setting, isCollectorKey, "a lower-case UUID text");
 }
@@ -80,6 +86,23 @@ bool Settings::isSecureAddress(const platform::URL& url) {
     return scheme == "https" || (scheme == "http" && isLoopbackHost(*url.host()));
 }
 
+bool Settings::isWebRoot(const std::string& text) {
+    auto root = platform::URL::parse(text);
+    if (!root || !isSecureAddress(*root))
+        return false;
+    // Nothing but scheme, host, a port that is one, and a folder's path: no user info, query or
+    // fragment, which a page's name appended to the root would land in.
+    std::string plain = *root->scheme() + "://" + std::string(*root->hostText());
+    if (auto port = root->port())
+        plain += ":" + std::to_string(*port);
+    plain += root->percentEncodedPath();
+    if (plain != text || !text.ends_with('/'))
+        return false;
+    // The pages are names below the root, some with a section: each must stay on its host.
+    auto page = platform::URL::parse(text + "page#section");
+    return page && page->host() == root->host() && page->port() == root->port();
+}
+
 Settings Settings::readEnvironment() {
     Settings settings = builtIn();
     readAddress("TESSALINE_SANDBOX_URL", settings.sandboxURL);
@@ -88,8 +111,8 @@ Settings Settings::readEnvironment() {
     readKey("TESSALINE_COLLECTOR_KEY_SANDBOX", settings.collectorKeySandbox);
     readKey("TESSALINE_COLLECTOR_KEY_PRODUCTION", settings.collectorKeyProduction);
     readKey("TESSALINE_COLLECTOR_KEY_CUSTOM", settings.collectorKeyCustom);
-    readAddress("TESSALINE_PUBLIC_WEB_URL", settings.publicWebURL);
-    readAddress("TESSALINE_HOMOLOGATION_WEB_URL", settings.homologationWebURL);
+    readWebRoot("TESSALINE_PUBLIC_WEB_URL", settings.publicWebURL);
+    readWebRoot("TESSALINE_HOMOLOGATION_WEB_URL", settings.homologationWebURL);
     return settings;
 }
 

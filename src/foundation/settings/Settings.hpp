@@ -17,8 +17,9 @@ namespace tessaline {
 /// TESSALINE_COLLECTOR_KEY_SANDBOX, TESSALINE_COLLECTOR_KEY_PRODUCTION,
 /// TESSALINE_COLLECTOR_KEY_CUSTOM, TESSALINE_PUBLIC_WEB_URL, TESSALINE_HOMOLOGATION_WEB_URL.
 /// An empty variable counts as unset. An address must be https, or http on the loopback
-/// interface (127.0.0.1, ::1, localhost); a key must be a lower-case UUID text. Any other value
-/// is ignored with a warning that names the variable; no value is ever logged.
+/// interface (127.0.0.1, ::1, localhost); a web root must be such an address whose path ends in
+/// "/", without user info, query or fragment; a key must be a lower-case UUID text. Any other
+/// value is ignored with a warning that names the variable; no value is ever logged.
 /// `setOverrideForTesting` takes its values unchecked.
 struct Settings {
     std::string sandboxURL;
@@ -44,6 +45,10 @@ struct Settings {
     /// Whether plain http stays on this machine: https, or http on 127.0.0.1, ::1 or localhost,
     /// with a host. The rule every address setting is checked against.
     static bool isSecureAddress(const platform::URL& url);
+    /// Whether a page's name appended to the text is a page of that site: a secure address of
+    /// scheme, host, optional port and a path ending in "/", nothing else. The rule both web
+    /// roots are checked against.
+    static bool isWebRoot(const std::string& text);
 
     /// The collector key of an environment.
     const std::string& collectorKey(Configuration::Environment::Kind environment) const;

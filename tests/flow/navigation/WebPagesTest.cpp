@@ -3,7 +3,12 @@
 #include "foundation/settings/Settings.hpp"
 
 #include <tessaline/ZembrioPay.hpp>
+#include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
+
+#include <platform/dispatch/MainLoop.hpp>
+#include <platform/net/URLRequest.hpp>
+#include <platform/web/WebView.hpp>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,24 @@ TEST_F(WebPagesTest, EachAddressKeepsTheBaseOfItsFirstReadUntilTheKitIsReset) {
     testing::KitEnvironment::reset();
     ZembrioPay::start("marketplace-1", Configuration(Environment::production()));
     EXPECT_EQ(WebPages::terms().absoluteString(), kPublic + "terms");
+}
+
+TEST_F(WebPagesTest, ARootWithAPortOpensItsPages) {
+    testing::FakeServer site;
+    site.on("GET", "terms",
+            {.status = 200, .body = "Termos", .headers = {{"Content-Type", "text/html"}}});
+    const std::string root = site.baseURL();
+    ASSERT_TRUE(Settings::isWebRoot(root)) << root;
+    auto settings = withWebRoots();
+    settings.homologationWebURL = root;
+    auto restore = testing::overrideSettings(settings);
+    expectPagesBelow(root);
+
+    auto webView = platform::web::WebView::create();
+    webView->load(platform::net::URLRequest(WebPages::privacy()));
+    ASSERT_TRUE(platform::MainLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
+    EXPECT_EQ(webView->documentStatusCode(), 200);
+    EXPECT_EQ(webView->documentText(), "Termos");
 }
 
 } // namespace

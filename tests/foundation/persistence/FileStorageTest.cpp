@@ -17,6 +17,7 @@
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,11 +60,10 @@ std::vector<std::uint8_t> withFlippedBit(std::vector<std::uint8_t> bytes, std::s
     return bytes;
 }
 
-/// The messages of the error lines among the console's lines.
-std::vector<std::string> errorLines(const std::string& console) {
-    const std::string marker =
-        std::string(ZembrioPayLogFormatter::marker(ZembrioPayLogFormatter::LevelPrefix::error)) +
-        " - ";
+/// The messages of the console's lines at one level.
+std::vector<std::string> linesAt(ZembrioPayLogFormatter::LevelPrefix level,
+                                 const std::string& console) {
+    const std::string marker = std::string(ZembrioPayLogFormatter::marker(level)) + " - ";
     std::vector<std::string> messages;
     std::istringstream lines(console);
     for (std::string line; std::getline(lines, line);) {
@@ -71,6 +71,10 @@ std::vector<std::string> errorLines(const std::string& console) {
             messages.push_back(line.substr(at + marker.size()));
     }
     return messages;
+}
+
+std::vector<std::string> errorLines(const std::string& console) {
+    return linesAt(ZembrioPayLogFormatter::LevelPrefix::error, console);
 }
 
 class FileStorageTest : public ::testing::Test {
@@ -287,9 +291,19 @@ TEST_F(FileStorageTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         std::string name = std::string(c.name) + ".data";
         fs::create_directories(file(name).parent_path());
         ASSERT_TRUE(FileManager::writeAtomically(file(name), c.contents));
+        platform::Console::beginCapture();
         auto store = reopen(name);
+        const auto console = platform::Console::endCapture();
         EXPECT_EQ(FileManager::contents(file(name + ".corrupt")), c.contents) << c.name;
         EXPECT_EQ(entries(name), (std::map<std::string, std::string>{})) << c.name;
+        // Named with its copy, and nothing of what it held.
+        EXPECT_EQ(linesAt(ZembrioPayLogFormatter::LevelPrefix::warning, console),
+                  std::vector<std::string>{
+                      "The store file " + file(name).string() + " was damaged: moved aside to " +
+                      file(name + ".corrupt").string() + ", the store starts again empty"})
+            << c.name;
+        EXPECT_EQ(errorLines(console), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(console.find("checkoutToken"), std::string::npos) << console;
 
         store->write(1, "a", StorageExpiry::never());
         EXPECT_EQ(reopen(name)->get<int>("a"), 1) << c.name;
@@ -423,7 +437,8 @@ TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(file().parent_path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"test.data"});
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"test.data", "test.data.lock"}));
     EXPECT_EQ(reopen()->get<std::string>("k"), "old");
 }
 
@@ -504,6 +519,95 @@ TEST_F(FileStorageTest, ThreadsSharingAStoreLoseNothing) {
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(reopen()->all<int>().size(), 80u);
+}
+
+TEST_F(FileStorageTest, AChangeBuildsOnWhatAnotherProcessWroteSinceThisOneReadTheFile) {
+    using Store = std::shared_ptr<FileStorage>;
+    struct Case {
+        const char* name;
+        // `mine` and `theirs` are two processes' stores of one file.
+        std::function<void(Store& mine, Store& theirs, testing::VirtualTime&)> steps;
+        std::map<std::string, int> saved;
+    };
+    const Case cases[] = {
+        {"a write",
+         [](Store& mine, Store& theirs, testing::VirtualTime&) {
+             mine->write(1, "a", StorageExpiry::never());
+             theirs->write(2, "b", StorageExpiry::never());
+             mine->write(3, "c", StorageExpiry::never());
+         },
+         {{"a", 1}, {"b", 2}, {"c", 3}}},
+        {"a removal",
+         [](Store& mine, Store& theirs, testing::VirtualTime&) {
+             mine->write(1, "a", StorageExpiry::never());
+             theirs->write(2, "b", StorageExpiry::never());
+             mine->clear("a");
+         },
+         {{"b", 2}}},
+        {"their entry replacing one this process found expired",
+         [](Store& mine, Store& theirs, testing::VirtualTime& time) {
+             mine->write(1, "k", StorageExpiry::seconds(10));
+             theirs->write(2, "k", StorageExpiry::never());
+             time.clock().advance(10);
+             EXPECT_EQ(mine->get<int>("k"), std::nullopt) << "its own copy, expired";
+             EXPECT_EQ(mine->get<int>("k"), 2) << "read back with the save";
+         },
+         {{"k", 2}}},
+        {"their clearing of everything",
+         [](Store& mine, Store& theirs, testing::VirtualTime&) {
+             mine->write(1, "a", StorageExpiry::never());
+             theirs->clearAll();
+             mine->write(2, "b", StorageExpiry::never());
+         },
+         {{"b", 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".data";
+        auto mine = FileStorage::open(name);
+        FileStorage::resetForTesting(); // the next open is another process's
+        auto theirs = FileStorage::open(name);
+        ASSERT_NE(mine, theirs);
+
+        c.steps(mine, theirs, time_);
+        EXPECT_EQ(reopen(name)->all<int>(), c.saved);
+    }
+}
+
+TEST_F(FileStorageTest, TwoProcessesWritingOneFileLoseNothing) {
+    constexpr int kEach = 300;
+    auto writer = [](const std::string& prefix) {
+        auto store = FileStorage::open("test.data");
+        for (int i = 0; i < kEach; ++i)
+            store->write(i, prefix + std::to_string(i), StorageExpiry::never());
+        ::_exit(0);
+    };
+    FileStorage::open("test.data"); // the folder and the file, before either starts
+    std::vector<pid_t> children;
+    for (const char* prefix : {"first-", "second-"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            writer(prefix);
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const auto saved = reopen()->all<int>();
+    std::vector<std::string> lost;
+    for (const char* prefix : {"first-", "second-"}) {
+        for (int i = 0; i < kEach; ++i) {
+            auto found = saved.find(prefix + std::to_string(i));
+            if (found == saved.end() || found->second != i)
+                lost.push_back(prefix + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(saved.size(), 2u * kEach);
+    EXPECT_EQ(lost.size(), 0u) << "first lost: " << (lost.empty() ? "" : lost.front());
 }
 
 } // namespace

@@ -81,12 +81,12 @@ TEST(Settings, BuiltInValuesComeFromTheBuild) {
     EXPECT_EQ(settings.homologationWebURL, detail::defaults::homologationWebURL);
 }
 
-TEST(Settings, BuiltInWebRootsAreSecureAddressesEndingInASlash) {
+TEST(Settings, BuiltInWebRootsAreHttpsWebRoots) {
     const auto settings = Settings::builtIn();
     for (const auto& root : {settings.publicWebURL, settings.homologationWebURL}) {
         SCOPED_TRACE(root);
         EXPECT_TRUE(root.starts_with("https://"));
-        EXPECT_TRUE(root.ends_with("/"));
+        EXPECT_TRUE(Settings::isWebRoot(root));
     }
     EXPECT_NE(settings.publicWebURL, settings.homologationWebURL);
 }
@@ -100,10 +100,25 @@ TEST(Settings, EachWebRootTakesOnlyAUsableValueFromTheEnvironment) {
     const Case cases[] = {
         {"unset", std::nullopt, false},
         {"empty", "", false},
+        {"https", "https://pages.example/", true},
+        {"https below a folder", "https://pages.example/root/", true},
+        {"https with a port", "https://pages.example:8443/", true},
+        {"http on the loopback interface", "http://127.0.0.1:8080/", true},
+        {"http on the IPv6 loopback", "http://[::1]:8080/site/", true},
         {"not http(s)", "ftp://pages.example/", false},
         {"plain http elsewhere", "http://pages.example/", false},
-        {"https", "https://pages.example/root/", true},
-        {"http on the loopback interface", "http://127.0.0.1:8080/", true},
+        {"no path", "https://pages.example", false},
+        {"a port and no path", "https://pages.example:8443", false},
+        {"a path without the final slash", "https://pages.example/root", false},
+        {"a fragment", "https://pages.example/#top", false},
+        {"an empty fragment", "https://pages.example/#", false},
+        {"a query", "https://pages.example/?lang=pt", false},
+        {"an empty query", "https://pages.example/?", false},
+        {"user info", "https://ana:pw@pages.example/", false},
+        {"empty user info", "https://@pages.example/", false},
+        {"a port out of range", "https://pages.example:99999/", false},
+        {"an empty port", "https://pages.example:/", false},
+        {"no host", "https:///", false},
     };
     const auto builtIn = Settings::builtIn();
     for (const char* variable : {"TESSALINE_PUBLIC_WEB_URL", "TESSALINE_HOMOLOGATION_WEB_URL"}) {
@@ -123,6 +138,9 @@ TEST(Settings, EachWebRootTakesOnlyAUsableValueFromTheEnvironment) {
             EXPECT_EQ(addressSetting(settings, variable), expected);
             const bool warned = c.value && **c.value != '\0' && !c.accepted;
             EXPECT_EQ(printed.find(variable) != std::string::npos, warned) << printed;
+            if (warned) {
+                EXPECT_EQ(printed.find(*c.value), std::string::npos) << "never logged: " << printed;
+            }
         }
     }
 }
