@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/KitAnswers.hpp"
 
 #include "analytics/Analytics.hpp"
 #include "analytics/AnalyticsProvider.hpp"
 #include "foundation/identifiers/UsageStatus.hpp"
-#include "foundation/networking/URLSessionClient.hpp"
 #include "foundation/persistence/Persistence.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
@@ -49,16 +49,7 @@ protected:
         kit_.start();
     }
 
-    /// Pumps the main loop until the started core's client has handled every answer it was
-    /// waiting for. The transport holds itself while a request is under way, so once the client
-    /// is its only holder again every outcome is on the main queue.
-    void settle() {
-        auto& transport =
-            dynamic_cast<URLSessionClient&>(detail::FacadeAccess::core()->client()->httpClient());
-        std::weak_ptr<URLSessionClient> weak = transport.weak_from_this();
-        ASSERT_TRUE(kit_.waitFor([&] { return weak.use_count() == 1; }));
-        kit_.time().runUntilIdle();
-    }
+    void settle() { testsupport::handleEveryAnswer(kit_); }
 
     std::size_t offerRequests() {
         std::size_t count = 0;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "sdk/PaymentFlowFixture.hpp"
+#include "support/DumpPart.hpp"
+#include "support/KitAnswers.hpp"
 
 #include "analytics/events/KitEvents.hpp"
 #include "foundation/identifiers/Auth.hpp"
 #include "foundation/identifiers/UserIdentifier.hpp"
-#include "foundation/networking/URLSessionClient.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 #include "sdk/payment_view/ZembrioPayView.hpp"
 #include "sdk/payment_view/ZembrioPayViewSeparator.hpp"
@@ -25,7 +26,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,35 +116,8 @@ protected:
     void settle(const PaymentView& view) {
         ASSERT_TRUE(kit_.waitFor([&] { return state(view) != "loading"; })) << state(view);
     }
-    /// Pumps the main loop until the kit's client has handled every answer it was waiting for,
-    /// also those that change nothing. The transport holds itself while a request is under way,
-    /// so once the client is its only holder again every outcome is on the main queue.
-    void handleEveryAnswer() {
-        auto& transport =
-            dynamic_cast<URLSessionClient&>(detail::FacadeAccess::core()->client()->httpClient());
-        std::weak_ptr<URLSessionClient> weak = transport.weak_from_this();
-        ASSERT_TRUE(kit_.waitFor([&] { return weak.use_count() == 1; }));
-        kit_.time().runUntilIdle();
-    }
     /// The dump's lines of the payment view, unindented.
-    std::string shown() const {
-        std::istringstream lines(driver_.dump());
-        std::string line, out;
-        std::size_t indent = std::string::npos;
-        while (std::getline(lines, line)) {
-            const auto depth = line.find_first_not_of(' ');
-            if (indent == std::string::npos) {
-                if (line.substr(depth) != "PaymentView" &&
-                    line.compare(depth, 12, "PaymentView ") != 0)
-                    continue;
-                indent = depth;
-            } else if (depth <= indent) {
-                break;
-            }
-            out += line.substr(indent) + "\n";
-        }
-        return out;
-    }
+    std::string shown() const { return testsupport::dumpPart(driver_.dump(), "PaymentView"); }
     std::vector<std::string> initialized() const {
         std::vector<std::string> found;
         for (const auto& event : events_->all<WidgetInitializedAnalyticsEvent>())
@@ -412,7 +385,7 @@ TEST_F(PaymentViewTest, AnEarlierSetupsLateFailureLeavesTheWidgetsOfTheLaterSetu
     EXPECT_EQ(rows(*view), (std::vector<std::string>{"New", "Other"}));
 
     held->release();
-    handleEveryAnswer();
+    testsupport::handleEveryAnswer(kit_);
     EXPECT_EQ(widgetRequests().size(), 2u);
     EXPECT_EQ(shown(), drawn);
     EXPECT_EQ(state(*view), "updated");

@@ -24,7 +24,7 @@ namespace {
 
 using digittest::DoneHandler;
 using digittest::Owner;
-using digittest::part;
+using digittest::dumpPart;
 using platform::ui::Application;
 using platform::ui::ViewController;
 using testing::UIDriver;
@@ -50,7 +50,7 @@ protected:
         input_->setDelegate(owner_);
     }
 
-    std::string shown() const { return part(driver_.dump(), "CodeInputView"); }
+    std::string shown() const { return dumpPart(driver_.dump(), "CodeInputView"); }
     void enter(const std::string& digits) {
         for (char c : digits)
             input_->setDigit(c - '0');
@@ -309,7 +309,7 @@ TEST_F(CodeInputViewTest, ThroughTheKeypadTheInputEndsAsThroughTheSystemKeyboard
                                                            ? KeyboardButtonType::backspace()
                                                            : KeyboardButtonType::value(c - '0')));
         }
-        return std::tuple(part(driver_.dump(), "CodeInputView"), *input->text(), input->isValid(),
+        return std::tuple(dumpPart(driver_.dump(), "CodeInputView"), *input->text(), input->isValid(),
                           owner->log);
     };
     const auto bySystemKeyboard = typed(false);

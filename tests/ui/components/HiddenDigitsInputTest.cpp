@@ -23,7 +23,7 @@ namespace tessaline {
 namespace {
 
 using digittest::Owner;
-using digittest::part;
+using digittest::dumpPart;
 using platform::ui::Application;
 using platform::ui::Color;
 using platform::ui::ViewController;
@@ -55,7 +55,7 @@ protected:
     }
     ~HiddenDigitsInputTest() override { Shakeable::resetForTesting(); }
 
-    std::string shown() const { return part(driver_.dump(), "HiddenDigitsInput"); }
+    std::string shown() const { return dumpPart(driver_.dump(), "HiddenDigitsInput"); }
 
     // The message line as (text, colour, shown), with the stored hint.
     std::tuple<std::string, Color, bool, std::optional<std::string>> line() const {
@@ -247,7 +247,7 @@ TEST_F(HiddenDigitsInputTest, ThroughTheKeypadTheInputEndsAsThroughTheSystemKeyb
                                                            ? KeyboardButtonType::backspace()
                                                            : KeyboardButtonType::value(c - '0')));
         }
-        return std::tuple(part(driver_.dump(), "HiddenDigitsInput"), *input->text(),
+        return std::tuple(dumpPart(driver_.dump(), "HiddenDigitsInput"), *input->text(),
                           input->isValid(), owner->log);
     };
     const auto bySystemKeyboard = typed(false);
