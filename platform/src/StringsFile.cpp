@@ -1,5 +1,7 @@
 #include "StringsFile.hpp"
 
+#include "TextBytes.hpp"
+
 #include <optional>
 
 namespace platform::detail {
@@ -9,24 +11,6 @@ namespace {
 bool isBareWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '$' || c == '+' || c == '/' || c == ':' || c == '.' || c == '-';
-}
-
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 class Parser {
@@ -137,12 +121,12 @@ private:
             char c = text_[pos_++];
             if (c == '"') {
                 if (highSurrogate)
-                    appendUtf8(out, 0xFFFD);
+                    appendUTF8(out, 0xFFFD);
                 return out;
             }
             if (c != '\\') {
                 if (highSurrogate)
-                    appendUtf8(out, 0xFFFD), highSurrogate.reset();
+                    appendUTF8(out, 0xFFFD), highSurrogate.reset();
                 out += c;
                 continue;
             }
@@ -157,24 +141,24 @@ private:
                 }
                 if (*unit >= 0xD800 && *unit < 0xDC00) {
                     if (highSurrogate)
-                        appendUtf8(out, 0xFFFD);
+                        appendUTF8(out, 0xFFFD);
                     highSurrogate = *unit;
                 } else if (*unit >= 0xDC00 && *unit < 0xE000) {
                     if (highSurrogate)
-                        appendUtf8(out,
+                        appendUTF8(out,
                                    0x10000 + ((*highSurrogate - 0xD800) << 10) + (*unit - 0xDC00));
                     else
-                        appendUtf8(out, 0xFFFD);
+                        appendUTF8(out, 0xFFFD);
                     highSurrogate.reset();
                 } else {
                     if (highSurrogate)
-                        appendUtf8(out, 0xFFFD), highSurrogate.reset();
-                    appendUtf8(out, *unit);
+                        appendUTF8(out, 0xFFFD), highSurrogate.reset();
+                    appendUTF8(out, *unit);
                 }
                 continue;
             }
             if (highSurrogate)
-                appendUtf8(out, 0xFFFD), highSurrogate.reset();
+                appendUTF8(out, 0xFFFD), highSurrogate.reset();
             switch (e) {
             case 'n':
                 out += '\n';

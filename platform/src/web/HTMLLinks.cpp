@@ -1,6 +1,7 @@
 #include "HTMLLinks.hpp"
 
 #include "ResolveURL.hpp"
+#include "TextBytes.hpp"
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,9 @@
 namespace platform::web::detail {
 
 namespace {
+
+using platform::detail::appendUTF8;
+using platform::detail::asciiLowercased;
 
 constexpr auto npos = std::string_view::npos;
 
@@ -33,13 +37,6 @@ char lower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-std::string lowercased(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out)
-        c = lower(c);
-    return out;
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix) {
     if (text.size() - at < prefix.size())
         return false;
@@ -47,24 +44,6 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
         if (lower(text[at + i]) != prefix[i])
             return false;
     return true;
-}
-
-void appendUTF8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 // The Latin-1 names, U+00A0 to U+00FF in order: what Portuguese pages write accents with.
@@ -248,7 +227,7 @@ Tag readAttributes(std::string_view html, std::size_t& at) {
                 value = html.substr(start, i - start);
             }
         }
-        if (!tag.href && lowercased(name) == "href")
+        if (!tag.href && asciiLowercased(name) == "href")
             tag.href = value;
     }
     return tag;
@@ -320,7 +299,7 @@ std::vector<Link> readLinks(std::string_view html, const URL& documentURL) {
         while (nameEnd < n && !isSpace(html[nameEnd]) && html[nameEnd] != '/' &&
                html[nameEnd] != '>')
             ++nameEnd;
-        const auto name = lowercased(html.substr(nameStart, nameEnd - nameStart));
+        const auto name = asciiLowercased(html.substr(nameStart, nameEnd - nameStart));
         i = nameEnd;
         const auto tag = readAttributes(html, i);
         if (!tag.closed)

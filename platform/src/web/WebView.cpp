@@ -7,26 +7,21 @@
 
 #include "HTMLLinks.hpp"
 #include "ResolveURL.hpp"
-
-#include <algorithm>
-#include <cctype>
+#include "TextBytes.hpp"
 
 namespace platform::web {
 
 namespace {
+
+using platform::detail::asciiLowercased;
 
 std::optional<net::URLSessionConfiguration>& sessionConfigurationOverride() {
     static std::optional<net::URLSessionConfiguration> configuration;
     return configuration;
 }
 
-std::string lowercased(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 bool isFetchable(const URL& url) {
-    const auto scheme = lowercased(url.scheme().value_or(""));
+    const auto scheme = asciiLowercased(url.scheme().value_or(""));
     return (scheme == "http" || scheme == "https") && url.host();
 }
 
@@ -34,7 +29,7 @@ bool isFetchable(const URL& url) {
 bool isHTML(const std::optional<std::string>& contentType) {
     if (!contentType)
         return true;
-    auto type = lowercased(contentType->substr(0, contentType->find(';')));
+    auto type = asciiLowercased(contentType->substr(0, contentType->find(';')));
     std::erase_if(type, [](char c) { return c == ' ' || c == '\t'; });
     return type == "text/html" || type == "application/xhtml+xml";
 }
