@@ -17,6 +17,7 @@
 
 #define BENCH_COUNT_ALLOCATIONS
 #include "support/AllocationCounter.hpp"
+#include "support/InstantSession.hpp"
 #include "support/Ratios.hpp"
 #include <curl/curl.h>
 
@@ -52,8 +53,7 @@ testing::FakePaymentServer& server() {
 
 // Heap allocations per call of `work`, as the counter "allocs_per_request": counted over calls of
 // their own after the timed loop, so that the timing pays nothing for the count.
-template <class Work>
-void countAllocationsPerCall(benchmark::State& state, const Work& work) {
+template <class Work> void countAllocationsPerCall(benchmark::State& state, const Work& work) {
     constexpr int kCalls = 100;
     const auto allocations = bench::allocationsDuring([&] {
         for (int call = 0; call < kCalls; ++call)
@@ -86,35 +86,10 @@ void ApiClient_RoundTrip(benchmark::State& state) {
     countAllocationsPerCall(state, roundTrip);
 }
 
-// Answers every task at once with the server's canned answer: the kit's own work without the
-// network or any thread hop but the final one to the main queue.
-class InstantSession final : public platform::net::URLSessionProtocol {
-public:
-    void invalidateAndCancel() override {}
-
-private:
-    struct Task final : platform::net::URLSessionDataTaskProtocol {
-        platform::net::URLRequest request;
-        platform::net::DataTaskCompletionHandler handler;
-        Task(platform::net::URLRequest request, platform::net::DataTaskCompletionHandler handler)
-            : request(std::move(request)), handler(std::move(handler)) {}
-        void resume() override {
-            handler(std::vector<std::uint8_t>(kAnswer.begin(), kAnswer.end()),
-                    std::make_shared<platform::net::HTTPURLResponse>(
-                        request.url, 200, platform::net::HTTPHeaderFields{}),
-                    nullptr);
-        }
-    };
-    std::shared_ptr<platform::net::URLSessionDataTaskProtocol>
-    makeDataTask(platform::net::URLRequest request,
-                 platform::net::DataTaskCompletionHandler handler) override {
-        return std::make_shared<Task>(std::move(request), std::move(handler));
-    }
-};
-
 void ApiClient_KitWorkOnly(benchmark::State& state) {
     auto& loop = platform::MainLoop::main();
-    APIClient client(*platform::URL::parse(server().baseURL()), std::make_shared<InstantSession>());
+    APIClient client(*platform::URL::parse(server().baseURL()),
+                     std::make_shared<bench::InstantSession>(kAnswer));
     const auto request = [&] {
         bool done = false;
         client.sendEnveloped(

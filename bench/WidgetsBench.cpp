@@ -19,12 +19,12 @@
 
 #include <platform/Console.hpp>
 #include <platform/dispatch/MainLoop.hpp>
-#include <platform/net/URLSessionProtocol.hpp>
 #include <platform/ui/Application.hpp>
 #include <platform/ui/ViewController.hpp>
 
 #define BENCH_COUNT_ALLOCATIONS
 #include "support/AllocationCounter.hpp"
+#include "support/InstantSession.hpp"
 #include "support/Ratios.hpp"
 
 #include <cstdint>
@@ -80,43 +80,13 @@ std::string widgetsAnswer(std::int64_t count) {
     return R"({"payload":)" + payload + "}}";
 }
 
-// Answers every task at once with the given body, on the calling thread.
-class InstantSession final : public platform::net::URLSessionProtocol {
-public:
-    explicit InstantSession(std::string body) : body_(std::move(body)) {}
-    void invalidateAndCancel() override {}
-
-private:
-    struct Task final : platform::net::URLSessionDataTaskProtocol {
-        platform::net::URLRequest request;
-        platform::net::DataTaskCompletionHandler handler;
-        const std::string& body;
-        Task(platform::net::URLRequest request, platform::net::DataTaskCompletionHandler handler,
-             const std::string& body)
-            : request(std::move(request)), handler(std::move(handler)), body(body) {}
-        void resume() override {
-            handler(std::vector<std::uint8_t>(body.begin(), body.end()),
-                    std::make_shared<platform::net::HTTPURLResponse>(
-                        request.url, 200, platform::net::HTTPHeaderFields{}),
-                    nullptr);
-        }
-    };
-    std::shared_ptr<platform::net::URLSessionDataTaskProtocol>
-    makeDataTask(platform::net::URLRequest request,
-                 platform::net::DataTaskCompletionHandler handler) override {
-        return std::make_shared<Task>(std::move(request), std::move(handler), body_);
-    }
-
-    std::string body_;
-};
-
 /// A payment view on the screen whose loads are answered with `count` widgets.
 class Screen {
 public:
     explicit Screen(std::int64_t count) : view_(PaymentView::create({0, 0, 375, 228})) {
-        auto client =
-            std::make_shared<APIClient>(*platform::URL::parse("https://pay.example/"),
-                                        std::make_shared<InstantSession>(widgetsAnswer(count)));
+        auto client = std::make_shared<APIClient>(
+            *platform::URL::parse("https://pay.example/"),
+            std::make_shared<bench::InstantSession>(widgetsAnswer(count)));
         auto purchase = std::make_shared<PaymentRequest>(1990);
         ZembrioPayView::of(*view_).setViewModel(std::make_shared<PaymentViewModel>(
             client, Persistence(DefaultStorage::open()), PaymentContext{purchase, "bench"}));
