@@ -20,8 +20,8 @@
 #include <tessaline/testing/TasklessSession.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <platform/FileManager.hpp>
-#include <platform/KeyedArchive.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/KeyedArchive.hpp>
 
 #include <chrono>
 #include <memory>

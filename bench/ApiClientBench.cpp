@@ -11,9 +11,9 @@
 
 #include <tessaline/testing/FakePaymentServer.hpp>
 
-#include <platform/dispatch/DispatchQueue.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/net/URLSession.hpp>
+#include <tessaline/platform/dispatch/DispatchQueue.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/net/URLSession.hpp>
 
 #define BENCH_COUNT_ALLOCATIONS
 #include "support/AllocationCounter.hpp"

@@ -18,8 +18,8 @@
 #include <tessaline/testing/SettingsOverride.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <platform/Console.hpp>
-#include <platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 
 #include <filesystem>
 

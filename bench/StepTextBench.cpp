@@ -4,7 +4,7 @@
 
 #include "foundation/step/StepParser.hpp"
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 #include "support/Ratios.hpp"
 #include <uriparser/Uri.h>

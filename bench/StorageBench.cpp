@@ -8,7 +8,7 @@
 
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <platform/FileManager.hpp>
+#include <tessaline/platform/FileManager.hpp>
 
 #include <memory>
 #include <string>
@@ -39,14 +39,14 @@ void FileStorageWrite(benchmark::State& state) {
 void PlainAtomicWrite(benchmark::State& state) {
     tessaline::testing::TemporaryStores stores;
     auto store = filledStore(static_cast<int>(state.range(0)));
-    auto bytes = platform::FileManager::contents(*store->path());
+    auto bytes = tessaline::platform::FileManager::contents(*store->path());
     if (!bytes) {
         state.SkipWithError("no store file");
         return;
     }
     auto path = stores.storeFile("plain.data");
     for (auto _ : state) {
-        auto written = platform::FileManager::writeAtomically(path, *bytes);
+        auto written = tessaline::platform::FileManager::writeAtomically(path, *bytes);
         benchmark::DoNotOptimize(written);
     }
 }

@@ -5,9 +5,9 @@
 #include "ui/components/InputMaskEditor.hpp"
 #include "ui/validator/RegexValidator.hpp"
 
-#include <platform/RegularExpression.hpp>
-#include <platform/TextCharacters.hpp>
-#include <platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/RegularExpression.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
 
 #include "support/Ratios.hpp"
 #include <unicode/brkiter.h>

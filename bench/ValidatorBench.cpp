@@ -8,7 +8,7 @@
 
 #include "ui/validator/RegexValidator.hpp"
 
-#include <platform/RegularExpression.hpp>
+#include <tessaline/platform/RegularExpression.hpp>
 
 #include "support/Ratios.hpp"
 

@@ -17,10 +17,10 @@
 #include <tessaline/PaymentView.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <platform/Console.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/ui/Application.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #define BENCH_COUNT_ALLOCATIONS
 #include "support/AllocationCounter.hpp"

@@ -2,8 +2,8 @@
 // A session that answers every task at once with one canned body, status 200, on the calling
 // thread: the kit's own work without the network or any thread hop.
 
-#include <platform/net/URLResponse.hpp>
-#include <platform/net/URLSessionProtocol.hpp>
+#include <tessaline/platform/net/URLResponse.hpp>
+#include <tessaline/platform/net/URLSessionProtocol.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -13,29 +13,29 @@
 
 namespace bench {
 
-class InstantSession final : public platform::net::URLSessionProtocol {
+class InstantSession final : public tessaline::platform::net::URLSessionProtocol {
 public:
     explicit InstantSession(std::string body) : body_(std::move(body)) {}
     void invalidateAndCancel() override {}
 
 private:
-    struct Task final : platform::net::URLSessionDataTaskProtocol {
-        platform::net::URLRequest request;
-        platform::net::DataTaskCompletionHandler handler;
+    struct Task final : tessaline::platform::net::URLSessionDataTaskProtocol {
+        tessaline::platform::net::URLRequest request;
+        tessaline::platform::net::DataTaskCompletionHandler handler;
         const std::string& body; // the session's, which its client keeps alive
-        Task(platform::net::URLRequest request, platform::net::DataTaskCompletionHandler handler,
-             const std::string& body)
+        Task(tessaline::platform::net::URLRequest request,
+             tessaline::platform::net::DataTaskCompletionHandler handler, const std::string& body)
             : request(std::move(request)), handler(std::move(handler)), body(body) {}
         void resume() override {
             handler(std::vector<std::uint8_t>(body.begin(), body.end()),
-                    std::make_shared<platform::net::HTTPURLResponse>(
-                        request.url, 200, platform::net::HTTPHeaderFields{}),
+                    std::make_shared<tessaline::platform::net::HTTPURLResponse>(
+                        request.url, 200, tessaline::platform::net::HTTPHeaderFields{}),
                     nullptr);
         }
     };
-    std::shared_ptr<platform::net::URLSessionDataTaskProtocol>
-    makeDataTask(platform::net::URLRequest request,
-                 platform::net::DataTaskCompletionHandler handler) override {
+    std::shared_ptr<tessaline::platform::net::URLSessionDataTaskProtocol>
+    makeDataTask(tessaline::platform::net::URLRequest request,
+                 tessaline::platform::net::DataTaskCompletionHandler handler) override {
         return std::make_shared<Task>(std::move(request), std::move(handler), body_);
     }
 

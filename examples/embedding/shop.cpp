@@ -3,23 +3,26 @@
 
 #include <tessaline/Tessaline.hpp>
 
-#include <platform/Bundle.hpp>
-#include <platform/FileManager.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/security/Keychain.hpp>
+#include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <filesystem>
 
 int main() {
     const std::filesystem::path data = "shop-data"; // your application's data folder
-    platform::Bundle::setMain({.identifier = "com.example.shop", .shortVersion = "1.0.0"});
-    platform::FileManager::setDocumentsDirectory(data / "Documents");
-    platform::security::Keychain::setStorageDirectory(data / "Keychain");
+    tessaline::platform::Bundle::setMain(
+        {.identifier = "com.example.shop", .shortVersion = "1.0.0"});
+    tessaline::platform::FileManager::setDocumentsDirectory(data / "Documents");
+    tessaline::platform::security::Keychain::setStorageDirectory(data / "Keychain");
 
     using namespace tessaline;
     ZembrioPay::start("marketplace-1", Configuration(Configuration::Environment::sandbox()));
-    platform::MainLoop::main().runUntilIdle();
+    tessaline::platform::MainLoop::main().runUntilIdle();
 
     // The kit's resources, found beside its library.
-    return platform::Bundle::kit().pathForResource("pt-BR.lproj/Localizable", "strings") ? 0 : 1;
+    return tessaline::platform::Bundle::kit().pathForResource("pt-BR.lproj/Localizable", "strings")
+               ? 0
+               : 1;
 }

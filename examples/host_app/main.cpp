@@ -7,16 +7,16 @@
 #include <tessaline/Tessaline.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/Bundle.hpp>
-#include <platform/Console.hpp>
-#include <platform/FileManager.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/dispatch/Timer.hpp>
-#include <platform/security/Keychain.hpp>
-#include <platform/ui/Application.hpp>
-#include <platform/ui/Button.hpp>
-#include <platform/ui/Label.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/dispatch/Timer.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <charconv>
 #include <cstdio>

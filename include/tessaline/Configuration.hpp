@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 namespace tessaline {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/Error.hpp>
+#include <tessaline/platform/Error.hpp>
 
 namespace tessaline {
 

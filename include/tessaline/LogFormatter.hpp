@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include <platform/Date.hpp>
 #include <tessaline/LogLevel.hpp>
+#include <tessaline/platform/Date.hpp>
 
 namespace tessaline {
 

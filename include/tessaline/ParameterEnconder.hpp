@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/net/URLRequest.hpp>
+#include <tessaline/platform/net/URLRequest.hpp>
 
 namespace tessaline {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/ui/Geometry.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Geometry.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

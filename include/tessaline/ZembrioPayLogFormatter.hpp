@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include <platform/DateFormatter.hpp>
 #include <tessaline/LogFormatter.hpp>
+#include <tessaline/platform/DateFormatter.hpp>
 
 namespace tessaline {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include <platform/Date.hpp>
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/LogFormatter.hpp>
 #include <tessaline/LogLevel.hpp>
+#include <tessaline/platform/Date.hpp>
 
 namespace tessaline {
 

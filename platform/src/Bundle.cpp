@@ -1,4 +1,4 @@
-#include "platform/Bundle.hpp"
+#include "tessaline/platform/Bundle.hpp"
 
 #include <dlfcn.h>
 
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "StringsFile.hpp"
-#include "platform/Console.hpp"
-#include "platform/Locale.hpp"
+#include "tessaline/platform/Console.hpp"
+#include "tessaline/platform/Locale.hpp"
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace fs = std::filesystem;
 
@@ -178,4 +178,4 @@ std::string Bundle::localizedString(const std::string& key, const std::string& t
     return entry == strings->end() ? key : entry->second;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,4 +1,4 @@
-#include "platform/Calendar.hpp"
+#include "tessaline/platform/Calendar.hpp"
 
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace tessaline::platform {
 
 YearMonth gregorianYearMonth(Date date, const TimeZone& timeZone) {
     UErrorCode status = U_ZERO_ERROR;
@@ -27,4 +27,4 @@ YearMonth gregorianYearMonth(Date date, const TimeZone& timeZone) {
     return {year, month};
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,10 +1,10 @@
-#include "platform/Clock.hpp"
+#include "tessaline/platform/Clock.hpp"
 
 #include <chrono>
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace tessaline::platform {
 
 double SystemClock::now() const {
     using namespace std::chrono;
@@ -42,4 +42,4 @@ ManualClock* manualClock() {
     return dynamic_cast<ManualClock*>(&clock());
 }
 
-} // namespace platform
+} // namespace tessaline::platform

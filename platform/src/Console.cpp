@@ -1,10 +1,10 @@
-#include "platform/Console.hpp"
+#include "tessaline/platform/Console.hpp"
 
 #include <cstdio>
 #include <mutex>
 #include <utility>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 struct ConsoleState {
@@ -52,4 +52,4 @@ std::string Console::captured() {
     return s.buffer;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

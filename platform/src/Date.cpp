@@ -1,11 +1,11 @@
-#include "platform/Date.hpp"
+#include "tessaline/platform/Date.hpp"
 
-#include "platform/Clock.hpp"
+#include "tessaline/platform/Clock.hpp"
 
-namespace platform {
+namespace tessaline::platform {
 
 Date Date::now() {
     return Date(clock().now());
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,12 +1,12 @@
-#include "platform/DateFormatter.hpp"
+#include "tessaline/platform/DateFormatter.hpp"
 
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include "platform/Locale.hpp"
-#include "platform/TimeZone.hpp"
+#include "tessaline/platform/Locale.hpp"
+#include "tessaline/platform/TimeZone.hpp"
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 std::unique_ptr<icu::TimeZone> makeTimeZone(const std::string& identifier) {
@@ -85,4 +85,4 @@ std::string DateFormatter::string(Date date) const {
     return out;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,6 +1,6 @@
-#include "platform/FileLock.hpp"
+#include "tessaline/platform/FileLock.hpp"
 
-#include "platform/FileManager.hpp"
+#include "tessaline/platform/FileManager.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace fs = std::filesystem;
 
@@ -91,4 +91,4 @@ std::expected<std::uint64_t, ErrorPtr> FileLock::markChange() {
     return mark;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,4 +1,4 @@
-#include "platform/FileManager.hpp"
+#include "tessaline/platform/FileManager.hpp"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace fs = std::filesystem;
 
@@ -269,4 +269,4 @@ void FileManager::resetForTesting() {
     s.failReads.store(0);
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,4 +1,4 @@
-#include "platform/Json.hpp"
+#include "tessaline/platform/Json.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -7,15 +7,15 @@
 #include <optional>
 #include <span>
 
-namespace platform {
+namespace tessaline::platform {
 
 void to_json(Json& json, const Date& date) {
     json = date.timeIntervalSinceReferenceDate();
 }
 
-} // namespace platform
+} // namespace tessaline::platform
 
-namespace platform::json {
+namespace tessaline::platform::json {
 
 namespace {
 
@@ -828,4 +828,4 @@ std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::ui
 
 } // namespace detail
 
-} // namespace platform::json
+} // namespace tessaline::platform::json

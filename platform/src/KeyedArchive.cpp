@@ -1,4 +1,4 @@
-#include "platform/KeyedArchive.hpp"
+#include "tessaline/platform/KeyedArchive.hpp"
 
 #include <plist/plist.h>
 #include <unicode/ustring.h>
@@ -13,7 +13,7 @@
 #include <new>
 #include <set>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 
@@ -608,4 +608,4 @@ std::optional<KeyedArchive::Dictionary> KeyedArchive::unarchive(std::span<const 
     }
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,11 +1,11 @@
-#include "platform/Locale.hpp"
+#include "tessaline/platform/Locale.hpp"
 
 #include <unicode/locid.h>
 
 #include <cstdlib>
 #include <string_view>
 
-namespace platform {
+namespace tessaline::platform {
 
 Locale Locale::current() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -30,4 +30,4 @@ std::optional<std::string> Locale::languageCode() const {
     return std::string(locale.getLanguage());
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,4 +1,4 @@
-#include "platform/NotificationCenter.hpp"
+#include "tessaline/platform/NotificationCenter.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 struct Entry {
@@ -121,4 +121,4 @@ void NotificationCenter::resetForTesting() {
         entry->active.store(false);
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,10 +1,10 @@
-#include "platform/Process.hpp"
+#include "tessaline/platform/Process.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 std::mutex exitMutex;
@@ -37,4 +37,4 @@ void setExitHandler(std::function<void(int)> handler) {
     exitHandler() = std::move(handler);
 }
 
-} // namespace platform
+} // namespace tessaline::platform

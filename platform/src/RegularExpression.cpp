@@ -1,4 +1,4 @@
-#include "platform/RegularExpression.hpp"
+#include "tessaline/platform/RegularExpression.hpp"
 
 #include <unicode/parseerr.h>
 #include <unicode/regex.h>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace tessaline::platform {
 
 struct RegularExpression::Impl {
     std::string pattern;
@@ -66,4 +66,4 @@ bool RegularExpression::matchesAnywhere(std::string_view text) const {
     return U_SUCCESS(status) && found;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,9 +1,9 @@
-#include "platform/StringFormat.hpp"
+#include "tessaline/platform/StringFormat.hpp"
 
 #include <algorithm>
 #include <optional>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 bool isDigit(char c) {
@@ -115,4 +115,4 @@ std::string format(std::string_view pattern, const std::vector<FormatArg>& args)
     return out;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace platform::detail {
+namespace tessaline::platform::detail {
 
 namespace {
 
@@ -221,4 +221,4 @@ parseStrings(std::string_view text) {
     return Parser(text).parse();
 }
 
-} // namespace platform::detail
+} // namespace tessaline::platform::detail

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace platform::detail {
+namespace tessaline::platform::detail {
 
 /// Why a strings file could not be read: what went wrong and on which line.
 struct StringsSyntaxError {
@@ -21,4 +21,4 @@ struct StringsSyntaxError {
 std::expected<std::unordered_map<std::string, std::string>, StringsSyntaxError>
 parseStrings(std::string_view text);
 
-} // namespace platform::detail
+} // namespace tessaline::platform::detail

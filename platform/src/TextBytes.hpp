@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::detail {
+namespace tessaline::platform::detail {
 
 /// The text with A-Z lowered and every other byte kept, whatever the process's locale.
 inline std::string asciiLowercased(std::string_view text) {
@@ -34,4 +34,4 @@ inline void appendUTF8(std::string& out, char32_t code) {
     }
 }
 
-} // namespace platform::detail
+} // namespace tessaline::platform::detail

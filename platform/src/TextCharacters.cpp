@@ -1,4 +1,4 @@
-#include "platform/TextCharacters.hpp"
+#include "tessaline/platform/TextCharacters.hpp"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::string replacingCharacters(std::string_view text, UTF16Range range,
     return result;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,11 +1,11 @@
-#include "platform/TimeZone.hpp"
+#include "tessaline/platform/TimeZone.hpp"
 
 #include <unicode/timezone.h>
 
 #include <memory>
 #include <mutex>
 
-namespace platform {
+namespace tessaline::platform {
 
 TimeZone TimeZone::current() {
     // ICU reads TZ and /etc/localtime on every call, through a cache of its own that is not
@@ -28,4 +28,4 @@ TimeZone TimeZone::current() {
     return TimeZone(text);
 }
 
-} // namespace platform
+} // namespace tessaline::platform

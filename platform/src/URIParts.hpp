@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/URL.hpp"
+#include "tessaline/platform/URL.hpp"
 
-namespace platform::detail {
+namespace tessaline::platform::detail {
 
 /// Validates the text as an RFC 3986 URI reference and finds its raw components.
 std::optional<URIRanges> scanURI(std::string_view text);
@@ -33,4 +33,4 @@ std::optional<int> portNumber(std::optional<std::string_view> port);
 /// Writes the components back as text (RFC 3986 §5.3), without validating them.
 std::string composeURI(const URIParts& parts);
 
-} // namespace platform::detail
+} // namespace tessaline::platform::detail

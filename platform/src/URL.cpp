@@ -1,4 +1,4 @@
-#include "platform/URL.hpp"
+#include "tessaline/platform/URL.hpp"
 
 #include <uriparser/Uri.h>
 
@@ -11,7 +11,7 @@
 
 #include "URIParts.hpp"
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 constexpr std::string_view kAlphaNumerics =
@@ -526,4 +526,4 @@ URL URL::appendingPathComponent(std::string_view component) const {
     return URL(std::move(text), ranges);
 }
 
-} // namespace platform
+} // namespace tessaline::platform

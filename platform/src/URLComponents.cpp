@@ -1,10 +1,10 @@
-#include "platform/URLComponents.hpp"
+#include "tessaline/platform/URLComponents.hpp"
 
 #include <charconv>
 
 #include "URIParts.hpp"
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 bool isValidScheme(std::string_view scheme) {
@@ -132,4 +132,4 @@ std::optional<std::string> URLComponents::string() const {
     return url->absoluteString();
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,10 +1,10 @@
-#include "platform/UUID.hpp"
+#include "tessaline/platform/UUID.hpp"
 
 #include <random>
 
-#include "platform/Process.hpp"
+#include "tessaline/platform/Process.hpp"
 
-namespace platform {
+namespace tessaline::platform {
 
 UUID::UUID() {
     try {
@@ -35,4 +35,4 @@ std::string UUID::uuidString() const {
     return text;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,4 +1,4 @@
-#include "platform/UnicodeCharacterSet.hpp"
+#include "tessaline/platform/UnicodeCharacterSet.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/uniset.h>
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace tessaline::platform {
 
 struct UnicodeCharacterSet::Impl {
     icu::UnicodeSet set;
@@ -67,4 +67,4 @@ bool UnicodeCharacterSet::containsAnyScalarOf(std::string_view text) const {
     return found;
 }
 
-} // namespace platform
+} // namespace tessaline::platform

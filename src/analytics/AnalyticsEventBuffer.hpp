@@ -7,7 +7,7 @@
 #include "foundation/networking/HTTPClient.hpp"
 #include "foundation/persistence/Persistence.hpp"
 
-#include <platform/dispatch/DispatchQueue.hpp>
+#include <tessaline/platform/dispatch/DispatchQueue.hpp>
 
 #include <atomic>
 #include <memory>

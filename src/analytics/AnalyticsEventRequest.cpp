@@ -1,6 +1,6 @@
 #include "analytics/AnalyticsEventRequest.hpp"
 
-#include <platform/DateFormatter.hpp>
+#include <tessaline/platform/DateFormatter.hpp>
 
 #include <cmath>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "foundation/helpers/AnyCodable.hpp"
 #include "foundation/networking/HTTPRequest.hpp"
 
-#include <platform/Date.hpp>
+#include <tessaline/platform/Date.hpp>
 
 #include <cstdint>
 #include <map>

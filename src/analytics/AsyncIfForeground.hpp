@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/dispatch/DispatchQueue.hpp>
+#include <tessaline/platform/dispatch/DispatchQueue.hpp>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "analytics/ConcreteEvent.hpp"
 
-#include <platform/UUID.hpp>
+#include <tessaline/platform/UUID.hpp>
 
 namespace tessaline {
 

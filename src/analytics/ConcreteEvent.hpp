@@ -5,8 +5,8 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/Date.hpp>
-#include <platform/Json.hpp>
+#include <tessaline/platform/Date.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <expected>
 #include <string>

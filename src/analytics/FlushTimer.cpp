@@ -1,7 +1,7 @@
 #include "analytics/FlushTimer.hpp"
 
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/ui/Application.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 
 namespace tessaline {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/NotificationCenter.hpp>
-#include <platform/dispatch/Timer.hpp>
+#include <tessaline/platform/NotificationCenter.hpp>
+#include <tessaline/platform/dispatch/Timer.hpp>
 
 #include <functional>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "foundation/settings/Settings.hpp"
 #include "foundation/settings/Version.hpp"
 
-#include <platform/Process.hpp>
-#include <platform/URL.hpp>
+#include <tessaline/platform/Process.hpp>
+#include <tessaline/platform/URL.hpp>
 
 namespace tessaline {
 

@@ -10,8 +10,8 @@
 #include <tessaline/PaymentDelegate.hpp>
 #include <tessaline/PaymentViewController.hpp>
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <functional>
 #include <memory>

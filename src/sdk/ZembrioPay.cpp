@@ -4,7 +4,7 @@
 #include "foundation/logger/Log.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 namespace tessaline {
 

@@ -1,6 +1,6 @@
 #include "sdk/ZembrioPayCore.hpp"
 
-#include <platform/Process.hpp>
+#include <tessaline/platform/Process.hpp>
 
 #include "analytics/Analytics.hpp"
 #include "analytics/ProxyProvider.hpp"

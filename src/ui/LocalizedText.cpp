@@ -1,6 +1,6 @@
 #include "ui/LocalizedText.hpp"
 
-#include <platform/Bundle.hpp>
+#include <tessaline/platform/Bundle.hpp>
 
 namespace tessaline::detail {
 

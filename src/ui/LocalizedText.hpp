@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/StringFormat.hpp>
+#include <tessaline/platform/StringFormat.hpp>
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "tessaline/testing/FakeServer.hpp"
 
-#include <platform/Process.hpp>
+#include <tessaline/platform/Process.hpp>
 
 #include <tessaline/testing/LoopbackServer.hpp>
 

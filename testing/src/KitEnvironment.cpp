@@ -12,9 +12,9 @@
 
 #include <tessaline/ZembrioPay.hpp>
 
-#include <platform/Console.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/ui/Application.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 
 #include <chrono>
 

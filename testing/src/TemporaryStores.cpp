@@ -6,8 +6,8 @@
 #include "foundation/identifiers/UserIdentifier.hpp"
 #include "foundation/persistence/FileStorage.hpp"
 
-#include <platform/FileManager.hpp>
-#include <platform/security/Keychain.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <stdlib.h>
 

@@ -1,8 +1,8 @@
 #include "tessaline/testing/UIDriver.hpp"
 
-#include <platform/TextCharacters.hpp>
-#include <platform/ui/Button.hpp>
-#include <platform/ui/Toolbar.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Toolbar.hpp>
 
 #include <algorithm>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "tessaline/testing/VirtualTime.hpp"
 
-#include <platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 
 namespace tessaline::testing {
 

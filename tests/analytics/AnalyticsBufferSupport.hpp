@@ -13,12 +13,12 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/Clock.hpp>
-#include <platform/FileManager.hpp>
-#include <platform/KeyedArchive.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/net/URLSession.hpp>
-#include <platform/ui/Application.hpp>
+#include <tessaline/platform/Clock.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/KeyedArchive.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/net/URLSession.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <tessaline/testing/TasklessSession.hpp>
 
-#include <platform/Console.hpp>
-#include <platform/FileManager.hpp>
-#include <platform/KeyedArchive.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/KeyedArchive.hpp>
 
 #include <fmt/format.h>
 

@@ -7,7 +7,7 @@
 #include "analytics/AnalyticsProvider.hpp"
 #include "foundation/helpers/AnyCodable.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 
 #include <gtest/gtest.h>
 

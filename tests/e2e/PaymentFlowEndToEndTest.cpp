@@ -25,11 +25,11 @@
 #include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/Process.hpp>
-#include <platform/net/HTTPHeaderFields.hpp>
-#include <platform/ui/Application.hpp>
-#include <platform/ui/NavigationBar.hpp>
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/Process.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/NavigationBar.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <nlohmann/json.hpp>
 

@@ -14,8 +14,8 @@
 #include <tessaline/testing/SettingsOverride.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Button.hpp>
 
 #include <memory>
 #include <optional>

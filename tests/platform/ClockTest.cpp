@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <platform/Clock.hpp>
+#include <tessaline/platform/Clock.hpp>
 
 namespace {
 
 TEST(ClockTest, ManualClockReplacesTheProcessClockUntilRestored) {
-    auto manual = std::make_shared<platform::ManualClock>(1000.0);
-    platform::setClock(manual);
-    EXPECT_EQ(platform::clock().now(), 1000.0);
+    auto manual = std::make_shared<tessaline::platform::ManualClock>(1000.0);
+    tessaline::platform::setClock(manual);
+    EXPECT_EQ(tessaline::platform::clock().now(), 1000.0);
     manual->advance(2.5);
-    EXPECT_EQ(platform::clock().now(), 1002.5);
-    ASSERT_EQ(platform::manualClock(), manual.get());
+    EXPECT_EQ(tessaline::platform::clock().now(), 1002.5);
+    ASSERT_EQ(tessaline::platform::manualClock(), manual.get());
 
-    platform::setClock(nullptr);
-    EXPECT_EQ(platform::manualClock(), nullptr);
-    EXPECT_GT(platform::clock().now(), 1.6e9);
+    tessaline::platform::setClock(nullptr);
+    EXPECT_EQ(tessaline::platform::manualClock(), nullptr);
+    EXPECT_GT(tessaline::platform::clock().now(), 1.6e9);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,12 @@
 
 namespace {
 
-using platform::Json;
-using platform::json::DecodingError;
+using tessaline::platform::Json;
+using tessaline::platform::json::DecodingError;
 using Kind = DecodingError::Kind;
-namespace json = platform::json;
+namespace json = tessaline::platform::json;
 
-const DecodingError& decodingError(const platform::ErrorPtr& error) {
+const DecodingError& decodingError(const tessaline::platform::ErrorPtr& error) {
     auto decoding = std::dynamic_pointer_cast<const DecodingError>(error);
     if (!decoding)
         throw std::runtime_error("not a decoding error: " + (error ? error->description() : ""));
@@ -37,7 +37,8 @@ template <class T> Json toJson(const T& value) {
 }
 
 // "ok <compact value>" or the failure's kind, so one table covers every type.
-template <class T> std::string outcome(const std::expected<T, platform::ErrorPtr>& result) {
+template <class T>
+std::string outcome(const std::expected<T, tessaline::platform::ErrorPtr>& result) {
     if (!result)
         return std::string(json::toString(decodingError(result.error()).kind()));
     return "ok " + json::dump(toJson(*result));
@@ -123,12 +124,13 @@ TEST(JsonTest, ElementFailuresCarryTheirIndexAndKey) {
 }
 
 TEST(JsonTest, DatesAreSecondsSinceTwoThousandOne) {
-    auto date = json::decodeFrom<platform::Date>("1.5");
+    auto date = json::decodeFrom<tessaline::platform::Date>("1.5");
     ASSERT_TRUE(date);
     EXPECT_DOUBLE_EQ(date->timeIntervalSince1970(), 978307201.5);
-    EXPECT_EQ(json::dump(Json(platform::Date(978307200.0 + 60))), "60");
-    EXPECT_EQ(json::dump(Json(platform::Date(0))), "-978307200");
-    EXPECT_EQ(outcome(json::decodeFrom<platform::Date>("\"2001-01-01\"")), "typeMismatch");
+    EXPECT_EQ(json::dump(Json(tessaline::platform::Date(978307200.0 + 60))), "60");
+    EXPECT_EQ(json::dump(Json(tessaline::platform::Date(0))), "-978307200");
+    EXPECT_EQ(outcome(json::decodeFrom<tessaline::platform::Date>("\"2001-01-01\"")),
+              "typeMismatch");
 }
 
 // A missing key and a null differ for required members; both are none for optional ones.
@@ -194,7 +196,7 @@ struct Item {
     std::int64_t price = 0;
     std::optional<std::string> note;
 
-    static std::expected<Item, platform::ErrorPtr> decode(const Json& value) {
+    static std::expected<Item, tessaline::platform::ErrorPtr> decode(const Json& value) {
         json::KeyedReader in(value);
         Item item;
         in.read("name", item.name);
@@ -210,7 +212,7 @@ struct Order {
     std::vector<Item> items;
     std::optional<Item> gift;
 
-    static std::expected<Order, platform::ErrorPtr> decode(const Json& value) {
+    static std::expected<Order, tessaline::platform::ErrorPtr> decode(const Json& value) {
         json::KeyedReader in(value);
         Order order;
         in.read("items", order.items);
@@ -416,7 +418,7 @@ TEST(JsonTest, RawTextsAndAbsentOptionals) {
 
 // The members as a parse of the whole would hold them: each value parsed on its own, a repeated
 // key set again in its first place.
-std::expected<Json, platform::ErrorPtr> rebuiltFromMembers(std::string_view text) {
+std::expected<Json, tessaline::platform::ErrorPtr> rebuiltFromMembers(std::string_view text) {
     auto members = json::MemberReader::open(text);
     if (!members)
         return std::unexpected(members.error());
@@ -532,7 +534,7 @@ TEST(JsonTest, AnObjectOfTextsReadsAsTheTreeReadsIt) {
         auto direct = json::decodeFrom<TextMap>(text);
         auto parsed = json::parse(text);
         auto tree = parsed ? json::decode<TextMap>(*parsed)
-                           : std::expected<TextMap, platform::ErrorPtr>(
+                           : std::expected<TextMap, tessaline::platform::ErrorPtr>(
                                  std::unexpected(parsed.error()));
         if (tree) {
             ASSERT_TRUE(direct) << direct.error()->description();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/KeyedArchive.hpp>
+#include <tessaline/platform/KeyedArchive.hpp>
 
 #include <plist/plist.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using platform::KeyedArchive;
+using tessaline::platform::KeyedArchive;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes bytes(std::string_view text) {

@@ -9,9 +9,9 @@
 #include "foundation/persistence/Persistence.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
-#include <platform/Console.hpp>
-#include <platform/Date.hpp>
 #include <tessaline/ZembrioPay.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/Date.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
 #include <map>

@@ -21,7 +21,7 @@
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
-#include <platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 
 #include <cstdio>
 #include <functional>

@@ -14,13 +14,13 @@
 #include "ui/presentation/SlideUpPresentationController.hpp"
 #include "ui/presentation/SlideUpTransitioningDelegate.hpp"
 
-#include <platform/Console.hpp>
-#include <platform/Date.hpp>
-#include <platform/Process.hpp>
-#include <platform/ui/AlertController.hpp>
-#include <platform/ui/NavigationController.hpp>
-#include <platform/ui/PresentationController.hpp>
-#include <platform/web/WebView.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/Date.hpp>
+#include <tessaline/platform/Process.hpp>
+#include <tessaline/platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
+#include <tessaline/platform/web/WebView.hpp>
 #include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/TestScreens.hpp>

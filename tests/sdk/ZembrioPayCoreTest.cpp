@@ -6,8 +6,8 @@
 #include "foundation/settings/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
-#include <platform/URL.hpp>
 #include <tessaline/ZembrioPay.hpp>
+#include <tessaline/platform/URL.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
 #include <filesystem>

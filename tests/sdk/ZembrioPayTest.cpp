@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include <platform/Console.hpp>
-#include <platform/Json.hpp>
-#include <platform/net/HTTPHeaderFields.hpp>
-#include <platform/ui/Application.hpp>
 #include <tessaline/PaymentViewController.hpp>
 #include <tessaline/ZembrioPay.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
 #include "foundation/settings/Settings.hpp"

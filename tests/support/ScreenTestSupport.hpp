@@ -17,8 +17,8 @@
 #include "foundation/records/PaymentContext.hpp"
 #include "foundation/step/Step.hpp"
 
-#include <platform/URL.hpp>
-#include <platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/URL.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 
 #include <memory>
 #include <optional>

@@ -13,8 +13,8 @@
 #include "ui/components/Shakeable.hpp"
 #include "ui/presentation/SlideUpScale.hpp"
 
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/ui/Application.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <functional>

@@ -18,9 +18,9 @@
 #include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/AlertController.hpp>
-#include <platform/ui/PresentationController.hpp>
-#include <platform/web/WebView.hpp>
+#include <tessaline/platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
+#include <tessaline/platform/web/WebView.hpp>
 
 #include <algorithm>
 #include <memory>

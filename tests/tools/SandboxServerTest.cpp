@@ -11,8 +11,8 @@
 #include "sdk/offer/OfferDecoding.hpp"
 #include "sdk/payment_view/PaymentViewResponse.hpp"
 
-#include <platform/Json.hpp>
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 #include <httplib.h>
 

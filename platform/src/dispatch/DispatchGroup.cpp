@@ -1,7 +1,7 @@
-#include "platform/dispatch/DispatchGroup.hpp"
+#include "tessaline/platform/dispatch/DispatchGroup.hpp"
 
-#include "platform/Process.hpp"
-#include "platform/dispatch/MainLoop.hpp"
+#include "tessaline/platform/Process.hpp"
+#include "tessaline/platform/dispatch/MainLoop.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace tessaline::platform {
 
 struct DispatchGroup::State {
     std::mutex mutex;
@@ -62,4 +62,4 @@ bool DispatchGroup::wait(double realTimeoutSeconds) {
                                     [&] { return state_->outstanding == 0; });
 }
 
-} // namespace platform
+} // namespace tessaline::platform

@@ -1,6 +1,6 @@
-#include "platform/dispatch/DispatchQueue.hpp"
+#include "tessaline/platform/dispatch/DispatchQueue.hpp"
 
-#include "platform/Process.hpp"
+#include "tessaline/platform/Process.hpp"
 
 #include <condition_variable>
 #include <deque>
@@ -9,7 +9,7 @@
 
 #include <pthread.h>
 
-namespace platform {
+namespace tessaline::platform {
 
 struct DispatchQueue::State {
     std::mutex mutex;
@@ -98,4 +98,4 @@ void DispatchQueue::sync(const Task& task) {
     completion->done.wait(lock, [&] { return completion->finished; });
 }
 
-} // namespace platform
+} // namespace tessaline::platform

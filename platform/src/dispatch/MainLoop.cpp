@@ -1,8 +1,8 @@
-#include "platform/dispatch/MainLoop.hpp"
+#include "tessaline/platform/dispatch/MainLoop.hpp"
 
-#include "platform/Clock.hpp"
-#include "platform/Process.hpp"
-#include "platform/dispatch/Timer.hpp"
+#include "tessaline/platform/Clock.hpp"
+#include "tessaline/platform/Process.hpp"
+#include "tessaline/platform/dispatch/Timer.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 
@@ -303,4 +303,4 @@ bool isMainThread() {
     return MainLoop::main().isMainThread();
 }
 
-} // namespace platform
+} // namespace tessaline::platform

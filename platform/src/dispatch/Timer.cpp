@@ -1,8 +1,8 @@
-#include "platform/dispatch/Timer.hpp"
+#include "tessaline/platform/dispatch/Timer.hpp"
 
-#include "platform/dispatch/MainLoop.hpp"
+#include "tessaline/platform/dispatch/MainLoop.hpp"
 
-namespace platform {
+namespace tessaline::platform {
 
 namespace {
 // A zero interval would make a repeating timer fire forever within one turn.
@@ -24,4 +24,4 @@ void Timer::invalidate() {
     loop_.invalidate(*this);
 }
 
-} // namespace platform
+} // namespace tessaline::platform

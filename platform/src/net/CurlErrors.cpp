@@ -4,7 +4,7 @@
 
 #include <curl/curl.h>
 
-namespace platform::net::detail {
+namespace tessaline::platform::net::detail {
 
 URLError::Code urlErrorCode(int curlCode, long osErrno) {
     using Code = URLError::Code;
@@ -52,4 +52,4 @@ URLError::Code urlErrorCode(int curlCode, long osErrno) {
     }
 }
 
-} // namespace platform::net::detail
+} // namespace tessaline::platform::net::detail

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/net/URLError.hpp"
+#include "tessaline/platform/net/URLError.hpp"
 
-namespace platform::net::detail {
+namespace tessaline::platform::net::detail {
 
 /// The URL error code for a failed curl transfer: its CURLcode and the system errno curl saw
 /// (CURLINFO_OS_ERRNO, 0 when none).
 URLError::Code urlErrorCode(int curlCode, long osErrno);
 
-} // namespace platform::net::detail
+} // namespace tessaline::platform::net::detail

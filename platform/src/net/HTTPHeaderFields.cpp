@@ -1,8 +1,8 @@
-#include "platform/net/HTTPHeaderFields.hpp"
+#include "tessaline/platform/net/HTTPHeaderFields.hpp"
 
 #include <algorithm>
 
-namespace platform::net {
+namespace tessaline::platform::net {
 
 namespace {
 unsigned char lower(char c) {
@@ -96,4 +96,4 @@ bool isValidHeaderValue(std::string_view value) {
     });
 }
 
-} // namespace platform::net
+} // namespace tessaline::platform::net

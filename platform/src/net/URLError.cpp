@@ -1,6 +1,6 @@
-#include "platform/net/URLError.hpp"
+#include "tessaline/platform/net/URLError.hpp"
 
-namespace platform::net {
+namespace tessaline::platform::net {
 
 URLError::URLError(Code code, std::optional<std::string> description)
     : code_(code), description_(description ? std::move(*description) : standardDescription(code)) {
@@ -36,4 +36,4 @@ std::string URLError::standardDescription(Code code) {
     return "unknown error";
 }
 
-} // namespace platform::net
+} // namespace tessaline::platform::net

@@ -1,7 +1,7 @@
-#include "platform/net/URLSession.hpp"
+#include "tessaline/platform/net/URLSession.hpp"
 
 #include "CurlErrors.hpp"
-#include "platform/Process.hpp"
+#include "tessaline/platform/Process.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -23,7 +23,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace platform::net {
+namespace tessaline::platform::net {
 
 namespace {
 
@@ -609,4 +609,4 @@ void URLSession::invalidateAndCancel() {
     core_->invalidateAndCancel();
 }
 
-} // namespace platform::net
+} // namespace tessaline::platform::net

@@ -1,7 +1,7 @@
-#include "platform/security/Keychain.hpp"
+#include "tessaline/platform/security/Keychain.hpp"
 
-#include "platform/FileLock.hpp"
-#include "platform/FileManager.hpp"
+#include "tessaline/platform/FileLock.hpp"
+#include "tessaline/platform/FileManager.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <type_traits>
 
-namespace platform::security {
+namespace tessaline::platform::security {
 
 namespace fs = std::filesystem;
 
@@ -352,4 +352,4 @@ void Keychain::resetForTesting() {
     s.failWrites.store(false);
 }
 
-} // namespace platform::security
+} // namespace tessaline::platform::security

@@ -1,10 +1,10 @@
-#include "platform/ui/AlertController.hpp"
+#include "tessaline/platform/ui/AlertController.hpp"
 
-#include "platform/ui/Button.hpp"
-#include "platform/ui/Label.hpp"
-#include "platform/ui/Screen.hpp"
+#include "tessaline/platform/ui/Button.hpp"
+#include "tessaline/platform/ui/Label.hpp"
+#include "tessaline/platform/ui/Screen.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 namespace {
 // The alert's face: title and message labels, then one button per action.
@@ -93,4 +93,4 @@ void AlertController::choose(const AlertActionPtr& action) {
         run();
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,14 +1,14 @@
-#include "platform/ui/Application.hpp"
+#include "tessaline/platform/ui/Application.hpp"
 
-#include "platform/NotificationCenter.hpp"
-#include "platform/ui/Image.hpp"
-#include "platform/ui/Keyboard.hpp"
-#include "platform/ui/Screen.hpp"
-#include "platform/ui/TextField.hpp"
+#include "tessaline/platform/NotificationCenter.hpp"
+#include "tessaline/platform/ui/Image.hpp"
+#include "tessaline/platform/ui/Keyboard.hpp"
+#include "tessaline/platform/ui/Screen.hpp"
+#include "tessaline/platform/ui/TextField.hpp"
 
 #include <utility>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 namespace {
 
@@ -150,4 +150,4 @@ void Application::resetForTesting() {
     Image::clearCacheForTesting();
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,8 +1,8 @@
-#include "platform/ui/AttributedString.hpp"
+#include "tessaline/platform/ui/AttributedString.hpp"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 AttributedString::AttributedString(std::string text, TextAttributes attributes)
     : text_(std::move(text)) {
@@ -71,4 +71,4 @@ TextAttributes AttributedString::attributesAt(std::size_t location) const {
     return merged;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

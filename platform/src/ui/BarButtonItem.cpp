@@ -1,6 +1,6 @@
-#include "platform/ui/BarButtonItem.hpp"
+#include "tessaline/platform/ui/BarButtonItem.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 void BarButtonItem::perform() {
     if (!enabled_ || !action_)
@@ -23,4 +23,4 @@ std::string BarButtonItem::description() const {
     return text + ")";
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,6 +1,6 @@
-#include "platform/ui/Button.hpp"
+#include "tessaline/platform/ui/Button.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 Button::Button(Type type)
     : type_(type), titleLabel_(std::make_shared<Label>()),
@@ -114,4 +114,4 @@ void Button::refresh() {
     imageView_->setImage(currentImage());
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,8 +1,8 @@
-#include "platform/ui/Control.hpp"
+#include "tessaline/platform/ui/Control.hpp"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 std::string toString(ControlState state) {
     if (state == ControlState::normal)
@@ -83,4 +83,4 @@ std::vector<std::string> Control::debugAttributes() const {
     return attributes;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,8 +1,8 @@
-#include "platform/ui/Device.hpp"
+#include "tessaline/platform/ui/Device.hpp"
 
 #include <sys/utsname.h>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 Device::Device() {
     struct utsname info {};
@@ -19,4 +19,4 @@ const Device& Device::current() {
     return device;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,8 +1,8 @@
-#include "platform/ui/Font.hpp"
+#include "tessaline/platform/ui/Font.hpp"
 
 #include <fmt/format.h>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 std::string toString(Font::Weight weight) {
     switch (weight) {
@@ -32,4 +32,4 @@ std::string Font::description() const {
     return fmt::format("{} {:g}", toString(weight_), size_);
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

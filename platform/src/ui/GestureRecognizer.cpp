@@ -1,6 +1,6 @@
-#include "platform/ui/GestureRecognizer.hpp"
+#include "tessaline/platform/ui/GestureRecognizer.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 std::string toString(GestureRecognizer::State state) {
     switch (state) {
@@ -40,4 +40,4 @@ void GestureRecognizer::setEnabled(bool enabled) {
         state_ = State::possible;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

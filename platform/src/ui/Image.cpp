@@ -1,11 +1,11 @@
-#include "platform/ui/Image.hpp"
+#include "tessaline/platform/ui/Image.hpp"
 
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <map>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 namespace {
 
@@ -65,4 +65,4 @@ void Image::clearCacheForTesting() {
     cache().clear();
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

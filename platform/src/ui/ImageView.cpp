@@ -1,6 +1,6 @@
-#include "platform/ui/ImageView.hpp"
+#include "tessaline/platform/ui/ImageView.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 std::vector<std::string> ImageView::debugAttributes() const {
     if (!image_)
@@ -8,4 +8,4 @@ std::vector<std::string> ImageView::debugAttributes() const {
     return {"image=" + (image_->name().empty() ? std::string("(unnamed)") : image_->name())};
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

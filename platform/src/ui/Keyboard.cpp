@@ -1,6 +1,6 @@
-#include "platform/ui/Keyboard.hpp"
+#include "tessaline/platform/ui/Keyboard.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 std::string toString(KeyboardType type) {
     switch (type) {
@@ -54,4 +54,4 @@ std::vector<std::string> SystemKeyboard::debugAttributes() const {
     return {toString(type_), "return=" + toString(returnKey_)};
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

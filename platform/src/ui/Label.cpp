@@ -1,9 +1,9 @@
-#include "platform/ui/Label.hpp"
+#include "tessaline/platform/ui/Label.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 void Label::setText(std::string text) {
     attributedText_ = AttributedString(std::move(text));
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,11 +1,11 @@
-#include "platform/ui/Layer.hpp"
+#include "tessaline/platform/ui/Layer.hpp"
 
-#include "platform/dispatch/MainLoop.hpp"
+#include "tessaline/platform/dispatch/MainLoop.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 std::optional<double> Animation::totalDuration() const {
     const double once = duration_ > 0 ? duration_ : kDefaultDuration;
@@ -127,4 +127,4 @@ void Layer::removeAllAnimations() {
             notifyStopped(running.entry.animation, false);
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,12 +1,12 @@
-#include "platform/ui/LayoutConstraint.hpp"
+#include "tessaline/platform/ui/LayoutConstraint.hpp"
 
-#include "platform/ui/View.hpp"
+#include "tessaline/platform/ui/View.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 std::string toString(LayoutAttribute attribute) {
     switch (attribute) {
@@ -192,4 +192,4 @@ std::vector<ConstraintPtr> center(View& view, View& to) {
 
 } // namespace layout
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

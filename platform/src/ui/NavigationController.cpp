@@ -1,11 +1,11 @@
-#include "platform/ui/NavigationController.hpp"
+#include "tessaline/platform/ui/NavigationController.hpp"
 
-#include "platform/dispatch/MainLoop.hpp"
-#include "platform/ui/Screen.hpp"
+#include "tessaline/platform/dispatch/MainLoop.hpp"
+#include "tessaline/platform/ui/Screen.hpp"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 // One change of the stack, from its start to its end.
 struct NavigationController::StackTransition {
@@ -360,4 +360,4 @@ std::vector<std::string> NavigationBar::debugAttributes() const {
     return attributes;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

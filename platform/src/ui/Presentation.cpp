@@ -1,12 +1,12 @@
 // Modal presentation and dismissal.
-#include "platform/Console.hpp"
-#include "platform/dispatch/MainLoop.hpp"
-#include "platform/ui/Application.hpp"
-#include "platform/ui/PresentationController.hpp"
+#include "tessaline/platform/Console.hpp"
+#include "tessaline/platform/dispatch/MainLoop.hpp"
+#include "tessaline/platform/ui/Application.hpp"
+#include "tessaline/platform/ui/PresentationController.hpp"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 namespace {
 // The view a presentation happens in, over everything presented before it.
@@ -350,4 +350,4 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     ModalTransition::dismiss(*this, animated, std::move(completion));
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,6 +1,6 @@
-#include "platform/ui/Screen.hpp"
+#include "tessaline/platform/ui/Screen.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 Screen& Screen::main() {
     static Screen screen;
@@ -11,4 +11,4 @@ void Screen::resetForTesting() {
     *this = Screen();
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

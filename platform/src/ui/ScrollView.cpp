@@ -1,6 +1,6 @@
-#include "platform/ui/ScrollView.hpp"
+#include "tessaline/platform/ui/ScrollView.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
     lastOffsetChangeAnimated_ = animated;
@@ -9,4 +9,4 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     setBounds(bounds);
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,8 +1,8 @@
-#include "platform/ui/StackView.hpp"
+#include "tessaline/platform/ui/StackView.hpp"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 namespace {
 std::size_t indexOf(const std::vector<ViewPtr>& views, const View& view) {
@@ -63,4 +63,4 @@ void StackView::willRemoveSubview(View& subview) {
     removeArrangedSubview(subview);
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

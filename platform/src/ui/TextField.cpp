@@ -1,8 +1,8 @@
-#include "platform/ui/TextField.hpp"
+#include "tessaline/platform/ui/TextField.hpp"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::vector<std::string> TextField::debugAttributes() const {
     return attributes;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,8 +1,8 @@
-#include "platform/ui/Toolbar.hpp"
+#include "tessaline/platform/ui/Toolbar.hpp"
 
-#include "platform/ui/Screen.hpp"
+#include "tessaline/platform/ui/Screen.hpp"
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 void Toolbar::sizeToFit() {
     setFrame(Rect(frame().origin, {Screen::main().bounds().width(), height}));
@@ -16,4 +16,4 @@ std::vector<std::string> Toolbar::debugAttributes() const {
     return attributes;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,10 +1,10 @@
-#include "platform/ui/View.hpp"
+#include "tessaline/platform/ui/View.hpp"
 
-#include "platform/dispatch/MainLoop.hpp"
-#include "platform/ui/Application.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
-#include "platform/ui/ViewController.hpp"
-#include "platform/ui/Window.hpp"
+#include "tessaline/platform/dispatch/MainLoop.hpp"
+#include "tessaline/platform/ui/Application.hpp"
+#include "tessaline/platform/ui/GestureRecognizer.hpp"
+#include "tessaline/platform/ui/ViewController.hpp"
+#include "tessaline/platform/ui/Window.hpp"
 
 #include <cxxabi.h>
 
@@ -13,7 +13,7 @@
 #include <set>
 #include <typeinfo>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 namespace {
 
@@ -466,4 +466,4 @@ void View::resetAnimationsForTesting() {
     animationLog().clear();
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,13 +1,13 @@
-#include "platform/ui/ViewController.hpp"
+#include "tessaline/platform/ui/ViewController.hpp"
 
-#include "platform/Process.hpp"
-#include "platform/ui/NavigationController.hpp"
-#include "platform/ui/PresentationController.hpp"
-#include "platform/ui/Screen.hpp"
+#include "tessaline/platform/Process.hpp"
+#include "tessaline/platform/ui/NavigationController.hpp"
+#include "tessaline/platform/ui/PresentationController.hpp"
+#include "tessaline/platform/ui/Screen.hpp"
 
 #include <algorithm>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 std::string toString(ViewController::Appearance appearance) {
     switch (appearance) {
@@ -210,4 +210,4 @@ ViewController* ViewController::presentationContext(ModalPresentationStyle style
     return top;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

@@ -1,13 +1,13 @@
-#include "platform/ui/Window.hpp"
+#include "tessaline/platform/ui/Window.hpp"
 
-#include "platform/ui/Application.hpp"
-#include "platform/ui/Control.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
+#include "tessaline/platform/ui/Application.hpp"
+#include "tessaline/platform/ui/Control.hpp"
+#include "tessaline/platform/ui/GestureRecognizer.hpp"
 
 #include <memory>
 #include <vector>
 
-namespace platform::ui {
+namespace tessaline::platform::ui {
 
 namespace {
 
@@ -129,4 +129,4 @@ bool Window::sendTap(Point point) {
     return true;
 }
 
-} // namespace platform::ui
+} // namespace tessaline::platform::ui

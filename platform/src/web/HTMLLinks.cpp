@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::web::detail {
+namespace tessaline::platform::web::detail {
 
 namespace {
 
@@ -322,4 +322,4 @@ std::vector<Link> readLinks(std::string_view html, const URL& documentURL) {
     return links;
 }
 
-} // namespace platform::web::detail
+} // namespace tessaline::platform::web::detail

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/web/WebView.hpp"
+#include "tessaline/platform/web/WebView.hpp"
 
 #include <string_view>
 #include <vector>
 
-namespace platform::web::detail {
+namespace tessaline::platform::web::detail {
 
 /// The links of an HTML document, in document order: each `<a>` element with an href, its text
 /// as shown (tags dropped, character references decoded, white space collapsed) and its address
@@ -15,4 +15,4 @@ namespace platform::web::detail {
 /// no address is left out. Malformed text yields what can be read of it, never a failure.
 std::vector<Link> readLinks(std::string_view html, const URL& documentURL);
 
-} // namespace platform::web::detail
+} // namespace tessaline::platform::web::detail

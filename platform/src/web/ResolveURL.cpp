@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform::web::detail {
+namespace tessaline::platform::web::detail {
 
 std::optional<URL> resolveURL(const URL& base, std::string_view reference) {
     UriUriA baseURI{};
@@ -33,4 +33,4 @@ std::optional<URL> resolveURL(const URL& base, std::string_view reference) {
     return result;
 }
 
-} // namespace platform::web::detail
+} // namespace tessaline::platform::web::detail

@@ -1,15 +1,15 @@
-#include "platform/web/WebView.hpp"
+#include "tessaline/platform/web/WebView.hpp"
 
-#include "platform/dispatch/MainLoop.hpp"
-#include "platform/net/URLResponse.hpp"
-#include "platform/net/URLSession.hpp"
-#include "platform/ui/GestureRecognizer.hpp"
+#include "tessaline/platform/dispatch/MainLoop.hpp"
+#include "tessaline/platform/net/URLResponse.hpp"
+#include "tessaline/platform/net/URLSession.hpp"
+#include "tessaline/platform/ui/GestureRecognizer.hpp"
 
 #include "HTMLLinks.hpp"
 #include "ResolveURL.hpp"
 #include "TextBytes.hpp"
 
-namespace platform::web {
+namespace tessaline::platform::web {
 
 namespace {
 
@@ -260,4 +260,4 @@ std::vector<std::string> WebView::debugAttributes() const {
     return attributes;
 }
 
-} // namespace platform::web
+} // namespace tessaline::platform::web

@@ -3,7 +3,7 @@
 #include "foundation/identifiers/Auth.hpp"
 #include "foundation/identifiers/UsageStatus.hpp"
 
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 #include <string>
 

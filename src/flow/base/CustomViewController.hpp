@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/Process.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/Process.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 #include "foundation/step/StepParser.hpp"
 #include "ui/generated/Asset.hpp"
 
-#include <platform/ui/BarButtonItem.hpp>
+#include <tessaline/platform/ui/BarButtonItem.hpp>
 
 namespace tessaline::detail {
 

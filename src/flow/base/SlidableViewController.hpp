@@ -3,7 +3,7 @@
 #include "flow/navigation/Coordenable.hpp"
 #include "ui/presentation/SlideUpScale.hpp"
 
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "flow/navigation/Navigatable.hpp"
 #include "foundation/step/Step.hpp"
 
-#include <platform/Process.hpp>
+#include <tessaline/platform/Process.hpp>
 
 #include <concepts>
 #include <memory>

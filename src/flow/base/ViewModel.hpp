@@ -10,8 +10,8 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/Json.hpp>
-#include <platform/Process.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/Process.hpp>
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "foundation/identifiers/UsageStatus.hpp"
 #include "foundation/pellorin/ASubspecFile.hpp"
 
-#include <platform/Process.hpp>
+#include <tessaline/platform/Process.hpp>
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include "flow/base/ViewModel.hpp"
 #include "foundation/networking/HTTPRequest.hpp"
 
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 #include <concepts>
 #include <memory>

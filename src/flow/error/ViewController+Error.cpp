@@ -7,7 +7,7 @@
 #include "ui/generated/Localization.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/AlertController.hpp>
 
 #include <memory>
 #include <optional>

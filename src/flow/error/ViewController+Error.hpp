@@ -4,7 +4,7 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <functional>
 #include <string>

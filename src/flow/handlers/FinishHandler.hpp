@@ -4,7 +4,7 @@
 #include "flow/navigation/NavigationDelegate.hpp"
 #include "foundation/step/Step.hpp"
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 #include <memory>
 #include <optional>

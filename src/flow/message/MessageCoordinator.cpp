@@ -2,7 +2,7 @@
 
 #include "ui/navigation/CloseBarButton.hpp"
 
-#include <platform/ui/Image.hpp>
+#include <tessaline/platform/ui/Image.hpp>
 
 namespace tessaline {
 

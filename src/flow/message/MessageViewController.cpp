@@ -2,7 +2,7 @@
 
 #include "flow/navigation/ViewController+NavBar.hpp"
 
-#include <platform/Process.hpp>
+#include <tessaline/platform/Process.hpp>
 
 namespace tessaline {
 

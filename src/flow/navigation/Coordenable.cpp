@@ -2,7 +2,7 @@
 
 #include "flow/navigation/Coordinator.hpp"
 
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline {
 

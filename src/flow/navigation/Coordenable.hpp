@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "flow/navigation/NavigationCoordinator.hpp"
 #include "flow/navigation/StepNavigator.hpp"
 
-#include <platform/ui/BarButtonItem.hpp>
+#include <tessaline/platform/ui/BarButtonItem.hpp>
 
 namespace tessaline {
 

@@ -6,7 +6,7 @@
 #include "flow/navigation/Slidable.hpp"
 #include "ui/presentation/SlideUpScale.hpp"
 
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <concepts>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "flow/navigation/NavigationCoordinator.hpp"
 
-#include <platform/ui/Color.hpp>
+#include <tessaline/platform/ui/Color.hpp>
 
 #include <algorithm>
 

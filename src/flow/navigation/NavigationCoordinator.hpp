@@ -3,7 +3,7 @@
 #include "flow/navigation/Coordinator.hpp"
 #include "ui/presentation/SlideUpScale.hpp"
 
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 #include <concepts>
 #include <memory>

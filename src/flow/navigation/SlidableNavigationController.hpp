@@ -2,8 +2,8 @@
 
 #include "flow/navigation/Coordenable.hpp"
 
-#include <platform/ui/GestureRecognizer.hpp>
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/GestureRecognizer.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 #include <memory>
 

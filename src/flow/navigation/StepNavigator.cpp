@@ -12,7 +12,7 @@
 #include "foundation/step/StepContextualizable.hpp"
 #include "ui/navigation/NavigationController+PushAsPop.hpp"
 
-#include <platform/ui/Image.hpp>
+#include <tessaline/platform/ui/Image.hpp>
 
 namespace tessaline {
 

@@ -7,8 +7,8 @@
 #include "ui/navigation/ZembrioNavigationView.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline {
 

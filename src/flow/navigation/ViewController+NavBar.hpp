@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/ui/Color.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Color.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/settings/Settings.hpp"
 
-#include <platform/Process.hpp>
+#include <tessaline/platform/Process.hpp>
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 
 #include "foundation/persistence/KeychainStorage.hpp"
 
-#include <platform/Console.hpp>
-#include <platform/UUID.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/UUID.hpp>
 
 #include <memory>
 

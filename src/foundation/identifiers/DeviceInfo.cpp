@@ -3,9 +3,9 @@
 #include "foundation/identifiers/DeviceIdentifier.hpp"
 #include "foundation/settings/Version.hpp"
 
-#include <platform/Bundle.hpp>
-#include <platform/Locale.hpp>
-#include <platform/TimeZone.hpp>
+#include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/Locale.hpp>
+#include <tessaline/platform/TimeZone.hpp>
 
 #include <sys/utsname.h>
 

@@ -4,8 +4,8 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/Date.hpp>
-#include <platform/Json.hpp>
+#include <tessaline/platform/Date.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <expected>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "foundation/logger/Log.hpp"
 
-#include <platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include <tessaline/ZembrioPayConsoleDestination.hpp>
 
-#include <platform/Console.hpp>
+#include <tessaline/platform/Console.hpp>
 
 namespace tessaline {
 

@@ -6,9 +6,9 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/URL.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/net/URLSessionProtocol.hpp>
+#include <tessaline/platform/URL.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/net/URLSessionProtocol.hpp>
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "foundation/step/Step.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <expected>
 #include <optional>

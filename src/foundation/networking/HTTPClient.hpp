@@ -3,7 +3,7 @@
 #include "foundation/networking/HTTPRequest.hpp"
 #include "foundation/networking/HTTPResult.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <cstdint>
 #include <functional>

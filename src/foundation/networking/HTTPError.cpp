@@ -1,6 +1,6 @@
 #include "foundation/networking/HTTPError.hpp"
 
-#include <platform/net/URLError.hpp>
+#include <tessaline/platform/net/URLError.hpp>
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::net {
+namespace tessaline::platform::net {
 class URLError;
 }
 

@@ -5,7 +5,7 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <concepts>
 #include <expected>

@@ -1,6 +1,6 @@
 #include "foundation/networking/JSONParameterEncoder.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 namespace tessaline {
 

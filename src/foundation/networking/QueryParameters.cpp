@@ -1,7 +1,7 @@
 #include "foundation/networking/QueryParameters.hpp"
 
-#include <platform/Json.hpp>
-#include <platform/URLComponents.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/URLComponents.hpp>
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "foundation/networking/Parameters.hpp"
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 #include <map>
 #include <optional>

@@ -5,8 +5,8 @@
 
 #include <tessaline/ParameterEnconder.hpp>
 
-#include <platform/net/URLError.hpp>
-#include <platform/net/URLSession.hpp>
+#include <tessaline/platform/net/URLError.hpp>
+#include <tessaline/platform/net/URLSession.hpp>
 
 #include <span>
 #include <string_view>

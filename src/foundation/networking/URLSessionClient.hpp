@@ -2,9 +2,9 @@
 
 #include "foundation/networking/HTTPClient.hpp"
 
-#include <platform/URL.hpp>
-#include <platform/net/URLRequest.hpp>
-#include <platform/net/URLSessionProtocol.hpp>
+#include <tessaline/platform/URL.hpp>
+#include <tessaline/platform/net/URLRequest.hpp>
+#include <tessaline/platform/net/URLSessionProtocol.hpp>
 
 #include <map>
 #include <memory>

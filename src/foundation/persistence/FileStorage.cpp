@@ -2,7 +2,7 @@
 
 #include "foundation/logger/Log.hpp"
 
-#include <platform/FileManager.hpp>
+#include <tessaline/platform/FileManager.hpp>
 
 #include <cerrno>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "foundation/persistence/Storage.hpp"
 
-#include <platform/FileLock.hpp>
-#include <platform/KeyedArchive.hpp>
+#include <tessaline/platform/FileLock.hpp>
+#include <tessaline/platform/KeyedArchive.hpp>
 
 #include <cstdint>
 #include <filesystem>

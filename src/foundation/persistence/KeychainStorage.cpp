@@ -1,7 +1,7 @@
 #include "foundation/persistence/KeychainStorage.hpp"
 
-#include <platform/Bundle.hpp>
-#include <platform/Console.hpp>
+#include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/Console.hpp>
 
 namespace tessaline {
 

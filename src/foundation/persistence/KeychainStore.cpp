@@ -1,6 +1,6 @@
 #include "foundation/persistence/KeychainStore.hpp"
 
-#include <platform/Console.hpp>
+#include <tessaline/platform/Console.hpp>
 
 namespace tessaline {
 

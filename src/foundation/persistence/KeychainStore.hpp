@@ -2,7 +2,7 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/security/Keychain.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <cstdint>
 #include <expected>

@@ -2,8 +2,8 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/Date.hpp>
-#include <platform/Json.hpp>
+#include <tessaline/platform/Date.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include "foundation/persistence/ZembrioPayDecoder.hpp"
 #include "foundation/persistence/ZembrioPayEncoder.hpp"

@@ -2,7 +2,7 @@
 
 #include <tessaline/Contact.hpp>
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <optional>
 

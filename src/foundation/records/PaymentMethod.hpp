@@ -2,7 +2,7 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <cstdint>
 #include <expected>
@@ -45,7 +45,7 @@ void to_json(platform::Json& json, const PaymentMethodPtr& method);
 
 } // namespace tessaline
 
-template <> struct platform::json::Decoding<tessaline::PaymentMethodPtr> {
+template <> struct tessaline::platform::json::Decoding<tessaline::PaymentMethodPtr> {
     static std::expected<tessaline::PaymentMethodPtr, ErrorPtr> decode(const Json& json) {
         return tessaline::PaymentMethod::decode(json);
     }

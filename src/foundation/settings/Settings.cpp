@@ -3,7 +3,7 @@
 #include "SettingsDefaults.hpp"
 #include "foundation/logger/Log.hpp"
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include <tessaline/Configuration.hpp>
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 #include <optional>
 #include <string>

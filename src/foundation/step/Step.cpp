@@ -3,7 +3,7 @@
 #include "foundation/helpers/DictionaryMerge.hpp"
 #include "foundation/step/StepParser.hpp"
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 namespace tessaline {
 

@@ -13,8 +13,8 @@
 #include "foundation/helpers/NumberText.hpp"
 #include "foundation/step/Step.hpp"
 
-#include <platform/Json.hpp>
-#include <platform/URL.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/URL.hpp>
 
 #include <charconv>
 #include <concepts>

@@ -2,7 +2,7 @@
 
 #include "foundation/step/Step.hpp"
 
-#include <platform/URL.hpp>
+#include <tessaline/platform/URL.hpp>
 
 #include <expected>
 #include <string>

@@ -3,8 +3,8 @@
 #include "ui/generated/Asset.hpp"
 #include "ui/style/Margin.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/Screen.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/Screen.hpp>
 
 #include <utility>
 

@@ -5,9 +5,9 @@
 #include "ui/message/ViewConfiguration.hpp"
 #include "ui/style/Label.hpp"
 
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

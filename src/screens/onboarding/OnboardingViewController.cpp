@@ -3,7 +3,7 @@
 #include "flow/navigation/ViewController+NavBar.hpp"
 #include "screens/onboarding/OnboardingViewConfiguration.hpp"
 
-#include <platform/ui/Color.hpp>
+#include <tessaline/platform/ui/Color.hpp>
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include <tessaline/Error.hpp>
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <expected>
 #include <string>

@@ -1,6 +1,6 @@
 #include "screens/web_view/WebViewView.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 #include <vector>
 

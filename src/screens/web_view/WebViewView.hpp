@@ -2,9 +2,9 @@
 
 #include "ui/components/LoadingView.hpp"
 
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/View.hpp>
-#include <platform/web/WebView.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/View.hpp>
+#include <tessaline/platform/web/WebView.hpp>
 
 #include <memory>
 

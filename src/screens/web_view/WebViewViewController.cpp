@@ -10,8 +10,8 @@
 #include "foundation/settings/Settings.hpp"
 #include "foundation/step/StepParser.hpp"
 
-#include <platform/net/URLRequest.hpp>
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/net/URLRequest.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include "screens/web_view/WebViewView.hpp"
 #include "screens/web_view/WebViewViewModel.hpp"
 
-#include <platform/web/WebView.hpp>
+#include <tessaline/platform/web/WebView.hpp>
 
 #include <memory>
 

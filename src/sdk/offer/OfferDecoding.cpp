@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform::json {
+namespace tessaline::platform::json {
 
 std::expected<tessaline::Offer, tessaline::ErrorPtr>
 Decoding<tessaline::Offer>::decode(const Json& json) {
@@ -12,4 +12,4 @@ Decoding<tessaline::Offer>::decode(const Json& json) {
     return tessaline::Offer{std::move(*description)};
 }
 
-} // namespace platform::json
+} // namespace tessaline::platform::json

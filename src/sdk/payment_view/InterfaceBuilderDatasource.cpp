@@ -5,7 +5,7 @@
 #include "sdk/payment_view/ZembrioPayGenericWidgetView.hpp"
 #include "sdk/payment_view/ZembrioPayViewSeparator.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

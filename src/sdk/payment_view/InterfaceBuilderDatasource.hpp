@@ -2,7 +2,7 @@
 
 #include "sdk/payment_view/PaymentWidgetsViewDelegate.hpp"
 
-#include <platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
 
 #include <memory>
 

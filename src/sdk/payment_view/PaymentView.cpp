@@ -3,7 +3,7 @@
 #include "sdk/ZembrioPayCore.hpp"
 #include "sdk/payment_view/ZembrioPayView.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

@@ -1,6 +1,6 @@
 #include "sdk/payment_view/StackView+RemoveArrangedSubviews.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 #include <memory>
 #include <ranges>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
 
 namespace tessaline {
 

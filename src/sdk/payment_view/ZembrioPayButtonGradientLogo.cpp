@@ -5,8 +5,8 @@
 #include "ui/generated/Localization.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/AttributedString.hpp>
-#include <platform/ui/Font.hpp>
+#include <tessaline/platform/ui/AttributedString.hpp>
+#include <tessaline/platform/ui/Font.hpp>
 
 #include <vector>
 

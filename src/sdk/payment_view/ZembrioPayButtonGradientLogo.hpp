@@ -2,7 +2,7 @@
 
 #include "ui/components/Button.hpp"
 
-#include <platform/ui/Layer.hpp>
+#include <tessaline/platform/ui/Layer.hpp>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "ui/generated/Asset.hpp"
 #include "ui/generated/Localization.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

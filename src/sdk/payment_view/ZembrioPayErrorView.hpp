@@ -3,8 +3,8 @@
 #include "ui/components/Button.hpp"
 #include "ui/style/Label.hpp"
 
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "sdk/payment_view/ZembrioPayWidgetView.hpp"
 
-#include <platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "sdk/payment_view/ZembrioPayLoadingView.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

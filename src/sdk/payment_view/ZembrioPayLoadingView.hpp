@@ -2,7 +2,7 @@
 
 #include "ui/components/StatusView.hpp"
 
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

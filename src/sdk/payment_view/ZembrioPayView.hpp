@@ -9,7 +9,7 @@
 
 #include <tessaline/PaymentView.hpp>
 
-#include <platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "sdk/payment_view/ZembrioPayViewSeparator.hpp"
 
-#include <platform/ui/Color.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/Color.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

@@ -3,7 +3,7 @@
 #include "sdk/payment_view/PaymentWidgetsViewDelegate.hpp"
 #include "sdk/payment_view/ZembrioPayWidget.hpp"
 
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "ui/generated/Asset.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/GestureRecognizer.hpp>
+#include <tessaline/platform/ui/GestureRecognizer.hpp>
 
 namespace tessaline {
 

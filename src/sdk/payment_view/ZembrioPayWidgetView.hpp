@@ -3,13 +3,13 @@
 #include "sdk/payment_view/PaymentWidgetsViewDelegate.hpp"
 #include "sdk/payment_view/ZembrioPayWidget.hpp"
 
-#include <platform/ui/Color.hpp>
-#include <platform/ui/Font.hpp>
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/Label.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Color.hpp>
+#include <tessaline/platform/ui/Font.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 #include <vector>

@@ -3,8 +3,8 @@
 #include "ui/components/View+Async.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/AttributedString.hpp>
-#include <platform/ui/Font.hpp>
+#include <tessaline/platform/ui/AttributedString.hpp>
+#include <tessaline/platform/ui/Font.hpp>
 
 namespace tessaline {
 

@@ -2,8 +2,8 @@
 
 #include "ui/components/StatusView.hpp"
 
-#include <platform/ui/Button.hpp>
-#include <platform/ui/Color.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Color.hpp>
 
 #include <cstdint>
 #include <functional>

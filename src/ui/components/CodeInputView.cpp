@@ -2,8 +2,8 @@
 
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/Font.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/Font.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 #include <string>
 

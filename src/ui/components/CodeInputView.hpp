@@ -3,8 +3,8 @@
 #include "ui/components/DigitEntryInput.hpp"
 #include "ui/style/Label.hpp"
 
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <cstddef>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ui/components/ComponentView.hpp"
 
-#include <platform/Process.hpp>
+#include <tessaline/platform/Process.hpp>
 
 namespace tessaline {
 

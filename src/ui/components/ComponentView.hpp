@@ -4,7 +4,7 @@
 #include "ui/components/Component.hpp"
 #include "ui/components/Input.hpp"
 
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 #include <string>

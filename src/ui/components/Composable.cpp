@@ -2,7 +2,7 @@
 
 #include "ui/components/KeyboardAvoider.hpp"
 
-#include <platform/Process.hpp>
+#include <tessaline/platform/Process.hpp>
 
 #include <algorithm>
 

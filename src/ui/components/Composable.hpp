@@ -6,7 +6,7 @@
 #include "ui/components/InputView.hpp"
 #include "ui/validator/Validator.hpp"
 
-#include <platform/ui/Keyboard.hpp>
+#include <tessaline/platform/ui/Keyboard.hpp>
 
 #include <concepts>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "ui/components/DigitEntryInput.hpp"
 
-#include <platform/ui/GestureRecognizer.hpp>
-#include <platform/ui/Keyboard.hpp>
+#include <tessaline/platform/ui/GestureRecognizer.hpp>
+#include <tessaline/platform/ui/Keyboard.hpp>
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "ui/components/BasicInput.hpp"
 #include "ui/components/NumericKeyboard.hpp"
 
-#include <platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 
 #include <cstddef>
 #include <memory>

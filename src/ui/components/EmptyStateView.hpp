@@ -3,10 +3,10 @@
 #include "ui/components/Button.hpp"
 #include "ui/style/Label.hpp"
 
-#include <platform/ui/Image.hpp>
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Image.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 #include <optional>

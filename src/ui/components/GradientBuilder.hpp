@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/ui/Color.hpp>
-#include <platform/ui/Layer.hpp>
+#include <tessaline/platform/ui/Color.hpp>
+#include <tessaline/platform/ui/Layer.hpp>
 
 #include <vector>
 

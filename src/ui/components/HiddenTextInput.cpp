@@ -3,7 +3,7 @@
 #include "ui/generated/Localization.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/Font.hpp>
+#include <tessaline/platform/ui/Font.hpp>
 
 namespace tessaline {
 

@@ -2,7 +2,7 @@
 
 #include "ui/components/InputView.hpp"
 
-#include <platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Button.hpp>
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ui/components/InfoDetailInput.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

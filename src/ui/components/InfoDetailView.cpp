@@ -3,8 +3,8 @@
 #include "ui/generated/Asset.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/GestureRecognizer.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/GestureRecognizer.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <platform/ui/Image.hpp>
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/Label.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Image.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "ui/validator/Validator.hpp"
 
-#include <platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 
 #include <memory>
 #include <optional>

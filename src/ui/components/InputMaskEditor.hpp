@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/TextCharacters.hpp>
-#include <platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
 
 #include <optional>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "ui/generated/Asset.hpp"
 
-#include <platform/ui/GestureRecognizer.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/GestureRecognizer.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

@@ -3,10 +3,10 @@
 #include "ui/components/View+Async.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/TextCharacters.hpp>
-#include <platform/ui/AttributedString.hpp>
-#include <platform/ui/Font.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
+#include <tessaline/platform/ui/AttributedString.hpp>
+#include <tessaline/platform/ui/Font.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 #include <utility>
 

@@ -6,8 +6,8 @@
 #include "ui/components/NumericKeyboard.hpp"
 #include "ui/style/Label.hpp"
 
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 
 #include <memory>
 #include <optional>

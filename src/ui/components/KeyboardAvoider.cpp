@@ -4,11 +4,11 @@
 #include "ui/components/TextField+DoneToolbar.hpp"
 #include "ui/style/Margin.hpp"
 
-#include <platform/Process.hpp>
-#include <platform/ui/Application.hpp>
-#include <platform/ui/Color.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/Screen.hpp>
+#include <tessaline/platform/Process.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Color.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/Screen.hpp>
 
 namespace tessaline {
 

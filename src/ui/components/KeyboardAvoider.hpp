@@ -1,12 +1,12 @@
 #pragma once
 
-#include <platform/NotificationCenter.hpp>
-#include <platform/ui/Geometry.hpp>
-#include <platform/ui/GestureRecognizer.hpp>
-#include <platform/ui/ScrollView.hpp>
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/TextField.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/NotificationCenter.hpp>
+#include <tessaline/platform/ui/Geometry.hpp>
+#include <tessaline/platform/ui/GestureRecognizer.hpp>
+#include <tessaline/platform/ui/ScrollView.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Button.hpp>
 
 #include <memory>
 #include <vector>

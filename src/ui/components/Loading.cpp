@@ -2,7 +2,7 @@
 
 #include "ui/generated/Asset.hpp"
 
-#include <platform/ui/Animation.hpp>
+#include <tessaline/platform/ui/Animation.hpp>
 
 #include <limits>
 #include <numbers>

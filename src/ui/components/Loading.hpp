@@ -1,8 +1,8 @@
 #pragma once
 
-#include <platform/ui/Image.hpp>
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Image.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

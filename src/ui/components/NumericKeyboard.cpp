@@ -1,6 +1,6 @@
 #include "ui/components/NumericKeyboard.hpp"
 
-#include <platform/ui/Color.hpp>
+#include <tessaline/platform/ui/Color.hpp>
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "ui/components/Shakeable.hpp"
 
-#include <platform/ui/Animation.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Animation.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

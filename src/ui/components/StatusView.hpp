@@ -3,8 +3,8 @@
 #include "ui/components/Loading.hpp"
 #include "ui/style/Label.hpp"
 
-#include <platform/ui/Image.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Image.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 #include <optional>

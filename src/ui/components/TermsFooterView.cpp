@@ -3,7 +3,7 @@
 #include "ui/generated/Localization.hpp"
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

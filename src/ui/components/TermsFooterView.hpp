@@ -2,8 +2,8 @@
 
 #include "ui/components/Button.hpp"
 
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

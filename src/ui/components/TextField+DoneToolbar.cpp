@@ -2,8 +2,8 @@
 
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/BarButtonItem.hpp>
-#include <platform/ui/Toolbar.hpp>
+#include <tessaline/platform/ui/BarButtonItem.hpp>
+#include <tessaline/platform/ui/Toolbar.hpp>
 
 #include <any>
 #include <memory>

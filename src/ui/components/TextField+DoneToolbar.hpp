@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 
 #include <functional>
 

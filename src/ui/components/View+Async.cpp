@@ -1,6 +1,6 @@
 #include "ui/components/View+Async.hpp"
 
-#include <platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 
 namespace tessaline {
 

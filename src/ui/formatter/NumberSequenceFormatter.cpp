@@ -1,7 +1,7 @@
 #include "ui/formatter/NumberSequenceFormatter.hpp"
 
-#include <platform/TextCharacters.hpp>
-#include <platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
 
 namespace tessaline {
 

@@ -2,8 +2,8 @@
 
 #include "ui/style/Margin.hpp"
 
-#include <platform/ui/Label.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 namespace tessaline {
 

@@ -2,7 +2,7 @@
 
 #include "ui/message/ViewConfiguration.hpp"
 
-#include <platform/ui/Image.hpp>
+#include <tessaline/platform/ui/Image.hpp>
 
 #include <memory>
 

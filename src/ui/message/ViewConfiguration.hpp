@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/AttributedString.hpp>
+#include <tessaline/platform/ui/AttributedString.hpp>
 
 #include <string>
 

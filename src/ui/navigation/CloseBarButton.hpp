@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/BarButtonItem.hpp>
+#include <tessaline/platform/ui/BarButtonItem.hpp>
 
 #include <functional>
 #include <memory>

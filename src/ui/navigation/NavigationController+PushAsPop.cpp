@@ -1,6 +1,6 @@
 #include "ui/navigation/NavigationController+PushAsPop.hpp"
 
-#include <platform/ui/Animation.hpp>
+#include <tessaline/platform/ui/Animation.hpp>
 
 namespace tessaline {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 namespace tessaline {
 

@@ -2,7 +2,7 @@
 
 #include "ui/presentation/SlideUpScale.hpp"
 
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <memory>
 

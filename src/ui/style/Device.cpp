@@ -1,6 +1,6 @@
 #include "ui/style/Device.hpp"
 
-#include <platform/ui/Screen.hpp>
+#include <tessaline/platform/ui/Screen.hpp>
 
 namespace tessaline {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <platform/ui/Color.hpp>
-#include <platform/ui/Font.hpp>
-#include <platform/ui/Label.hpp>
+#include <tessaline/platform/ui/Color.hpp>
+#include <tessaline/platform/ui/Font.hpp>
+#include <tessaline/platform/ui/Label.hpp>
 
 #include <memory>
 #include <variant>

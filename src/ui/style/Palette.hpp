@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ui/Color.hpp>
+#include <tessaline/platform/ui/Color.hpp>
 
 namespace tessaline {
 

@@ -2,9 +2,9 @@
 
 #include "foundation/helpers/NumberText.hpp"
 
-#include <platform/Calendar.hpp>
-#include <platform/Date.hpp>
-#include <platform/TextCharacters.hpp>
+#include <tessaline/platform/Calendar.hpp>
+#include <tessaline/platform/Date.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
 
 #include <optional>
 #include <string>

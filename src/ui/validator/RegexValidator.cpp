@@ -1,6 +1,6 @@
 #include "ui/validator/RegexValidator.hpp"
 
-#include <platform/TextCharacters.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
 
 namespace tessaline {
 

@@ -2,7 +2,7 @@
 
 #include "ui/validator/Validator.hpp"
 
-#include <platform/RegularExpression.hpp>
+#include <tessaline/platform/RegularExpression.hpp>
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ui/validator/Validator.hpp"
 
-#include <platform/TextCharacters.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
 
 namespace tessaline {
 

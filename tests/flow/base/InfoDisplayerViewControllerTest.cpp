@@ -10,8 +10,8 @@
 #include "ui/generated/Localization.hpp"
 #include "ui/message/MessageView.hpp"
 
-#include <platform/URLComponents.hpp>
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/URLComponents.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "ui/message/MessageView.hpp"
 #include "ui/message/ViewConfiguration.hpp"
 
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 

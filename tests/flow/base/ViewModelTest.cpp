@@ -10,8 +10,8 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/Json.hpp>
-#include <platform/net/URLError.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/net/URLError.hpp>
 
 #include <map>
 #include <memory>

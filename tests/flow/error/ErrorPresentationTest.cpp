@@ -12,8 +12,8 @@
 #include <tessaline/PaymentAuthorizationError.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/Json.hpp>
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <memory>
 #include <string>

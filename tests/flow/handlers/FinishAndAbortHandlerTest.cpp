@@ -10,7 +10,7 @@
 #include <tessaline/PaymentAuthorizationError.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <functional>
 #include <memory>

@@ -12,8 +12,8 @@
 #include "foundation/persistence/Persistence.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
-#include <platform/net/HTTPHeaderFields.hpp>
-#include <platform/net/URLError.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/net/URLError.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
 #include <memory>

@@ -10,8 +10,8 @@
 #include "sdk/ZembrioPayCore.hpp"
 #include "ui/generated/Localization.hpp"
 
-#include <platform/Json.hpp>
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 #include <memory>
 #include <optional>

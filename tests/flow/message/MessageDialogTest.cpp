@@ -9,7 +9,7 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <memory>
 #include <string>

@@ -6,8 +6,8 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/Console.hpp>
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline::sheettest {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline::sheettest {
 namespace {

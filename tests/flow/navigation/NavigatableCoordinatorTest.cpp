@@ -12,7 +12,7 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <memory>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Label.hpp>
+#include <tessaline/platform/ui/Label.hpp>
 
 #include <sstream>
 #include <string>

@@ -11,7 +11,7 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline::sheettest {
 namespace {

@@ -16,8 +16,8 @@
 #include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Image.hpp>
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/Image.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <memory>
 #include <optional>

@@ -6,9 +6,9 @@
 #include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/net/URLRequest.hpp>
-#include <platform/web/WebView.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/net/URLRequest.hpp>
+#include <tessaline/platform/web/WebView.hpp>
 
 #include <gtest/gtest.h>
 

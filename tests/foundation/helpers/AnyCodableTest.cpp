@@ -7,12 +7,12 @@
 
 namespace {
 
-using platform::Json;
-using platform::json::DecodingError;
-using platform::json::EncodingError;
 using tessaline::AnyCodable;
+using tessaline::platform::Json;
+using tessaline::platform::json::DecodingError;
+using tessaline::platform::json::EncodingError;
 using Kind = AnyCodable::Kind;
-namespace json = platform::json;
+namespace json = tessaline::platform::json;
 
 AnyCodable decoded(std::string_view text) {
     auto value = json::parse(text);
@@ -96,7 +96,7 @@ TEST(AnyCodableTest, EncodesEveryKindWithAJsonForm) {
         {"double", 0.1, "0.1"},
         {"whole double", 4.0, "4"},
         {"string", "a\"b", "\"a\\\"b\""},
-        {"date", platform::Date::fromReferenceDate(86400.5), "86400.5"},
+        {"date", tessaline::platform::Date::fromReferenceDate(86400.5), "86400.5"},
         {"url", AnyCodable::url("https://shop.example/a?b=1"), "\"https://shop.example/a?b=1\""},
         {"array", AnyCodable::array({1, nullptr, "a", AnyCodable::array({true})}),
          "[1,null,\"a\",[true]]"},
@@ -227,7 +227,7 @@ TEST(AnyCodableTest, LiteralsStoreTheirNaturalKinds) {
         {1.5, Kind::Double},
         {"text", Kind::String},
         {std::string("text"), Kind::String},
-        {platform::Date(0), Kind::Date},
+        {tessaline::platform::Date(0), Kind::Date},
         {AnyCodable::int32(1), Kind::Int32},
         {AnyCodable::uint16(1), Kind::UInt16},
     };
@@ -243,7 +243,7 @@ struct EqualityCase {
 };
 
 TEST(AnyCodableTest, EqualityFollowsKinds) {
-    const platform::Date date(1000);
+    const tessaline::platform::Date date(1000);
     const EqualityCase cases[] = {
         {"two absent", {}, {}, false},
         {"absent and value", {}, 1, false},

@@ -4,9 +4,9 @@
 
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <platform/Console.hpp>
-#include <platform/FileManager.hpp>
-#include <platform/security/Keychain.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <cerrno>
 #include <regex>

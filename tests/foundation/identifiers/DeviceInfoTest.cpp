@@ -8,8 +8,8 @@
 
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <platform/Bundle.hpp>
-#include <platform/Console.hpp>
+#include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/Console.hpp>
 
 #include <sys/utsname.h>
 

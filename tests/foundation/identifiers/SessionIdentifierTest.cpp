@@ -6,8 +6,8 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/FileManager.hpp>
-#include <platform/KeyedArchive.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/KeyedArchive.hpp>
 
 #include <string>
 

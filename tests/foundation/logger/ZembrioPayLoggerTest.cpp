@@ -3,10 +3,10 @@
 
 #include "foundation/logger/Log.hpp"
 
-#include <platform/Console.hpp>
 #include <tessaline/ZembrioPayConsoleDestination.hpp>
 #include <tessaline/ZembrioPayLogFormatter.hpp>
 #include <tessaline/ZembrioPayLogger.hpp>
+#include <tessaline/platform/Console.hpp>
 
 namespace tessaline {
 namespace {

@@ -12,10 +12,10 @@
 #include <tessaline/testing/FakePaymentServer.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/Json.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/net/URLError.hpp>
-#include <platform/net/URLSession.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/net/URLError.hpp>
+#include <tessaline/platform/net/URLSession.hpp>
 
 #include <map>
 #include <memory>

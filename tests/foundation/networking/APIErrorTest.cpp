@@ -3,7 +3,7 @@
 #include "foundation/networking/APIError.hpp"
 #include "foundation/networking/DecodeError.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 #include "foundation/networking/APIResponse.hpp"
 #include "foundation/step/StepParser.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <map>
 #include <string>

@@ -6,7 +6,7 @@
 #include "sdk/offer/OfferRequest.hpp"
 #include "sdk/payment_view/PaymentViewResponse.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 namespace {
 

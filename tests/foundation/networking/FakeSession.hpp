@@ -3,10 +3,10 @@
 // A stand-in for the platform URL session: records every request a task was resumed with and
 // answers as the test says, on a serial queue of its own, as the real session does.
 
-#include <platform/dispatch/DispatchQueue.hpp>
-#include <platform/net/URLError.hpp>
-#include <platform/net/URLResponse.hpp>
-#include <platform/net/URLSessionProtocol.hpp>
+#include <tessaline/platform/dispatch/DispatchQueue.hpp>
+#include <tessaline/platform/net/URLError.hpp>
+#include <tessaline/platform/net/URLResponse.hpp>
+#include <tessaline/platform/net/URLSessionProtocol.hpp>
 
 #include <cstdint>
 #include <deque>

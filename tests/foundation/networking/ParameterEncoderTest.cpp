@@ -4,7 +4,7 @@
 #include "foundation/networking/QueryParameters.hpp"
 #include "foundation/networking/URLParameterEncoder.hpp"
 
-#include <platform/URLComponents.hpp>
+#include <tessaline/platform/URLComponents.hpp>
 
 #include <cstdint>
 #include <limits>

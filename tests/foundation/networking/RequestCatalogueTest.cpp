@@ -29,9 +29,9 @@
 #include <tessaline/ParameterEnconder.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <platform/Console.hpp>
-#include <platform/Json.hpp>
-#include <platform/URLComponents.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/URLComponents.hpp>
 
 #include <map>
 #include <memory>

@@ -10,8 +10,8 @@
 #include <tessaline/ParameterEnconder.hpp>
 #include <tessaline/testing/TasklessSession.hpp>
 
-#include <platform/Json.hpp>
-#include <platform/net/URLError.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/net/URLError.hpp>
 
 #include <map>
 #include <memory>

@@ -11,9 +11,9 @@
 
 #include <tessaline/ZembrioPayLogFormatter.hpp>
 
-#include <platform/Console.hpp>
-#include <platform/FileManager.hpp>
-#include <platform/KeyedArchive.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/KeyedArchive.hpp>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>

@@ -5,10 +5,10 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/Bundle.hpp>
-#include <platform/Console.hpp>
-#include <platform/FileManager.hpp>
-#include <platform/security/Keychain.hpp>
+#include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <cerrno>
 #include <cmath>

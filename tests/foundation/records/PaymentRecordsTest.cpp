@@ -2,7 +2,7 @@
 
 #include "foundation/records/PaymentInfo.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <string>
 

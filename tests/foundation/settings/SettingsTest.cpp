@@ -4,7 +4,7 @@
 
 #include <tessaline/testing/SettingsOverride.hpp>
 
-#include <platform/Console.hpp>
+#include <tessaline/platform/Console.hpp>
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/step/StepParser.hpp"
 
-#include <platform/URL.hpp>
-#include <platform/URLComponents.hpp>
+#include <tessaline/platform/URL.hpp>
+#include <tessaline/platform/URLComponents.hpp>
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "foundation/step/Endpoints.hpp"
 #include "foundation/step/Step.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <platform/dispatch/DispatchGroup.hpp>
-#include <platform/dispatch/DispatchQueue.hpp>
-#include <platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/dispatch/DispatchGroup.hpp>
+#include <tessaline/platform/dispatch/DispatchQueue.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <atomic>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::DispatchGroup;
-using platform::MainLoop;
+using tessaline::platform::DispatchGroup;
+using tessaline::platform::MainLoop;
 
 class DispatchGroupTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ TEST_F(DispatchGroupTest, NotifyRunsOnTheMainLoopAfterTheLastLeave) {
     }
     group.notify([&] {
         finishedAtNotify = finished;
-        notifiedOnMain = platform::isMainThread();
+        notifiedOnMain = tessaline::platform::isMainThread();
     });
     loop.async([&] {
         ++finished;
@@ -64,7 +64,7 @@ TEST_F(DispatchGroupTest, WaitAnswersWhetherTheGroupEmptied) {
     group.enter();
     EXPECT_FALSE(group.wait(0.01));
 
-    platform::DispatchQueue queue("test.group");
+    tessaline::platform::DispatchQueue queue("test.group");
     queue.async([group]() mutable { group.leave(); });
     EXPECT_TRUE(group.wait(10));
 }

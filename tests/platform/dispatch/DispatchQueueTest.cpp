@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <platform/dispatch/DispatchQueue.hpp>
-#include <platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/dispatch/DispatchQueue.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 
 #include <atomic>
 #include <filesystem>
@@ -13,12 +13,12 @@
 
 namespace {
 
-using platform::DispatchQueue;
+using tessaline::platform::DispatchQueue;
 
 class DispatchQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::MainLoop::main().resetForTesting(); }
-    void TearDown() override { platform::MainLoop::main().resetForTesting(); }
+    void SetUp() override { tessaline::platform::MainLoop::main().resetForTesting(); }
+    void TearDown() override { tessaline::platform::MainLoop::main().resetForTesting(); }
 };
 
 TEST_F(DispatchQueueTest, RunsTasksOneAtATimeInOrderOffTheMainThread) {
@@ -30,7 +30,7 @@ TEST_F(DispatchQueueTest, RunsTasksOneAtATimeInOrderOffTheMainThread) {
     for (int i = 0; i < 200; ++i)
         queue.async([&, i] {
             overlapped |= ++running > 1;
-            onMainThread |= platform::isMainThread();
+            onMainThread |= tessaline::platform::isMainThread();
             order.push_back(i);
             --running;
         });
@@ -59,7 +59,7 @@ TEST_F(DispatchQueueTest, DestructionRunsTheTasksStillQueued) {
 }
 
 TEST_F(DispatchQueueTest, QueueReleasedByItsOwnTaskShutsDownCleanly) {
-    auto& loop = platform::MainLoop::main();
+    auto& loop = tessaline::platform::MainLoop::main();
     auto queue = std::make_shared<DispatchQueue>("test.self");
     // Holds the worker until this thread has handed over its reference.
     std::promise<void> handedOver;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <platform/Clock.hpp>
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/dispatch/Timer.hpp>
+#include <tessaline/platform/Clock.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/dispatch/Timer.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <atomic>
@@ -14,8 +14,8 @@
 
 namespace {
 
-using platform::MainLoop;
-using platform::Timer;
+using tessaline::platform::MainLoop;
+using tessaline::platform::Timer;
 using tessaline::testing::VirtualTime;
 
 class MainLoopTest : public ::testing::Test {
@@ -68,7 +68,7 @@ TEST_F(MainLoopTest, RunUntilIdleLeavesFutureTasksAlone) {
 TEST_F(MainLoopTest, AdvanceRunsDelayedTasksInTimeOrderAtTheirDueTimes) {
     std::vector<std::pair<std::string, double>> runs;
     auto record = [&](std::string name) {
-        return [&, name] { runs.emplace_back(name, platform::clock().now() - start); };
+        return [&, name] { runs.emplace_back(name, tessaline::platform::clock().now() - start); };
     };
     loop.asyncAfter(3, record("three"));
     loop.asyncAfter(1, record("one"));
@@ -89,8 +89,8 @@ TEST_F(MainLoopTest, AdvanceRunsDelayedTasksInTimeOrderAtTheirDueTimes) {
 TEST_F(MainLoopTest, TaskScheduledDuringAdvanceRunsInTheSameAdvanceWhenDueWithinIt) {
     std::vector<double> runs;
     loop.asyncAfter(1, [&] {
-        loop.asyncAfter(2, [&] { runs.push_back(platform::clock().now() - start); });
-        loop.asyncAfter(4.5, [&] { runs.push_back(platform::clock().now() - start); });
+        loop.asyncAfter(2, [&] { runs.push_back(tessaline::platform::clock().now() - start); });
+        loop.asyncAfter(4.5, [&] { runs.push_back(tessaline::platform::clock().now() - start); });
     });
 
     time.advance(4);
@@ -103,7 +103,7 @@ TEST_F(MainLoopTest, TaskScheduledDuringAdvanceRunsInTheSameAdvanceWhenDueWithin
 TEST_F(MainLoopTest, RepeatingTimerFiresEveryIntervalUntilInvalidated) {
     std::vector<double> fires;
     auto timer = Timer::scheduledTimer(
-        1, true, [&](Timer&) { fires.push_back(platform::clock().now() - start); });
+        1, true, [&](Timer&) { fires.push_back(tessaline::platform::clock().now() - start); });
 
     time.advance(3.5);
     EXPECT_EQ(fires, (std::vector<double>{1, 2, 3}));
@@ -141,8 +141,8 @@ TEST_F(MainLoopTest, OneShotTimerFiresOnceAndBecomesInvalid) {
 
 TEST_F(MainLoopTest, TimerThatFellBehindSkipsMissedFirings) {
     std::vector<double> fires;
-    Timer::scheduledTimer(1, true,
-                          [&](Timer&) { fires.push_back(platform::clock().now() - start); });
+    Timer::scheduledTimer(
+        1, true, [&](Timer&) { fires.push_back(tessaline::platform::clock().now() - start); });
     time.clock().advance(3.5); // the loop was busy for 3.5 s
     loop.runUntilIdle();
     time.advance(1);
@@ -180,9 +180,9 @@ TEST_F(MainLoopTest, ResetDropsPendingTasksAndInvalidatesTimers) {
 }
 
 TEST_F(MainLoopTest, MainThreadIsTheOneThatPumpsTheLoop) {
-    EXPECT_TRUE(platform::isMainThread());
+    EXPECT_TRUE(tessaline::platform::isMainThread());
     bool onWorker = true;
-    std::thread([&] { onWorker = platform::isMainThread(); }).join();
+    std::thread([&] { onWorker = tessaline::platform::isMainThread(); }).join();
     EXPECT_FALSE(onWorker);
 }
 
@@ -190,10 +190,10 @@ TEST_F(MainLoopTest, VirtualTimeRestoresTheSystemClockAndEmptiesTheLoop) {
     bool ran = false;
     {
         VirtualTime nested(42);
-        EXPECT_EQ(platform::clock().now(), 42);
+        EXPECT_EQ(tessaline::platform::clock().now(), 42);
         loop.async([&] { ran = true; });
     }
-    EXPECT_EQ(platform::manualClock(), nullptr);
+    EXPECT_EQ(tessaline::platform::manualClock(), nullptr);
     loop.runUntilIdle();
     EXPECT_FALSE(ran);
 }
@@ -203,7 +203,7 @@ using MainLoopDeathTest = MainLoopTest;
 TEST_F(MainLoopDeathTest, MisuseIsFatal) {
     EXPECT_DEATH(
         {
-            platform::setClock(nullptr);
+            tessaline::platform::setClock(nullptr);
             loop.advance(1);
         },
         "needs a ManualClock");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/Bundle.hpp>
+#include <tessaline/platform/Bundle.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +10,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Bundle;
+using tessaline::platform::Bundle;
 
 class BundleTest : public ::testing::Test {
 protected:

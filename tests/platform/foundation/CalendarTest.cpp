@@ -2,10 +2,10 @@
 
 #include <tessaline/testing/ScopedEnvironment.hpp>
 
-#include <platform/Calendar.hpp>
-#include <platform/Clock.hpp>
-#include <platform/Date.hpp>
-#include <platform/TimeZone.hpp>
+#include <tessaline/platform/Calendar.hpp>
+#include <tessaline/platform/Clock.hpp>
+#include <tessaline/platform/Date.hpp>
+#include <tessaline/platform/TimeZone.hpp>
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -15,16 +15,16 @@
 #include <ostream>
 #include <string>
 
-namespace platform {
+namespace tessaline::platform {
 void PrintTo(const YearMonth& value, std::ostream* out) {
     *out << value.year << "-" << value.month;
 }
-} // namespace platform
+} // namespace tessaline::platform
 
 namespace {
 
-using platform::Date;
-using platform::YearMonth;
+using tessaline::platform::Date;
+using tessaline::platform::YearMonth;
 using tessaline::testing::ScopedEnvironment;
 
 struct LocaleCase {
@@ -44,10 +44,10 @@ protected:
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(icu::Locale(GetParam().locale), status);
         ASSERT_TRUE(U_SUCCESS(status));
-        platform::setClock(clock_);
+        tessaline::platform::setClock(clock_);
     }
     void TearDown() override {
-        platform::setClock(nullptr);
+        tessaline::platform::setClock(nullptr);
         UErrorCode status = U_ZERO_ERROR;
         icu::Locale::setDefault(savedLocale_, status);
     }
@@ -55,7 +55,8 @@ protected:
     const icu::Locale savedLocale_ = icu::Locale::getDefault();
     ScopedEnvironment all_{"LC_ALL", GetParam().locale};
     ScopedEnvironment zone_{"TZ", "America/Sao_Paulo"};
-    std::shared_ptr<platform::ManualClock> clock_ = std::make_shared<platform::ManualClock>();
+    std::shared_ptr<tessaline::platform::ManualClock> clock_ =
+        std::make_shared<tessaline::platform::ManualClock>();
 };
 
 TEST_P(GregorianCalendarTest, ReadsTheGregorianYearAndMonthInTheLocalTimeZone) {
@@ -74,7 +75,7 @@ TEST_P(GregorianCalendarTest, ReadsTheGregorianYearAndMonthInTheLocalTimeZone) {
     };
     for (const auto& c : cases) {
         clock_->set(c.secondsSince1970);
-        EXPECT_EQ(platform::gregorianYearMonth(Date::now()), c.local) << c.moment;
+        EXPECT_EQ(tessaline::platform::gregorianYearMonth(Date::now()), c.local) << c.moment;
     }
 
     // The locale's own calendar really counts otherwise, so the answers above are not its.
@@ -98,18 +99,18 @@ TEST(GregorianCalendarZoneTest, TakesTheGivenZoneAndReadsAnUnknownOneAsUTC) {
     constexpr Date moment(1'893'427'200);
     {
         ScopedEnvironment zone("TZ", "Asia/Tokyo");
-        EXPECT_EQ(platform::gregorianYearMonth(moment), (YearMonth{2030, 1}));
+        EXPECT_EQ(tessaline::platform::gregorianYearMonth(moment), (YearMonth{2030, 1}));
     }
     ScopedEnvironment zone("TZ", "Not/AZone");
-    EXPECT_EQ(platform::gregorianYearMonth(moment), (YearMonth{2029, 12}));
-    EXPECT_EQ(platform::gregorianYearMonth(Date(0)), (YearMonth{1970, 1}));
+    EXPECT_EQ(tessaline::platform::gregorianYearMonth(moment), (YearMonth{2029, 12}));
+    EXPECT_EQ(tessaline::platform::gregorianYearMonth(Date(0)), (YearMonth{1970, 1}));
 }
 
 TEST(GregorianCalendarZoneTest, ADateNoCalendarCanPlaceGivesNoYearOrMonth) {
     ScopedEnvironment zone("TZ", "UTC");
     for (double seconds :
          {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
-        EXPECT_EQ(platform::gregorianYearMonth(Date(seconds)), YearMonth{});
+        EXPECT_EQ(tessaline::platform::gregorianYearMonth(Date(seconds)), YearMonth{});
 }
 
 } // namespace

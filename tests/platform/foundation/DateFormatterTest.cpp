@@ -2,10 +2,10 @@
 
 #include <tessaline/testing/ScopedEnvironment.hpp>
 
-#include <platform/Clock.hpp>
-#include <platform/DateFormatter.hpp>
-#include <platform/Locale.hpp>
-#include <platform/TimeZone.hpp>
+#include <tessaline/platform/Clock.hpp>
+#include <tessaline/platform/DateFormatter.hpp>
+#include <tessaline/platform/Locale.hpp>
+#include <tessaline/platform/TimeZone.hpp>
 
 #include <cstdlib>
 #include <optional>
@@ -13,8 +13,8 @@
 
 namespace {
 
-using platform::Date;
-using platform::DateFormatter;
+using tessaline::platform::Date;
+using tessaline::platform::DateFormatter;
 
 using tessaline::testing::ScopedEnvironment;
 
@@ -22,9 +22,9 @@ using tessaline::testing::ScopedEnvironment;
 constexpr Date kMoment(1'700'000'000.789);
 
 TEST(DateTest, NowReadsTheProcessClock) {
-    platform::setClock(std::make_shared<platform::ManualClock>(1234.5));
+    tessaline::platform::setClock(std::make_shared<tessaline::platform::ManualClock>(1234.5));
     EXPECT_EQ(Date::now().timeIntervalSince1970(), 1234.5);
-    platform::setClock(nullptr);
+    tessaline::platform::setClock(nullptr);
 }
 
 TEST(DateFormatterTest, FormatsInTheGivenZone) {
@@ -50,9 +50,9 @@ TEST(DateFormatterTest, DefaultsToTheDeviceZoneAndLocale) {
     ScopedEnvironment all("LC_ALL", nullptr);
     ScopedEnvironment messages("LC_MESSAGES", nullptr);
     ScopedEnvironment lang("LANG", "pt_BR.UTF-8");
-    EXPECT_EQ(platform::TimeZone::current().identifier(), "America/Sao_Paulo");
-    EXPECT_EQ(platform::Locale::current().identifier(), "pt_BR");
-    EXPECT_EQ(platform::Locale::current().languageCode(), "pt");
+    EXPECT_EQ(tessaline::platform::TimeZone::current().identifier(), "America/Sao_Paulo");
+    EXPECT_EQ(tessaline::platform::Locale::current().identifier(), "pt_BR");
+    EXPECT_EQ(tessaline::platform::Locale::current().languageCode(), "pt");
 
     DateFormatter formatter;
     formatter.setDateFormat("HH:mm EEEE");
@@ -64,17 +64,17 @@ TEST(LocaleTest, ReadsThePosixLocaleNames) {
     ScopedEnvironment messages("LC_MESSAGES", nullptr);
     {
         ScopedEnvironment lang("LANG", "C.UTF-8");
-        EXPECT_EQ(platform::Locale::current().identifier(), "en_US_POSIX");
+        EXPECT_EQ(tessaline::platform::Locale::current().identifier(), "en_US_POSIX");
     }
     ScopedEnvironment lang("LANG", "en_GB");
     ScopedEnvironment override("LC_ALL", "de_DE.UTF-8@euro");
-    EXPECT_EQ(platform::Locale::current().identifier(), "de_DE");
-    EXPECT_EQ(platform::Locale("").languageCode(), std::nullopt);
+    EXPECT_EQ(tessaline::platform::Locale::current().identifier(), "de_DE");
+    EXPECT_EQ(tessaline::platform::Locale("").languageCode(), std::nullopt);
 }
 
 TEST(TimeZoneTest, UnknownZoneReadsAsUTC) {
     ScopedEnvironment tz("TZ", "Not/AZone");
-    EXPECT_EQ(platform::TimeZone::current().identifier(), "UTC");
+    EXPECT_EQ(tessaline::platform::TimeZone::current().identifier(), "UTC");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <platform/FileLock.hpp>
-#include <platform/FileManager.hpp>
+#include <tessaline/platform/FileLock.hpp>
+#include <tessaline/platform/FileManager.hpp>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FileLock;
+using tessaline::platform::FileLock;
 
 class FileLockTest : public ::testing::Test {
 protected:
@@ -79,7 +79,7 @@ TEST_F(FileLockTest, TheNextHolderReadsTheMarkTheLastChangeLeft) {
 TEST_F(FileLockTest, AMissingFolderIsAnError) {
     auto lock = FileLock::acquire(root_ / "missing" / "store.data.lock");
     ASSERT_FALSE(lock);
-    EXPECT_EQ(platform::FileError::codeOf(lock.error()), ENOENT);
+    EXPECT_EQ(tessaline::platform::FileError::codeOf(lock.error()), ENOENT);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/FileManager.hpp>
+#include <tessaline/platform/FileManager.hpp>
 
 #include <sys/stat.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FileManager;
+using tessaline::platform::FileManager;
 
 std::vector<std::uint8_t> bytes(std::string_view text) {
     return {text.begin(), text.end()};
@@ -76,7 +76,7 @@ TEST_F(FileManagerTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
 TEST_F(FileManagerTest, WriteIntoAMissingFolderFailsWithItsCode) {
     auto result = FileManager::writeAtomically(root_ / "missing" / "f", bytes("x"));
     ASSERT_FALSE(result);
-    auto error = std::dynamic_pointer_cast<const platform::FileError>(result.error());
+    auto error = std::dynamic_pointer_cast<const tessaline::platform::FileError>(result.error());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), ENOENT);
 }
@@ -123,7 +123,7 @@ TEST_F(FileManagerTest, ContentsTellsAMissingFileFromOneThatCannotBeRead) {
         FileManager::failReadsForTesting(c.injected);
         auto read = FileManager::contents(c.path);
         ASSERT_FALSE(read) << c.name;
-        EXPECT_EQ(platform::FileError::codeOf(read.error()), c.code) << c.name;
+        EXPECT_EQ(tessaline::platform::FileError::codeOf(read.error()), c.code) << c.name;
         EXPECT_NE(read.error()->description().find(c.path.string()), std::string::npos) << c.name;
     }
     FileManager::failReadsForTesting(0);
@@ -146,7 +146,7 @@ TEST_F(FileManagerTest, MovingAsideNeverReplacesAnEarlierCopy) {
 
     auto missing = FileManager::moveAside(root_ / "missing");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(platform::FileError::codeOf(missing.error()), ENOENT);
+    EXPECT_EQ(tessaline::platform::FileError::codeOf(missing.error()), ENOENT);
 }
 
 TEST_F(FileManagerTest, RemovesOnlyTheLeftoverTemporariesOfTheOneFile) {

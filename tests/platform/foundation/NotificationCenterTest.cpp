@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/NotificationCenter.hpp>
+#include <tessaline/platform/NotificationCenter.hpp>
 
 #include <optional>
 #include <string>
@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::Notification;
-using platform::NotificationCenter;
+using tessaline::platform::Notification;
+using tessaline::platform::NotificationCenter;
 
 class NotificationCenterTest : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/RegularExpression.hpp>
+#include <tessaline/platform/RegularExpression.hpp>
 
 #include <string>
 #include <thread>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::RegularExpression;
+using tessaline::platform::RegularExpression;
 
 TEST(RegularExpressionTest, APatternThatDoesNotCompileGivesNone) {
     for (const char* pattern : {"(", "[a-", "*", "a{2,1}", "\\", "(?<name"})

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <platform/StringFormat.hpp>
+#include <tessaline/platform/StringFormat.hpp>
 
 namespace {
 
-using platform::FormatArg;
+using tessaline::platform::FormatArg;
 
 TEST(StringFormatTest, FormatsLikeThePlatformFormatter) {
     struct Case {
@@ -35,7 +35,7 @@ TEST(StringFormatTest, FormatsLikeThePlatformFormatter) {
         {"%99999999999999999999d", {1}, std::string(4095, ' ') + "1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::format(c.pattern, c.args), c.expected) << c.pattern;
+        EXPECT_EQ(tessaline::platform::format(c.pattern, c.args), c.expected) << c.pattern;
 }
 
 } // namespace

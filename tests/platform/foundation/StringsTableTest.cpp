@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <platform/Bundle.hpp>
-#include <platform/Console.hpp>
+#include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/Console.hpp>
 
 #include "StringsFile.hpp"
 
@@ -15,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Bundle;
-using platform::detail::parseStrings;
+using tessaline::platform::Bundle;
+using tessaline::platform::detail::parseStrings;
 
 struct ParseCase {
     const char* name;
@@ -133,10 +133,10 @@ TEST_F(StringsTableTest, ReadsEachTableOnceUntilReset) {
 
 TEST_F(StringsTableTest, AnUnparseableTableAnswersKeysAndSaysWhy) {
     write("pt-BR", "Localizable", "\"OK\" = \"Certo\";\n\"BROKEN\" = \"no end;\n");
-    platform::Console::beginCapture();
+    tessaline::platform::Console::beginCapture();
     EXPECT_EQ(Bundle(root_).localizedString("OK", "Localizable"), "OK");
     EXPECT_EQ(Bundle(root_).localizedString("OK", "Localizable"), "OK");
-    std::string said = platform::Console::endCapture();
+    std::string said = tessaline::platform::Console::endCapture();
     EXPECT_NE(said.find("Localizable.strings at line 2: unterminated string."), std::string::npos)
         << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "reported once: " << said;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <platform/TextCharacters.hpp>
-#include <platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
 
 #include <cstddef>
 #include <limits>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::UnicodeCharacterSet;
-using platform::UTF16Range;
+using tessaline::platform::UnicodeCharacterSet;
+using tessaline::platform::UTF16Range;
 
 // "1" with a combining acute accent; one character, two scalars, two UTF-16 units.
 const std::string kMarkedOne = "1\u0301";
@@ -34,14 +34,14 @@ class TextCharactersSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(TextCharactersSplitTest, SplitsIntoUserPerceivedCharactersThatJoinBackToTheText) {
     const auto& c = GetParam();
-    const auto split = platform::characters(c.text);
+    const auto split = tessaline::platform::characters(c.text);
     EXPECT_EQ(split, c.characters);
-    EXPECT_EQ(platform::characterCount(c.text), c.characters.size());
+    EXPECT_EQ(tessaline::platform::characterCount(c.text), c.characters.size());
     std::string joined;
     for (const auto& character : split)
         joined += character;
     EXPECT_EQ(joined, c.text);
-    EXPECT_EQ(platform::utf16Length(c.text), c.utf16Units);
+    EXPECT_EQ(tessaline::platform::utf16Length(c.text), c.utf16Units);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,7 +80,7 @@ class TextCharactersReplaceTest : public ::testing::TestWithParam<ReplaceCase> {
 
 TEST_P(TextCharactersReplaceTest, ReplacesTheUTF16Range) {
     const auto& c = GetParam();
-    EXPECT_EQ(platform::replacingCharacters(c.text, c.range, c.replacement), c.result);
+    EXPECT_EQ(tessaline::platform::replacingCharacters(c.text, c.range, c.replacement), c.result);
 }
 
 constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max();

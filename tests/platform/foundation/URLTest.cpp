@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <platform/URL.hpp>
-#include <platform/URLComponents.hpp>
+#include <tessaline/platform/URL.hpp>
+#include <tessaline/platform/URLComponents.hpp>
 
 #include <random>
 #include <regex>
@@ -10,15 +10,16 @@
 
 namespace {
 
-using platform::CharacterSet;
-using platform::URL;
-using platform::URLComponents;
-using platform::URLQueryItem;
+using tessaline::platform::CharacterSet;
+using tessaline::platform::URL;
+using tessaline::platform::URLComponents;
+using tessaline::platform::URLQueryItem;
 
 TEST(PercentEncodingTest, QueryItemSetKeepsOnlyTheAllowedCharacters) {
     const std::string allowed =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!$'()*+,;:@/?";
-    EXPECT_EQ(platform::percentEncode(allowed, CharacterSet::urlQueryItemAllowed()), allowed);
+    EXPECT_EQ(tessaline::platform::percentEncode(allowed, CharacterSet::urlQueryItemAllowed()),
+              allowed);
 
     struct Case {
         std::string text;
@@ -33,19 +34,20 @@ TEST(PercentEncodingTest, QueryItemSetKeepsOnlyTheAllowedCharacters) {
         {"\n", "%0A"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::percentEncode(c.text, CharacterSet::urlQueryItemAllowed()), c.encoded)
+        EXPECT_EQ(tessaline::platform::percentEncode(c.text, CharacterSet::urlQueryItemAllowed()),
+                  c.encoded)
             << c.text;
-        EXPECT_EQ(platform::percentDecode(c.encoded), c.text) << c.encoded;
+        EXPECT_EQ(tessaline::platform::percentDecode(c.encoded), c.text) << c.encoded;
     }
 }
 
 TEST(PercentEncodingTest, DecodingIsExact) {
-    EXPECT_EQ(platform::percentDecode("a+b%2Bc%2bd"), "a+b+c+d");
-    EXPECT_EQ(platform::percentDecode(""), "");
-    EXPECT_EQ(platform::percentDecodedOrRaw("a+b%2Bc%2bd"), "a+b+c+d");
+    EXPECT_EQ(tessaline::platform::percentDecode("a+b%2Bc%2bd"), "a+b+c+d");
+    EXPECT_EQ(tessaline::platform::percentDecode(""), "");
+    EXPECT_EQ(tessaline::platform::percentDecodedOrRaw("a+b%2Bc%2bd"), "a+b+c+d");
     for (const char* malformed : {"%", "%4", "%zz", "a%g1"}) {
-        EXPECT_EQ(platform::percentDecode(malformed), std::nullopt) << malformed;
-        EXPECT_EQ(platform::percentDecodedOrRaw(malformed), malformed);
+        EXPECT_EQ(tessaline::platform::percentDecode(malformed), std::nullopt) << malformed;
+        EXPECT_EQ(tessaline::platform::percentDecodedOrRaw(malformed), malformed);
     }
 }
 
@@ -227,8 +229,8 @@ TEST(URLTest, ComponentsAgreeWithTheAppendixBSplitForEveryKindOfReference) {
 // The common shape is judged without uriparser: what that judges valid, uriparser must judge
 // valid too, with the same components.
 TEST(URLTest, TheCommonShapeReadsAsTheParserReadsIt) {
-    using platform::detail::scanAnyURI;
-    using platform::detail::scanCommonURI;
+    using tessaline::platform::detail::scanAnyURI;
+    using tessaline::platform::detail::scanCommonURI;
     for (const char* common :
          {"zembriopague://validation/code?mode=signIn", "http://127.0.0.1:8080/api/v1/",
           "HTTPS://h.-_~!$&'()*+,;=%41/a:@!/%2F?q/?:@#f/?", "a+b-c.9://h:0", "http://h//x?#"}) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/UUID.hpp>
+#include <tessaline/platform/UUID.hpp>
 
 #include <mutex>
 #include <set>
@@ -11,7 +11,7 @@ namespace {
 
 TEST(UUIDTest, TextIsUpperCaseVersion4) {
     for (int i = 0; i < 64; ++i) {
-        std::string text = platform::UUID().uuidString();
+        std::string text = tessaline::platform::UUID().uuidString();
         ASSERT_EQ(text.size(), 36u);
         for (std::size_t j = 0; j < text.size(); ++j) {
             if (j == 8 || j == 13 || j == 18 || j == 23) {
@@ -35,7 +35,7 @@ TEST(UUIDTest, ValuesAreUniqueAcrossThreads) {
         threads.emplace_back([&] {
             std::vector<std::string> mine;
             for (int i = 0; i < 1000; ++i)
-                mine.push_back(platform::UUID().uuidString());
+                mine.push_back(tessaline::platform::UUID().uuidString());
             std::lock_guard lock(mutex);
             seen.insert(mine.begin(), mine.end());
         });

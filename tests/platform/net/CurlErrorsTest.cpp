@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::net::URLError;
-using platform::net::detail::urlErrorCode;
+using tessaline::platform::net::URLError;
+using tessaline::platform::net::detail::urlErrorCode;
 
 TEST(CurlErrorsTest, CurlFailuresMapToThePlatformCodes) {
     struct Case {

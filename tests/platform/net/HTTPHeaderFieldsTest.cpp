@@ -1,4 +1,4 @@
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using platform::net::HTTPHeaderFields;
-using platform::net::isValidHeaderValue;
+using tessaline::platform::net::HTTPHeaderFields;
+using tessaline::platform::net::isValidHeaderValue;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
 Fields fieldsOf(const HTTPHeaderFields& fields) {

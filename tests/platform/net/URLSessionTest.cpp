@@ -1,4 +1,4 @@
-#include <platform/net/URLSession.hpp>
+#include <tessaline/platform/net/URLSession.hpp>
 #include <tessaline/testing/FakePaymentServer.hpp>
 #include <tessaline/testing/LoopbackServer.hpp>
 
@@ -17,8 +17,8 @@
 
 namespace {
 
-using namespace platform::net;
-using platform::ErrorPtr;
+using namespace tessaline::platform::net;
+using tessaline::platform::ErrorPtr;
 using tessaline::testing::FakePaymentServer;
 using Answer = FakePaymentServer::Answer;
 
@@ -114,7 +114,7 @@ std::thread::id queueThreadOf(URLSession& session) {
 class URLSessionTest : public ::testing::Test {
 protected:
     URLRequest request(const std::string& path) const {
-        return URLRequest(*platform::URL::parse(server.baseURL() + path));
+        return URLRequest(*tessaline::platform::URL::parse(server.baseURL() + path));
     }
     // Through the seam the kit uses.
     Outcome load(URLSessionProtocol& through, URLRequest request) {
@@ -252,11 +252,11 @@ TEST_F(URLSessionTest, TransportFailuresMapToTheirCodes) {
         {"connection dropped mid-body", request("drop"), URLError::Code::networkConnectionLost},
         {"connection dropped before the body", request("drop-early"),
          URLError::Code::networkConnectionLost},
-        {"refused connection", URLRequest(*platform::URL::parse(closed)),
+        {"refused connection", URLRequest(*tessaline::platform::URL::parse(closed)),
          URLError::Code::cannotConnectToHost},
-        {"not HTTP", URLRequest(*platform::URL::parse("ftp://127.0.0.1/file")),
+        {"not HTTP", URLRequest(*tessaline::platform::URL::parse("ftp://127.0.0.1/file")),
          URLError::Code::unsupportedURL},
-        {"relative URL", URLRequest(*platform::URL::parse("items/1")),
+        {"relative URL", URLRequest(*tessaline::platform::URL::parse("items/1")),
          URLError::Code::unsupportedURL},
         {"line break in a header value", injected, URLError::Code::unknown},
         {"control character in a header value", escape, URLError::Code::unknown},
@@ -308,8 +308,8 @@ public:
         listener_.join();
     }
     URLRequest request(std::size_t size) const {
-        return URLRequest(*platform::URL::parse("http://127.0.0.1:" + std::to_string(port_) + "/" +
-                                                std::to_string(size)));
+        return URLRequest(*tessaline::platform::URL::parse(
+            "http://127.0.0.1:" + std::to_string(port_) + "/" + std::to_string(size)));
     }
 
 private:

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <platform/FileManager.hpp>
-#include <platform/security/Keychain.hpp>
+#include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,10 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::FileManager;
-using platform::security::Keychain;
-using platform::security::Query;
-namespace status = platform::security::status;
+using tessaline::platform::FileManager;
+using tessaline::platform::security::Keychain;
+using tessaline::platform::security::Query;
+namespace status = tessaline::platform::security::status;
 
 std::vector<std::uint8_t> bytes(std::string_view text) {
     return {text.begin(), text.end()};

@@ -1,13 +1,13 @@
 #include "UITestSupport.hpp"
 
-#include <platform/ui/AlertController.hpp>
-#include <platform/ui/Button.hpp>
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using tessaline::testing::UIDriver;
 
 class AlertControllerTest : public uitest::UITest {

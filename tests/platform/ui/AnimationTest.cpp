@@ -1,12 +1,12 @@
 #include "UITestSupport.hpp"
 
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <cfloat>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 
 class AnimationTest : public uitest::UITest {};
 

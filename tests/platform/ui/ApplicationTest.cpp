@@ -1,9 +1,9 @@
 #include "UITestSupport.hpp"
 
-#include <platform/NotificationCenter.hpp>
-#include <platform/ui/Keyboard.hpp>
-#include <platform/ui/TextField.hpp>
-#include <platform/ui/Toolbar.hpp>
+#include <tessaline/platform/NotificationCenter.hpp>
+#include <tessaline/platform/ui/Keyboard.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/Toolbar.hpp>
 
 #include <any>
 #include <functional>
@@ -13,13 +13,13 @@
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 
 class ApplicationTest : public uitest::UITest {};
 
 TEST_F(ApplicationTest, StateChangesPostForegroundAndBackgroundNotifications) {
     std::vector<std::string> posted;
-    auto& center = platform::NotificationCenter::defaultCenter();
+    auto& center = tessaline::platform::NotificationCenter::defaultCenter();
     auto foreground = center.addObserver(Application::willEnterForegroundNotification,
                                          [&](const auto& n) { posted.push_back(n.name); });
     auto background = center.addObserver(Application::didEnterBackgroundNotification,
@@ -128,11 +128,11 @@ TEST_F(KeyboardWindowTest, AViewInTheKeyboardsOwnWindowCannotTakeFocus) {
 class KeyboardNotificationTest : public KeyboardWindowTest {
 protected:
     KeyboardNotificationTest() {
-        auto& center = platform::NotificationCenter::defaultCenter();
+        auto& center = tessaline::platform::NotificationCenter::defaultCenter();
         for (auto [name, word] : {std::pair{Application::keyboardWillShowNotification, "show"},
                                   std::pair{Application::keyboardWillHideNotification, "hide"}})
-            observations_.push_back(
-                center.addObserver(name, [this, word](const platform::Notification& note) {
+            observations_.push_back(center.addObserver(
+                name, [this, word](const tessaline::platform::Notification& note) {
                     auto it = note.userInfo.find(Application::keyboardFrameEndUserInfoKey);
                     const Rect* frame =
                         it == note.userInfo.end() ? nullptr : std::any_cast<Rect>(&it->second);
@@ -148,7 +148,7 @@ protected:
                "," + number(frame->height());
     }
 
-    std::vector<platform::NotificationCenter::Observation> observations_;
+    std::vector<tessaline::platform::NotificationCenter::Observation> observations_;
     std::vector<std::string> log_;
 };
 

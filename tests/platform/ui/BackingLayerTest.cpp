@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <platform/ui/Layer.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Layer.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 
 // A view drawn by a gradient, set up the way a subclass does it: after its base has styled the
 // default layer.

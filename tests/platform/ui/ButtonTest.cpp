@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Button.hpp>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 
 TEST(ButtonTest, StateValuesFallBackToNormal) {
     auto button = Button::create();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/ui/Image.hpp>
+#include <tessaline/platform/ui/Image.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -10,9 +10,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Bundle;
-using platform::ui::Image;
-using platform::ui::Size;
+using tessaline::platform::Bundle;
+using tessaline::platform::ui::Image;
+using tessaline::platform::ui::Size;
 
 class ImageTest : public ::testing::Test {
 protected:

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 
 TEST(LayoutConstraintTest, RecordsRelationsAsStated) {
     auto parent = View::create();

@@ -1,6 +1,6 @@
 #include "UITestSupport.hpp"
 
-#include <platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using tessaline::testing::UIDriver;
 using uitest::Log;
 using uitest::take;

@@ -1,12 +1,12 @@
 #include "UITestSupport.hpp"
 
-#include <platform/Console.hpp>
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using uitest::Log;
 using uitest::take;
 
@@ -132,7 +132,7 @@ TEST_F(PresentationTest, DismissingALowerPresentationRemovesEverythingAboveIt) {
 }
 
 TEST_F(PresentationTest, ADismissalAskedDuringATransitionIsCarriedOutWhenItEnds) {
-    platform::Console::beginCapture();
+    tessaline::platform::Console::beginCapture();
     host_->present(sheetController_, true, [log = log_] { log->push_back("presented"); });
     // Twice, as a host may ask: neither is refused.
     host_->dismiss(true, [log = log_] { log->push_back("dismissed"); });
@@ -148,7 +148,7 @@ TEST_F(PresentationTest, ADismissalAskedDuringATransitionIsCarriedOutWhenItEnds)
                                "dismissed again"}));
     EXPECT_EQ(host_->presentedViewController(), nullptr);
     EXPECT_FALSE(sheetController_->view()->window());
-    EXPECT_EQ(platform::Console::endCapture(), "");
+    EXPECT_EQ(tessaline::platform::Console::endCapture(), "");
 
     // A dismissal under way makes one asked meanwhile wait as well.
     host_->present(sheetController_, false);
@@ -167,7 +167,7 @@ TEST_F(PresentationTest, DismissWithNothingPresentedRunsTheCompletion) {
 }
 
 TEST_F(PresentationTest, APresentationAskedWhileTheLastSheetSlidesDownStartsWhenItHasGone) {
-    platform::Console::beginCapture();
+    tessaline::platform::Console::beginCapture();
     host_->present(sheetController_, false);
     time_.runUntilIdle();
     take(log_);
@@ -184,16 +184,17 @@ TEST_F(PresentationTest, APresentationAskedWhileTheLastSheetSlidesDownStartsWhen
     EXPECT_TRUE(next->view()->window());
     time_.advance(kModalTransitionDuration);
     EXPECT_EQ(take(log_), Log{"next presented"});
-    EXPECT_EQ(platform::Console::endCapture(), "");
+    EXPECT_EQ(tessaline::platform::Console::endCapture(), "");
 
     // A controller that really presents still refuses a second presentation.
-    platform::Console::beginCapture();
+    tessaline::platform::Console::beginCapture();
     bool ran = false;
     host_->present(ViewController::create(), false, [&] { ran = true; });
     time_.runUntilIdle();
     EXPECT_FALSE(ran);
     EXPECT_EQ(host_->presentedViewController(), next);
-    EXPECT_NE(platform::Console::endCapture().find("Refused to present"), std::string::npos);
+    EXPECT_NE(tessaline::platform::Console::endCapture().find("Refused to present"),
+              std::string::npos);
 }
 
 TEST_F(PresentationTest, WhatAppearsAsAPresentationEndsMayPresentInTurn) {
@@ -205,7 +206,7 @@ TEST_F(PresentationTest, WhatAppearsAsAPresentationEndsMayPresentInTurn) {
         ViewControllerPtr dialog = ViewController::create();
         bool shown = false;
     };
-    platform::Console::beginCapture();
+    tessaline::platform::Console::beginCapture();
     auto holding = std::make_shared<Holding>();
     host_->present(holding, true);
     time_.advance(kModalTransitionDuration);
@@ -213,7 +214,7 @@ TEST_F(PresentationTest, WhatAppearsAsAPresentationEndsMayPresentInTurn) {
     time_.advance(kModalTransitionDuration);
     EXPECT_TRUE(holding->shown);
     EXPECT_TRUE(holding->dialog->view()->window());
-    EXPECT_EQ(platform::Console::endCapture(), "");
+    EXPECT_EQ(tessaline::platform::Console::endCapture(), "");
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <platform/ui/ScrollView.hpp>
+#include <tessaline/platform/ui/ScrollView.hpp>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 
 TEST(ScrollViewTest, AnOffsetChangeLandsAtOnceAndRecordsWhetherItAnimated) {
     auto screen = View::create({0, 0, 320, 480});

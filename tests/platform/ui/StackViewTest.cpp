@@ -1,7 +1,7 @@
 #include "UITestSupport.hpp"
 
-#include <platform/ui/Label.hpp>
-#include <platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <functional>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using tessaline::testing::UIDriver;
 
 // A row of a, b, c with a plain decoration d in front of it, and a newcomer x.

@@ -1,14 +1,14 @@
 #include "UITestSupport.hpp"
 
-#include <platform/ui/TextField.hpp>
-#include <platform/ui/Toolbar.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/Toolbar.hpp>
 
 #include <set>
 
 namespace {
 
-using namespace platform::ui;
-using platform::UTF16Range;
+using namespace tessaline::platform::ui;
+using tessaline::platform::UTF16Range;
 using Operation = TextFieldDelegate::Operation;
 using uitest::Log;
 

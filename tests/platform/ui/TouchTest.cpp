@@ -1,14 +1,14 @@
 #include "UITestSupport.hpp"
 
-#include <platform/ui/AlertController.hpp>
-#include <platform/ui/Button.hpp>
-#include <platform/ui/GestureRecognizer.hpp>
-#include <platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/GestureRecognizer.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using tessaline::testing::UIDriver;
 
 class TouchTest : public uitest::UITest {

@@ -1,14 +1,14 @@
 #include "UITestSupport.hpp"
 
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/net/URLRequest.hpp>
-#include <platform/ui/Button.hpp>
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/NavigationController.hpp>
-#include <platform/ui/StackView.hpp>
-#include <platform/ui/TextField.hpp>
-#include <platform/ui/Toolbar.hpp>
-#include <platform/web/WebView.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/net/URLRequest.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/Toolbar.hpp>
+#include <tessaline/platform/web/WebView.hpp>
 #include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using tessaline::testing::UIDriver;
 
 class UIDriverTest : public uitest::UITest {};
@@ -83,13 +83,13 @@ TEST_F(UIDriverTest, TapsBarItemsOnlyWhileTheirBarShowsThem) {
 class UIDriverTypingTest : public uitest::UITest {
 protected:
     /// Counts the edits it is asked about, and allows them.
-    struct EditCounter : platform::ui::TextFieldDelegate {
+    struct EditCounter : tessaline::platform::ui::TextFieldDelegate {
         int asked = 0;
         std::function<void(TextField&)> afterAsked;
         bool implements(Operation operation) const override {
             return operation == Operation::shouldChangeCharacters;
         }
-        bool textFieldShouldChangeCharacters(TextField& field, platform::UTF16Range,
+        bool textFieldShouldChangeCharacters(TextField& field, tessaline::platform::UTF16Range,
                                              const std::string&) override {
             ++asked;
             if (afterAsked)
@@ -139,7 +139,8 @@ TEST_F(UIDriverTypingTest, KeysGoWhereverFocusHasMoved) {
     auto next = TextField::create({0, 200, 300, 40});
     root_->view()->addSubview(next);
     counter_->afterAsked = [&](TextField& field) {
-        if (platform::utf16Length(field.text()) == 1) // the second key completes the field
+        if (tessaline::platform::utf16Length(field.text()) ==
+            1) // the second key completes the field
             next->becomeFirstResponder();
     };
     ASSERT_TRUE(driver_.tap(*field_));
@@ -296,17 +297,17 @@ TEST_F(UIDriverTest, PressHighlightsAControlUntilReleased) {
 }
 
 /// Notes each link activation it is asked about and cancels it, so the page stays.
-struct LinkRecorder : platform::web::WebNavigationDelegate {
+struct LinkRecorder : tessaline::platform::web::WebNavigationDelegate {
     std::vector<std::string> tapped;
-    void webViewDecidePolicyFor(platform::web::WebView&,
-                                const platform::web::NavigationAction& action,
+    void webViewDecidePolicyFor(tessaline::platform::web::WebView&,
+                                const tessaline::platform::web::NavigationAction& action,
                                 DecisionHandler decisionHandler) override {
-        if (action.navigationType != platform::web::NavigationType::linkActivated) {
-            decisionHandler(platform::web::NavigationActionPolicy::allow);
+        if (action.navigationType != tessaline::platform::web::NavigationType::linkActivated) {
+            decisionHandler(tessaline::platform::web::NavigationActionPolicy::allow);
             return;
         }
         tapped.push_back(action.request.url.absoluteString());
-        decisionHandler(platform::web::NavigationActionPolicy::cancel);
+        decisionHandler(tessaline::platform::web::NavigationActionPolicy::cancel);
     }
 };
 
@@ -319,7 +320,7 @@ TEST_F(UIDriverTest, TapsALinkOfThePageShownByItsTextOrItsAddressAndFailsOnAnyOt
     const auto at = [&](const std::string& path) { return server.baseURL() + path; };
     auto root = ViewController::create();
     Application::shared().setRootViewController(root);
-    auto webView = platform::web::WebView::create();
+    auto webView = tessaline::platform::web::WebView::create();
     auto recorder = std::make_shared<LinkRecorder>();
     webView->setNavigationDelegate(recorder);
     root->view()->addSubview(webView);
@@ -327,8 +328,10 @@ TEST_F(UIDriverTest, TapsALinkOfThePageShownByItsTextOrItsAddressAndFailsOnAnyOt
 
     EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(driver.activateLink("Ajuda")),
                             "No page is shown to tap the link \"Ajuda\" on");
-    webView->load(platform::net::URLRequest(*platform::URL::parse(at("site/page"))));
-    ASSERT_TRUE(platform::MainLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
+    webView->load(
+        tessaline::platform::net::URLRequest(*tessaline::platform::URL::parse(at("site/page"))));
+    ASSERT_TRUE(
+        tessaline::platform::MainLoop::main().runUntil([&] { return !webView->isLoading(); }, 10));
     EXPECT_EQ(driver.shownPage(), webView);
 
     EXPECT_TRUE(driver.activateLink("Termos & uso"));

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/View.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/View.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <memory>
@@ -17,8 +17,8 @@ namespace uitest {
 /// Virtual time and a fresh application (window, screen, animation record) around each test.
 class UITest : public ::testing::Test {
 protected:
-    UITest() { platform::ui::Application::shared().resetForTesting(); }
-    ~UITest() override { platform::ui::Application::shared().resetForTesting(); }
+    UITest() { tessaline::platform::ui::Application::shared().resetForTesting(); }
+    ~UITest() override { tessaline::platform::ui::Application::shared().resetForTesting(); }
 
     tessaline::testing::VirtualTime time_;
 };
@@ -37,11 +37,11 @@ public:
     void viewDidAppear(bool animated) override { add("viewDidAppear", animated); }
     void viewWillDisappear(bool animated) override { add("viewWillDisappear", animated); }
     void viewDidDisappear(bool animated) override { add("viewDidDisappear", animated); }
-    void willMove(platform::ui::ViewController* parent) override {
+    void willMove(tessaline::platform::ui::ViewController* parent) override {
         log_->push_back(name_ + ".willMove(" + (parent ? "parent" : "none") + ")");
         Base::willMove(parent);
     }
-    void didMove(platform::ui::ViewController* parent) override {
+    void didMove(tessaline::platform::ui::ViewController* parent) override {
         log_->push_back(name_ + ".didMove(" + (parent ? "parent" : "none") + ")");
         Base::didMove(parent);
     }
@@ -58,9 +58,10 @@ private:
 
 /// The active constraint on the view's attribute whose second item is `other` (none: a
 /// constant), or none.
-inline platform::ui::ConstraintPtr constraintOn(const platform::ui::View& view,
-                                                platform::ui::LayoutAttribute attribute,
-                                                const platform::ui::View* other) {
+inline tessaline::platform::ui::ConstraintPtr
+constraintOn(const tessaline::platform::ui::View& view,
+             tessaline::platform::ui::LayoutAttribute attribute,
+             const tessaline::platform::ui::View* other) {
     for (const auto& constraint : view.constraintsInvolving())
         if (constraint->firstItem() == &view && constraint->firstAttribute() == attribute &&
             constraint->secondItem() == other)

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 
 // Keys are addresses private to their user.
 char firstKey;

@@ -1,11 +1,11 @@
 #include "UITestSupport.hpp"
 
-#include <platform/ui/NavigationController.hpp>
-#include <platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using uitest::Log;
 using uitest::Recording;
 using uitest::take;

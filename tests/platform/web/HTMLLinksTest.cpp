@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::URL;
-using platform::web::detail::readLinks;
+using tessaline::platform::URL;
+using tessaline::platform::web::detail::readLinks;
 
 using Links = std::vector<std::pair<std::string, std::string>>; // text, address
 

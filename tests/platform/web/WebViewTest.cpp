@@ -1,7 +1,7 @@
 #include "../ui/UITestSupport.hpp"
 
-#include <platform/dispatch/MainLoop.hpp>
-#include <platform/web/WebView.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/web/WebView.hpp>
 #include <tessaline/testing/FakeServer.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
@@ -15,11 +15,11 @@
 
 namespace {
 
-using namespace platform::web;
-using platform::MainLoop;
-using platform::URL;
-using platform::net::URLError;
-using platform::net::URLRequest;
+using namespace tessaline::platform::web;
+using tessaline::platform::MainLoop;
+using tessaline::platform::URL;
+using tessaline::platform::net::URLError;
+using tessaline::platform::net::URLRequest;
 using tessaline::testing::FakeServer;
 using Answer = FakeServer::Answer;
 
@@ -92,8 +92,8 @@ TEST_F(WebViewTest, FinishesOnceTheDocumentArrivedWhateverItsStatus) {
 
 TEST_F(WebViewTest, TheDumpShowsTheAddressWithoutUserInfoOrQueryValuesAndWhetherItIsLoading) {
     server_.on("GET", "/help", Answer{.body = "ajuda"});
-    auto root = platform::ui::ViewController::create();
-    platform::ui::Application::shared().setRootViewController(root);
+    auto root = tessaline::platform::ui::ViewController::create();
+    tessaline::platform::ui::Application::shared().setRootViewController(root);
     root->view()->addSubview(webView_);
     tessaline::testing::UIDriver driver;
     const auto port = std::to_string(server_.port());

@@ -14,10 +14,10 @@
 #include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Color.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/NavigationController.hpp>
-#include <platform/ui/Screen.hpp>
+#include <tessaline/platform/ui/Color.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/Screen.hpp>
 
 #include <map>
 #include <memory>

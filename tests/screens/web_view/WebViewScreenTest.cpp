@@ -5,9 +5,9 @@
 #include <chrono>
 #include <future>
 
-#include <platform/net/URLRequest.hpp>
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/ZembrioPayLogger.hpp>
+#include <tessaline/platform/net/URLRequest.hpp>
 
 namespace tessaline::sheettest {
 namespace {

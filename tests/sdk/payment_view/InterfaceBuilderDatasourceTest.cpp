@@ -5,8 +5,8 @@
 #include "sdk/payment_view/ZembrioPayCardWidgetView.hpp"
 #include "sdk/payment_view/ZembrioPayGenericWidgetView.hpp"
 
-#include <platform/ui/Label.hpp>
-#include <platform/ui/StackView.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "sdk/payment_view/PaymentViewResponse.hpp"
 #include "sdk/payment_view/WidgetTestSupport.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <algorithm>
 #include <ostream>

@@ -15,7 +15,7 @@
 #include <tessaline/PaymentView.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 #include <algorithm>
 #include <atomic>

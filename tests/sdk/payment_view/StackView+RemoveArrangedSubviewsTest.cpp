@@ -2,7 +2,7 @@
 
 #include "sdk/payment_view/StackView+RemoveArrangedSubviews.hpp"
 
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 #include <memory>
 

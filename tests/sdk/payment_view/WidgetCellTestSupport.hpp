@@ -11,10 +11,10 @@
 #include <tessaline/testing/UIDriver.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/View.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/View.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <algorithm>
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/ui/Font.hpp>
+#include <tessaline/platform/ui/Font.hpp>
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "sdk/payment_view/ZembrioPayCardWidgetView.hpp"
 
-#include <platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
 
 #include <string>
 #include <vector>

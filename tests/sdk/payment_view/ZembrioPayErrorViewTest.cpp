@@ -5,7 +5,7 @@
 
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/ui/Control.hpp>
+#include <tessaline/platform/ui/Control.hpp>
 
 #include <memory>
 

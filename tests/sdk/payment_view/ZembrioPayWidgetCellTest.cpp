@@ -5,7 +5,7 @@
 #include "sdk/payment_view/ZembrioPayInstallmentWidgetView.hpp"
 #include "sdk/payment_view/ZembrioPayWidgetCell.hpp"
 
-#include <platform/ui/Font.hpp>
+#include <tessaline/platform/ui/Font.hpp>
 
 #include <string>
 #include <vector>

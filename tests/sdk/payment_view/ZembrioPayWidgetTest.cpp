@@ -3,7 +3,7 @@
 #include "sdk/payment_view/WidgetTestSupport.hpp"
 #include "sdk/payment_view/ZembrioPayWidget.hpp"
 
-#include <platform/Json.hpp>
+#include <tessaline/platform/Json.hpp>
 
 #include <ostream>
 #include <string>

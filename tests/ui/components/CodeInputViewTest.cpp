@@ -8,9 +8,9 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/Keyboard.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Keyboard.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "ui/components/ComponentView.hpp"
 #include "ui/formatter/NumberSequenceFormatter.hpp"
 
-#include <platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 
 #include <map>
 #include <memory>

@@ -10,10 +10,10 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/NotificationCenter.hpp>
-#include <platform/UnicodeCharacterSet.hpp>
-#include <platform/ui/Application.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/NotificationCenter.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
 #include <optional>

@@ -5,8 +5,8 @@
 
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/ui/Layer.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Layer.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 #include <vector>

@@ -5,8 +5,8 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <functional>
 #include <memory>

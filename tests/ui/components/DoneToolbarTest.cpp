@@ -5,10 +5,10 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/Screen.hpp>
-#include <platform/ui/Toolbar.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Screen.hpp>
+#include <tessaline/platform/ui/Toolbar.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
 #include <vector>

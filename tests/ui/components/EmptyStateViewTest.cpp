@@ -8,8 +8,8 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Image.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Image.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
 #include <string>

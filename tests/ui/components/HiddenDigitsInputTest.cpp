@@ -9,8 +9,8 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
 #include <optional>

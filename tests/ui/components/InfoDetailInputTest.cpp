@@ -11,8 +11,8 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/UnicodeCharacterSet.hpp>
-#include <platform/ui/StackView.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/ui/StackView.hpp>
 
 #include <functional>
 #include <memory>

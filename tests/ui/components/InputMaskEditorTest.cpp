@@ -2,8 +2,8 @@
 
 #include "ui/components/InputMaskEditor.hpp"
 
-#include <platform/TextCharacters.hpp>
-#include <platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/TextCharacters.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
 
 #include <optional>
 #include <ostream>
@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::UTF16Range;
 using tessaline::InputMaskEditor;
+using tessaline::platform::UTF16Range;
 namespace Mask = tessaline::Mask;
 using R = UTF16Range;
 constexpr std::nullopt_t none = std::nullopt;
@@ -31,8 +31,8 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 InputMaskEditor digitEditor(const char* mask) {
-    return InputMaskEditor(mask, platform::UnicodeCharacterSet::decimalDigits(),
-                           platform::UnicodeCharacterSet::characters("#"));
+    return InputMaskEditor(mask, tessaline::platform::UnicodeCharacterSet::decimalDigits(),
+                           tessaline::platform::UnicodeCharacterSet::characters("#"));
 }
 
 class InputMaskEditorTest : public ::testing::TestWithParam<Case> {};

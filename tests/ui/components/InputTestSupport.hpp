@@ -12,9 +12,9 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/UnicodeCharacterSet.hpp>
-#include <platform/ui/Application.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
 #include <optional>

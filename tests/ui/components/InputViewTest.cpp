@@ -2,9 +2,9 @@
 
 #include "ui/style/Palette.hpp"
 
-#include <platform/ui/Font.hpp>
-#include <platform/ui/ImageView.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/Font.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 
 #include <map>
 #include <optional>

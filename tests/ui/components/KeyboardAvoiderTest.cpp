@@ -6,13 +6,13 @@
 #include "ui/components/KeyboardAvoider.hpp"
 #include "ui/components/TextField+DoneToolbar.hpp"
 
-#include <platform/NotificationCenter.hpp>
-#include <platform/UnicodeCharacterSet.hpp>
-#include <platform/ui/Application.hpp>
-#include <platform/ui/Button.hpp>
-#include <platform/ui/Label.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/TextField.hpp>
+#include <tessaline/platform/NotificationCenter.hpp>
+#include <tessaline/platform/UnicodeCharacterSet.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <any>
@@ -26,7 +26,7 @@
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using tessaline::BasicInput;
 using tessaline::KeyboardAvoider;
 using tessaline::KeyboardAvoiderDelegate;
@@ -73,7 +73,7 @@ public:
     bool textFieldShouldEndEditing(TextField&) override { return log("shouldEnd"); }
     void textFieldDidEndEditing(TextField&) override { log("didEnd"); }
     bool textFieldShouldClear(TextField&) override { return log("shouldClear"); }
-    bool textFieldShouldChangeCharacters(TextField&, platform::UTF16Range range,
+    bool textFieldShouldChangeCharacters(TextField&, tessaline::platform::UTF16Range range,
                                          const std::string& replacement) override {
         return log("shouldChange(" + std::to_string(range.location) + "," +
                    std::to_string(range.length) + "," + replacement + ")");
@@ -95,12 +95,13 @@ std::map<std::string, std::any> endFrame(Rect frame) {
 }
 
 void postWillShow(std::map<std::string, std::any> userInfo) {
-    platform::NotificationCenter::defaultCenter().post(Application::keyboardWillShowNotification,
-                                                       std::move(userInfo));
+    tessaline::platform::NotificationCenter::defaultCenter().post(
+        Application::keyboardWillShowNotification, std::move(userInfo));
 }
 
 void postWillHide() {
-    platform::NotificationCenter::defaultCenter().post(Application::keyboardWillHideNotification);
+    tessaline::platform::NotificationCenter::defaultCenter().post(
+        Application::keyboardWillHideNotification);
 }
 
 class KeyboardAvoiderTest : public uitest::UITest {
@@ -403,8 +404,8 @@ TEST_F(KeyboardAvoiderTest, MaskedTypingInARegisteredLabelledInputIsAsWithoutThe
     auto typeInto = [this](bool withAvoider) {
         auto input = tessaline::InputView::create("Celular", std::nullopt, false);
         input->setMaskEditor(tessaline::InputMaskEditor(
-            tessaline::Mask::phone, platform::UnicodeCharacterSet::decimalDigits(),
-            platform::UnicodeCharacterSet::characters("#")));
+            tessaline::Mask::phone, tessaline::platform::UnicodeCharacterSet::decimalDigits(),
+            tessaline::platform::UnicodeCharacterSet::characters("#")));
         auto reports = std::make_shared<Reports>();
         input->setDelegate(reports);
         if (withAvoider)

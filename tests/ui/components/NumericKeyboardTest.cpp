@@ -6,7 +6,7 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/Font.hpp>
+#include <tessaline/platform/ui/Font.hpp>
 
 #include <algorithm>
 #include <memory>

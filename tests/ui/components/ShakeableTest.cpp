@@ -5,8 +5,8 @@
 
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/ui/Animation.hpp>
-#include <platform/ui/View.hpp>
+#include <tessaline/platform/ui/Animation.hpp>
+#include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
 #include <string>

@@ -8,8 +8,8 @@
 
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/ui/Animation.hpp>
-#include <platform/ui/Image.hpp>
+#include <tessaline/platform/ui/Animation.hpp>
+#include <tessaline/platform/ui/Image.hpp>
 
 #include <cfloat>
 #include <numbers>

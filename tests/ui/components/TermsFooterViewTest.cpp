@@ -7,8 +7,8 @@
 
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/ViewController.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <algorithm>
 #include <memory>

@@ -6,9 +6,9 @@
 #include "ui/components/ViewConstrainer.hpp"
 #include "ui/style/Margin.hpp"
 
-#include <platform/ui/Application.hpp>
-#include <platform/ui/LayoutConstraint.hpp>
-#include <platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 
 #include <fmt/format.h>
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace platform::ui;
+using namespace tessaline::platform::ui;
 using tessaline::KeyboardAvoider;
 using tessaline::Margin;
 using tessaline::ViewConstrainer;

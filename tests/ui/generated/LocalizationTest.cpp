@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <platform/Bundle.hpp>
-#include <platform/ui/Image.hpp>
+#include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/ui/Image.hpp>
 
 #include "ui/generated/Asset.hpp"
 #include "ui/generated/Localization.hpp"
@@ -21,10 +21,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Bundle;
 using tessaline::Asset;
 using tessaline::ImageAsset;
 using tessaline::Localization;
+using tessaline::platform::Bundle;
 
 struct StaticText {
     const std::string& (*read)();
@@ -270,7 +270,7 @@ protected:
     void TearDown() override {
         Localization::resetForTesting();
         Bundle::resetForTesting();
-        platform::ui::Image::clearCacheForTesting();
+        tessaline::platform::ui::Image::clearCacheForTesting();
         fs::remove_all(root_);
     }
     void writeTable(const std::string& text) {
@@ -392,7 +392,7 @@ TEST_F(LocalizationTest, FiveImagesLoadUnderNamesOtherThanTheirMembers) {
         auto image = c.asset.image();
         ASSERT_NE(image, nullptr) << c.name;
         EXPECT_EQ(image->path(), root_ / "images" / (c.name + ".png"));
-        EXPECT_EQ(image->size(), (platform::ui::Size{48, 40}));
+        EXPECT_EQ(image->size(), (tessaline::platform::ui::Size{48, 40}));
     }
 }
 
@@ -417,7 +417,7 @@ protected:
     void TearDown() override {
         Localization::resetForTesting();
         Bundle::resetForTesting();
-        platform::ui::Image::clearCacheForTesting();
+        tessaline::platform::ui::Image::clearCacheForTesting();
         savedEnv_ ? ::setenv("TESSALINE_BUNDLE_DIR", savedEnv_->c_str(), 1)
                   : ::unsetenv("TESSALINE_BUNDLE_DIR");
     }

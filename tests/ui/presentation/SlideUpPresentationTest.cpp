@@ -10,7 +10,7 @@
 
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 
 namespace tessaline::sheettest {
 namespace {

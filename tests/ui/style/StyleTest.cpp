@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <platform/ui/Screen.hpp>
+#include <tessaline/platform/ui/Screen.hpp>
 
 #include "ui/style/Device.hpp"
 #include "ui/style/Label.hpp"
@@ -13,15 +13,15 @@
 
 namespace {
 
-using platform::ui::Color;
-using platform::ui::Font;
-using platform::ui::Rect;
-using platform::ui::Screen;
 using tessaline::Device;
 using tessaline::Label;
 using tessaline::LabelStyle;
 using tessaline::Margin;
 using tessaline::Palette;
+using tessaline::platform::ui::Color;
+using tessaline::platform::ui::Font;
+using tessaline::platform::ui::Rect;
+using tessaline::platform::ui::Screen;
 
 TEST(PaletteTest, ColoursAreTheirComponentsOver255) {
     struct Case {
@@ -113,7 +113,7 @@ TEST(LabelStyleTest, ALabelOfAStyleDrawsInIt) {
     // Without a style it is a plain platform label.
     auto plain = Label::create(Rect(0, 0, 100, 20));
     EXPECT_EQ(plain->frame(), Rect(0, 0, 100, 20));
-    EXPECT_EQ(plain->font(), platform::ui::Label().font());
+    EXPECT_EQ(plain->font(), tessaline::platform::ui::Label().font());
 }
 
 // Each test starts from a fresh screen and no spacing worked out yet.

@@ -9,7 +9,7 @@
 #include <tessaline/testing/ScopedEnvironment.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <platform/RegularExpression.hpp>
+#include <tessaline/platform/RegularExpression.hpp>
 
 #include <unicode/locid.h>
 
@@ -50,7 +50,7 @@ std::string repeated(const std::string& text, std::size_t times) {
 
 ValidatorPtr regexValidator(const char* pattern) {
     return std::make_shared<tessaline::RegexValidator>(
-        platform::RegularExpression::compile(pattern));
+        tessaline::platform::RegularExpression::compile(pattern));
 }
 
 std::vector<Case> expiryCases() {

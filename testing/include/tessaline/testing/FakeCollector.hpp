@@ -2,8 +2,8 @@
 
 #include <tessaline/testing/FakeServer.hpp>
 
-#include <platform/Json.hpp>
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/net/URLSessionProtocol.hpp>
+#include <tessaline/platform/net/URLSessionProtocol.hpp>
 
 #include <atomic>
 #include <memory>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <platform/ui/AlertController.hpp>
-#include <platform/ui/Application.hpp>
-#include <platform/ui/BarButtonItem.hpp>
-#include <platform/ui/GestureRecognizer.hpp>
-#include <platform/ui/NavigationBar.hpp>
-#include <platform/ui/TextField.hpp>
-#include <platform/ui/View.hpp>
-#include <platform/ui/Window.hpp>
-#include <platform/web/WebView.hpp>
+#include <tessaline/platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/BarButtonItem.hpp>
+#include <tessaline/platform/ui/GestureRecognizer.hpp>
+#include <tessaline/platform/ui/NavigationBar.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/View.hpp>
+#include <tessaline/platform/ui/Window.hpp>
+#include <tessaline/platform/web/WebView.hpp>
 
 #include <functional>
 #include <memory>

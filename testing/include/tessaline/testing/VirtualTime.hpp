@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/Clock.hpp>
+#include <tessaline/platform/Clock.hpp>
 
 #include <memory>
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tessaline::platform {
+
+/// The common base of every error that crosses a kit or platform API.
+class Error {
+public:
+    virtual ~Error() = default;
+    virtual std::string description() const = 0;
+};
+
+using ErrorPtr = std::shared_ptr<const Error>;
+
+} // namespace tessaline::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace tessaline::platform {
+
+/// A time zone, named by its IANA identifier.
+class TimeZone {
+public:
+    /// The device's time zone: TZ ("America/Sao_Paulo", ":Europe/Paris"), else /etc/localtime;
+    /// "UTC" when neither names a known zone. Read anew on every call.
+    static TimeZone current();
+
+    const std::string& identifier() const { return identifier_; }
+
+private:
+    explicit TimeZone(std::string identifier) : identifier_(std::move(identifier)) {}
+
+    std::string identifier_;
+};
+
+} // namespace tessaline::platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <tessaline/platform/ui/Geometry.hpp>
+
+namespace tessaline::platform::ui {
+
+/// The device's screen. Its bounds are the host's to set (and the tests'); 375 by 667 points
+/// until set.
+class Screen {
+public:
+    static Screen& main();
+
+    Rect bounds() const { return bounds_; }
+    void setBounds(Rect bounds) { bounds_ = bounds; }
+    double scale() const { return scale_; }
+    void setScale(double scale) { scale_ = scale; }
+
+    void resetForTesting();
+
+private:
+    Screen() = default;
+    Rect bounds_{0, 0, 375, 667};
+    double scale_ = 2;
+};
+
+} // namespace tessaline::platform::ui

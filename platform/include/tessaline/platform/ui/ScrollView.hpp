@@ -1,0 +1,41 @@
+#pragma once
+
+#include <tessaline/platform/ui/View.hpp>
+
+namespace tessaline::platform::ui {
+
+/// A view whose content scrolls: the content offset is the bounds' origin.
+class ScrollView : public View {
+public:
+    using View::View;
+    static std::shared_ptr<ScrollView> create(Rect frame = {}) {
+        return std::make_shared<ScrollView>(frame);
+    }
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size) { contentSize_ = size; }
+    Point contentOffset() const { return bounds().origin; }
+    /// Moves the content at once (nothing is drawn, so an animated move lands at once too) and
+    /// records whether the move was asked to animate.
+    void setContentOffset(Point offset, bool animated = false);
+    /// Whether the last setContentOffset asked for an animation; false before any.
+    bool lastOffsetChangeAnimated() const { return lastOffsetChangeAnimated_; }
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+    EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
+    void setScrollIndicatorInsets(EdgeInsets insets) { indicatorInsets_ = insets; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+
+private:
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    EdgeInsets indicatorInsets_;
+    bool scrollEnabled_ = true;
+    bool bounces_ = true;
+    bool lastOffsetChangeAnimated_ = false;
+};
+
+} // namespace tessaline::platform::ui
