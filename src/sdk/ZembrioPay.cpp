@@ -3,6 +3,7 @@
 #include "flow/navigation/WebPages.hpp"
 #include "foundation/logger/Log.hpp"
 #include "sdk/ZembrioPayCore.hpp"
+#include "ui/KitBundle.hpp"
 
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
@@ -35,6 +36,12 @@ void ZembrioPay::start(const std::string& marketplaceId, Configuration configura
                        "was not started.");
         return;
     }
+    // Not a reason to refuse the start: the line says what the requests will lack.
+    if (marketplaceId.empty())
+        kitLog().error("The Marketplace ID is empty: the kit's requests name no marketplace, and "
+                       "the payment server cannot tell whose they are. Pass start the Marketplace "
+                       "ID you were given.");
+    checkKitBundle();
     facade.core = ZembrioPayCore::create(marketplaceId, std::move(configuration));
     WebPages::setStartedInProduction([] {
         const auto core = detail::FacadeAccess::core();

@@ -85,6 +85,8 @@ public:
 class PaymentFlowTest : public ::testing::Test {
 protected:
     PaymentFlowTest() {
+        // Answered as a server without an offer does, so that the answer logs nothing.
+        kit_.server().on("GET", "offer", testing::FakeServer::Answer{.body = "null"});
         kit_.start();
         purchase_->setExternalUserIdentifier("user-42");
         purchase_->setCustomData({{"order", "A-17"}});

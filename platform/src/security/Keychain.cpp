@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <type_traits>
 
 namespace tessaline::platform::security {
@@ -28,6 +29,13 @@ KeychainState& state() {
     static auto* const instance = new KeychainState();
     return *instance;
 }
+
+// The item file and error number of this thread's last operation that answered `ioError`.
+struct IOFailure {
+    fs::path file;
+    int code = 0;
+};
+thread_local IOFailure lastIOFailure;
 
 struct Item {
     std::string account;
@@ -155,14 +163,14 @@ public:
     /// removed, modes tightened.
     std::expected<bool, OSStatus> lock(bool create) {
         if (create) {
-            if (!FileManager::createDirectories(folder_, 0700))
-                return std::unexpected(status::ioError);
+            if (auto made = FileManager::createDirectories(folder_, 0700); !made)
+                return std::unexpected(ioError(made.error()));
         } else if (!FileManager::fileExists(folder_)) {
             return false;
         }
         auto lock = FileLock::acquire(lockPath_);
         if (!lock)
-            return std::unexpected(status::ioError);
+            return std::unexpected(ioError(lock.error()));
         lock_.emplace(std::move(*lock));
         // Under the lock no other process is writing this service's file.
         FileManager::removeLeftoverTemporaries(file_);
@@ -180,23 +188,31 @@ public:
         if (!bytes) {
             if (FileError::codeOf(bytes.error()) == ENOENT)
                 return std::vector<Item>();
-            return std::unexpected(status::ioError);
+            return std::unexpected(ioError(bytes.error()));
         }
         if (auto items = deserialize(*bytes))
             return std::move(*items);
-        if (!FileManager::moveAside(file_))
-            return std::unexpected(status::ioError);
+        if (auto moved = FileManager::moveAside(file_); !moved)
+            return std::unexpected(ioError(moved.error()));
         return std::vector<Item>();
     }
 
     OSStatus save(const std::vector<Item>& items) {
         if (state().failWrites.load())
-            return status::ioError;
+            return ioError(nullptr);
         auto bytes = serialize(items);
-        return FileManager::writeAtomically(file_, bytes, 0600) ? status::success : status::ioError;
+        auto written = FileManager::writeAtomically(file_, bytes, 0600);
+        return written ? status::success : ioError(written.error());
     }
 
 private:
+    // Kept for `Keychain::lastFailure`; a failure without an error number is an I/O error.
+    OSStatus ioError(const ErrorPtr& error) const {
+        const int code = FileError::codeOf(error);
+        lastIOFailure = {file_, code != 0 ? code : EIO};
+        return status::ioError;
+    }
+
     fs::path folder_;
     fs::path file_;
     fs::path lockPath_;
@@ -224,6 +240,7 @@ auto withServiceFile(const Query& query, bool create, Body&& body)
     auto stem = fileStem(query.service);
     if (!stem)
         return failed<Result>(status::invalidParameter);
+    lastIOFailure = {};
     auto& s = state();
     std::lock_guard guard(s.mutex);
     ServiceFile file(s.directory.value_or(defaultDirectory()), *stem);
@@ -322,6 +339,12 @@ OSStatus Keychain::deleteItems(const Query& query) {
             return status::itemNotFound;
         return file.save(*items);
     });
+}
+
+std::string Keychain::lastFailure() {
+    if (lastIOFailure.code == 0)
+        return {};
+    return lastIOFailure.file.string() + ": " + std::generic_category().message(lastIOFailure.code);
 }
 
 std::string Keychain::errorMessage(OSStatus code) {

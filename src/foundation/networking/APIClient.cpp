@@ -12,7 +12,7 @@ APIClient::APIClient(platform::URL baseURL,
                      std::shared_ptr<platform::net::URLSessionProtocol> session)
     : httpClient_(URLSessionClient::create(
           std::move(baseURL), {{"Platform", "iOS"}, {"SDK-Version", detail::sdkVersion}},
-          URLSessionClient::StatusRange{200, 400}, std::move(session))) {}
+          URLSessionClient::StatusRange{200, 400}, std::move(session), /*logFailures=*/true)) {}
 
 APIClient::APIClient(std::shared_ptr<HTTPClient> httpClient) : httpClient_(std::move(httpClient)) {}
 

@@ -73,8 +73,11 @@ protected:
         virtual ~DecodingSend() = default;
         virtual const HTTPRequest& request() const = 0;
         /// The answer's body (for this call only), or the failure the transport decided on; a
-        /// body that is not JSON fails with the parse error, and is not retried.
-        virtual void complete(HTTPResult<std::span<const std::uint8_t>> body) = 0;
+        /// body that is not JSON fails with the parse error, and is not retried. For a body,
+        /// `beforeCompletion` (when given) runs first, told whether the body read as the answer
+        /// type.
+        virtual void complete(HTTPResult<std::span<const std::uint8_t>> body,
+                              const std::function<void(bool read)>& beforeCompletion = nullptr) = 0;
     };
 
     /// The core of the decoding send.
@@ -87,7 +90,8 @@ private:
         Call(T request, F completion)
             : request_(std::move(request)), completion_(std::move(completion)) {}
         const HTTPRequest& request() const override { return request_; }
-        void complete(HTTPResult<std::span<const std::uint8_t>> body) override {
+        void complete(HTTPResult<std::span<const std::uint8_t>> body,
+                      const std::function<void(bool read)>& beforeCompletion) override {
             using Response = typename T::Response;
             const auto* bytes = body.response();
             if (!bytes) {
@@ -95,6 +99,8 @@ private:
                 return;
             }
             auto decoded = platform::json::decodeFrom<Response>(*bytes);
+            if (beforeCompletion)
+                beforeCompletion(decoded.has_value());
             completion_(decoded ? HTTPResult<Response>::sucess(std::move(*decoded))
                                 : HTTPResult<Response>::failure(std::move(decoded.error())));
         }

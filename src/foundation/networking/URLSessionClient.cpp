@@ -1,5 +1,6 @@
 #include "foundation/networking/URLSessionClient.hpp"
 
+#include "foundation/logger/Log.hpp"
 #include "foundation/networking/APIError.hpp"
 #include "foundation/networking/HTTPError.hpp"
 
@@ -8,6 +9,7 @@
 #include <tessaline/platform/net/URLError.hpp>
 #include <tessaline/platform/net/URLSession.hpp>
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -47,14 +49,33 @@ ErrorPtr envelopeError(const std::vector<std::uint8_t>& body) {
     return json ? envelopeError(*json) : nullptr;
 }
 
+// Why a request got no answer, for the log; none for a cancel of ours.
+std::optional<std::string> noAnswerReason(const ErrorPtr& error) {
+    if (!error)
+        return "the transport gave neither an answer nor an error";
+    const auto* urlError = dynamic_cast<const URLError*>(error.get());
+    if (!urlError)
+        return error->description();
+    if (urlError->code() == URLError::Code::cancelled)
+        return std::nullopt;
+    return urlError->description() + " (URLError " + std::to_string(urlError->errorCode()) + ")";
+}
+
 } // namespace
 
-std::shared_ptr<URLSessionClient>
-URLSessionClient::create(platform::URL baseURL, Headers headers,
-                         std::optional<StatusRange> acceptedStatuses,
-                         std::shared_ptr<platform::net::URLSessionProtocol> session) {
+std::string URLSessionClient::failureLine(const HTTPRequest& request,
+                                          const std::string& what) const {
+    // The path only: the host may carry credentials, the query and the body values.
+    const auto url = baseURL_.appendingPathComponent(request.path());
+    return "The request " + std::string(toString(request.method())) + " " +
+           std::string(url.percentEncodedPath()) + " " + what;
+}
+
+std::shared_ptr<URLSessionClient> URLSessionClient::create(
+    platform::URL baseURL, Headers headers, std::optional<StatusRange> acceptedStatuses,
+    std::shared_ptr<platform::net::URLSessionProtocol> session, bool logFailures) {
     return std::shared_ptr<URLSessionClient>(new URLSessionClient(
-        std::move(baseURL), std::move(headers), acceptedStatuses, std::move(session)));
+        std::move(baseURL), std::move(headers), acceptedStatuses, std::move(session), logFailures));
 }
 
 std::shared_ptr<platform::net::URLSessionProtocol> URLSessionClient::makeDefaultSession() {
@@ -65,9 +86,10 @@ std::shared_ptr<platform::net::URLSessionProtocol> URLSessionClient::makeDefault
 
 URLSessionClient::URLSessionClient(platform::URL baseURL, Headers headers,
                                    std::optional<StatusRange> acceptedStatuses,
-                                   std::shared_ptr<platform::net::URLSessionProtocol> session)
+                                   std::shared_ptr<platform::net::URLSessionProtocol> session,
+                                   bool logFailures)
     : baseURL_(std::move(baseURL)), headers_(std::move(headers)),
-      acceptedStatuses_(acceptedStatuses), session_(std::move(session)) {
+      acceptedStatuses_(acceptedStatuses), session_(std::move(session)), logFailures_(logFailures) {
     headersChanged();
 }
 
@@ -170,6 +192,24 @@ void URLSessionClient::handle(Target target, int tryCount,
     // envelope.
     const std::optional<int> statusCode =
         !error && http ? std::optional<int>(http->statusCode()) : std::nullopt;
+    const HTTPRequest& request = decoding ? (*decoding)->request() : *(*raw)->request;
+    // Where the line is logged, before the outcome goes on, so that it precedes what the outcome
+    // causes.
+    auto logFailure = [&](const std::string& what) {
+        if (logFailures_)
+            logFromAnyThread(LogLevel::warning, failureLine(request, what));
+    };
+    const bool foreignStatus = statusCode && acceptedStatuses_ &&
+                               (*statusCode < acceptedStatuses_->lowerBound ||
+                                *statusCode >= acceptedStatuses_->upperBound);
+    const auto foreignAnswer = [&](bool readable) {
+        std::string what = "got an answer that is not the payment server's: HTTP status " +
+                           std::to_string(statusCode.value_or(0));
+        return readable ? what : what + " with a body that is no envelope";
+    };
+
+    // Kept whole for the line: the transport's reading below drops its code and text.
+    const ErrorPtr transportError = error;
     ErrorPtr failReason;
     if (error) {
         failReason = httpError(error);
@@ -178,21 +218,34 @@ void URLSessionClient::handle(Target target, int tryCount,
     } else if (!response || !data) {
         failReason = HTTPError::generic();
     } else if (auto apiError = envelopeError(*data)) {
+        // The server's own error answer, whatever its status.
         failReason = std::move(apiError);
     } else if (decoding) {
         // A body that is no JSON is an answer that fails its decoding, never retried.
-        (*decoding)->complete(HTTPResult<std::span<const std::uint8_t>>::sucess(*data));
+        const auto beforeCompletion = [&](bool read) {
+            if (!read || foreignStatus)
+                logFailure(foreignAnswer(read));
+        };
+        // By reference, so that no answer pays for an allocation.
+        (*decoding)->complete(HTTPResult<std::span<const std::uint8_t>>::sucess(*data),
+                              logFailures_ ? std::function<void(bool)>(std::cref(beforeCompletion))
+                                           : nullptr);
         return;
     } else {
+        if (foreignStatus)
+            logFailure(foreignAnswer(true));
         if ((*raw)->completion)
             (*raw)->completion(HTTPResult<HTTPRawResponse>::sucess(
                 {.statusCode = statusCode.value_or(0), .data = std::move(*data)}));
         return;
     }
 
-    const HTTPRequest& request = decoding ? (*decoding)->request() : *(*raw)->request;
     if (request.retryCount() >= tryCount + 1)
         return sendAttempt(std::move(target), tryCount + 1);
+    if (!dynamic_cast<const APIError*>(failReason.get())) {
+        if (auto reason = noAnswerReason(transportError))
+            logFailure("got no answer: " + *reason);
+    }
     if (decoding)
         (*decoding)->complete(
             HTTPResult<std::span<const std::uint8_t>>::failure(std::move(failReason), statusCode));

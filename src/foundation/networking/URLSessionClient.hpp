@@ -32,10 +32,13 @@ public:
         int upperBound;
     };
 
-    /// `acceptedStatuses` is kept but never consulted: no status code changes an outcome.
+    /// No status code changes an outcome. With `logFailures`, a request that gets no answer, or
+    /// an answer that is not the server's (a status outside `acceptedStatuses` without an error
+    /// envelope, a body the decoding send cannot read), logs one warning naming the request's
+    /// path and the status or the transport's reason.
     static std::shared_ptr<URLSessionClient>
     create(platform::URL baseURL, Headers headers, std::optional<StatusRange> acceptedStatuses,
-           std::shared_ptr<platform::net::URLSessionProtocol> session);
+           std::shared_ptr<platform::net::URLSessionProtocol> session, bool logFailures = false);
 
     /// The session the kit's transports run on: the default configuration with a 30 s resource
     /// timeout.
@@ -67,7 +70,7 @@ private:
 
     URLSessionClient(platform::URL baseURL, Headers headers,
                      std::optional<StatusRange> acceptedStatuses,
-                     std::shared_ptr<platform::net::URLSessionProtocol> session);
+                     std::shared_ptr<platform::net::URLSessionProtocol> session, bool logFailures);
 
     /// Built anew for every attempt, so header changes made in between are taken up.
     platform::net::URLRequest createURLRequest(const HTTPRequest& request) const;
@@ -75,6 +78,8 @@ private:
     /// can see the client.
     void headersChanged();
     void sendAttempt(Target target, int tryCount);
+    /// "The request <method> <path> <what>".
+    std::string failureLine(const HTTPRequest& request, const std::string& what) const;
     void handle(Target target, int tryCount, std::optional<std::vector<std::uint8_t>> data,
                 std::shared_ptr<platform::net::URLResponse> response, ErrorPtr error);
 
@@ -88,6 +93,7 @@ private:
     platform::net::HTTPHeaderFields headerFields_;
     const std::optional<StatusRange> acceptedStatuses_;
     const std::shared_ptr<platform::net::URLSessionProtocol> session_;
+    const bool logFailures_;
 };
 
 } // namespace tessaline

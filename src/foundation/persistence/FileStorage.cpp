@@ -35,6 +35,22 @@ double now() {
     return platform::Date::now().timeIntervalSince1970();
 }
 
+/// A folder on the way to the store file that could not be made: named, with the system's reason,
+/// since the file itself was never reached.
+class FolderNotMade final : public Error {
+public:
+    explicit FolderNotMade(const platform::FileError& cause)
+        : folder_(cause.path()), code_(cause.code()) {}
+    std::string description() const override {
+        return "its folder " + folder_.string() +
+               " cannot be made: " + std::generic_category().message(code_);
+    }
+
+private:
+    fs::path folder_;
+    int code_;
+};
+
 /// The system's message for a file error, else the error's own text; never a stored value.
 std::string reasonOf(const ErrorPtr& error) {
     if (int code = platform::FileError::codeOf(error))
@@ -85,9 +101,15 @@ std::expected<platform::FileLock, ErrorPtr> FileStorage::lockFile() const {
     fs::path lockPath = *path_;
     lockPath += ".lock";
     auto lock = platform::FileLock::acquire(lockPath);
-    if (!lock && platform::FileError::codeOf(lock.error()) == ENOENT) {
-        if (auto made = FileManager::createDirectories(path_->parent_path(), 0700); !made)
-            return std::unexpected(made.error());
+    // No folder yet, or a file where a folder should be: making it tells which, and why.
+    if (const int code = lock ? 0 : platform::FileError::codeOf(lock.error());
+        code == ENOENT || code == ENOTDIR) {
+        if (auto made = FileManager::createDirectories(path_->parent_path(), 0700); !made) {
+            const auto* cause = dynamic_cast<const platform::FileError*>(made.error().get());
+            if (!cause)
+                return std::unexpected(made.error());
+            return std::unexpected(std::make_shared<const FolderNotMade>(*cause));
+        }
         lock = platform::FileLock::acquire(lockPath);
     }
     return lock;

@@ -10,13 +10,18 @@ namespace status = platform::security::status;
 
 namespace {
 // Errors of the item operations are quiet; only `error(status)` prints.
+// Made right after the failed call, on its thread, where the keychain still knows why.
 ErrorPtr quietError(OSStatus result) {
-    return std::make_shared<KeychainError>(result);
+    return std::make_shared<KeychainError>(result, Keychain::lastFailure());
+}
+
+std::string at(const std::string& failure) {
+    return failure.empty() ? std::string() : " at " + failure;
 }
 } // namespace
 
 std::string KeychainError::description() const {
-    return Keychain::errorMessage(status_) + " (" + std::to_string(status_) + ")";
+    return Keychain::errorMessage(status_) + " (" + std::to_string(status_) + ")" + at(failure_);
 }
 
 std::expected<std::optional<std::vector<std::uint8_t>>, ErrorPtr>
@@ -68,10 +73,10 @@ platform::security::Query KeychainStore::baseQuery() const {
 }
 
 ErrorPtr KeychainStore::error(OSStatus result) const {
-    auto failure = quietError(result);
+    std::string why = Keychain::lastFailure();
     platform::Console::print("Keychain status " + std::to_string(result) + ": " +
-                             Keychain::errorMessage(result));
-    return failure;
+                             Keychain::errorMessage(result) + at(why));
+    return std::make_shared<KeychainError>(result, std::move(why));
 }
 
 platform::security::Query KeychainStore::query(std::string_view key) const {

@@ -17,14 +17,17 @@ namespace tessaline {
 /// A keychain status that is not success.
 class KeychainError final : public Error {
 public:
-    explicit KeychainError(platform::security::OSStatus status) : status_(status) {}
+    /// `failure`: the item's file and the system's reason, when the keychain knows them.
+    explicit KeychainError(platform::security::OSStatus status, std::string failure = {})
+        : status_(status), failure_(std::move(failure)) {}
 
     platform::security::OSStatus status() const { return status_; }
-    /// "<message> (<status>)".
+    /// "<message> (<status>)", then " at <file>: <reason>" when known.
     std::string description() const override;
 
 private:
     platform::security::OSStatus status_;
+    std::string failure_;
 };
 
 /// The generic-password items of one service, one item per key (the item's account). Its

@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,7 +153,7 @@ TEST_F(KeychainStorageTest, ClearAllOnAnEmptyServiceIsSilent) {
     EXPECT_TRUE(storage_.all<int>().empty());
 }
 
-TEST_F(KeychainStorageTest, AFailingWritePrintsTheLineAndChangesNothing) {
+TEST_F(KeychainStorageTest, AFailingWritePrintsTheLineWithTheItemsFileAndWhyAndChangesNothing) {
     storage_.write(std::string("old"), "k", StorageExpiry::never());
     Keychain::failWritesForTesting(true);
     platform::Console::beginCapture();
@@ -160,10 +162,23 @@ TEST_F(KeychainStorageTest, AFailingWritePrintsTheLineAndChangesNothing) {
     std::string printed = platform::Console::endCapture();
     Keychain::failWritesForTesting(false);
 
-    EXPECT_EQ(printed, "KEYCHAIN ECODING ERROR: I/O error. (-36)\n"
-                       "KEYCHAIN ECODING ERROR: I/O error. (-36)\n");
+    const std::string line = "KEYCHAIN ECODING ERROR: I/O error. (-36) at " +
+                             (stores_.keychain() / "com.example.shop.keychain").string() +
+                             ": Input/output error\n";
+    EXPECT_EQ(printed, line + line);
     EXPECT_EQ(storage_.get<std::string>("k"), "old");
     EXPECT_EQ(accounts(), std::vector<std::string>{"k"});
+}
+
+TEST_F(KeychainStorageTest, AKeychainFolderBlockedByAFilePrintsTheSystemsReason) {
+    std::filesystem::remove_all(stores_.keychain());
+    std::ofstream(stores_.keychain()) << "not a folder";
+    platform::Console::beginCapture();
+    storage_.write(std::string("secret-value"), "k", StorageExpiry::never());
+    EXPECT_EQ(platform::Console::endCapture(),
+              "KEYCHAIN ECODING ERROR: I/O error. (-36) at " +
+                  (stores_.keychain() / "com.example.shop.keychain").string() +
+                  ": Not a directory\n");
 }
 
 TEST_F(KeychainStorageTest, AValueThatCannotBeEncodedPrintsTheSameLine) {
@@ -183,7 +198,9 @@ TEST_F(KeychainStorageTest, AFailingClearAllPrintsOnlyTheStatusLine) {
     std::string printed = platform::Console::endCapture();
     Keychain::failWritesForTesting(false);
 
-    EXPECT_EQ(printed, "Keychain status -36: I/O error.\n");
+    EXPECT_EQ(printed, "Keychain status -36: I/O error. at " +
+                           (stores_.keychain() / "com.example.shop.keychain").string() +
+                           ": Input/output error\n");
     EXPECT_EQ(storage_.get<int>("a"), 1);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tessaline/ZembrioPayLogger.hpp>
+
 #include <tessaline/platform/Bundle.hpp>
 #include <tessaline/platform/ui/Image.hpp>
 
@@ -7,6 +9,7 @@
 #include "ui/generated/Localization.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -398,10 +401,29 @@ TEST_F(LocalizationTest, FiveImagesLoadUnderNamesOtherThanTheirMembers) {
 
 using LocalizationDeathTest = LocalizationTest;
 
-TEST_F(LocalizationDeathTest, AMissingImageStopsTheProcess) {
+class StderrLog : public tessaline::LogDestination {
+public:
+    void log(const std::string& message, tessaline::LogLevel, tessaline::LogLevel) override {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+};
+
+TEST_F(LocalizationDeathTest, AMissingImageStopsTheProcessAfterTheLineNamingTheBundleSearched) {
     writeImage("icoSucess", 24, 24); // the member's name is not the image's
-    EXPECT_DEATH(Asset::icoSucess.image(), "Unable to load image named ico_sucess\\.");
-    EXPECT_DEATH(Asset::icoClose.image(), "Unable to load image named icoClose\\.");
+    // The log's console is standard output; the death is judged on standard error.
+    auto toStderr = [] {
+        tessaline::ZembrioPayLogger::shared().setDestinations({std::make_shared<StderrLog>()});
+    };
+    // The folder is the one the dying process made for itself, under the same pattern.
+    const std::string searched =
+        "\U0001F534 - The kit's resource bundle was not found in " +
+        (fs::temp_directory_path() / "tessaline-l10n-").string() +
+        "[^:/]+: put Tessaline\\.bundle there, or set TESSALINE_BUNDLE_DIR to the bundle's "
+        "folder\nFatal error: ";
+    EXPECT_DEATH((toStderr(), Asset::icoSucess.image()),
+                 searched + "Unable to load image named ico_sucess\\.");
+    EXPECT_DEATH((toStderr(), Asset::icoClose.image()),
+                 searched + "Unable to load image named icoClose\\.");
 }
 
 // The bundle the build puts beside the libraries.

@@ -62,6 +62,8 @@ public:
 
     /// A short English text for the status.
     static std::string errorMessage(OSStatus status);
+    /// "<item's file>: <system's reason>" for this thread's last `ioError`, else empty.
+    static std::string lastFailure();
 
     /// While on, every change fails with `ioError` and leaves the items as they were.
     static void failWritesForTesting(bool fail);
