@@ -15,6 +15,7 @@
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <chrono>
 
@@ -64,7 +65,7 @@ void KitEnvironment::reset() {
     resetLoggerForTesting();
     ScreenRegistry::resetForTesting();
     WebPages::resetForTesting();
-    platform::ui::Application::shared().resetForTesting();
+    tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
 }
 
 } // namespace tessaline::testing

@@ -15,6 +15,7 @@
 
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <functional>
@@ -29,10 +30,10 @@ namespace tessaline::sheettest {
 /// the shake's pending completion dropped afterwards.
 class SheetTest : public ::testing::Test {
 protected:
-    SheetTest() { platform::ui::Application::shared().resetForTesting(); }
+    SheetTest() { tessaline::platform::TestHooks::reset(platform::ui::Application::shared()); }
     ~SheetTest() override {
         Core::setNavigator(nullptr);
-        platform::ui::Application::shared().resetForTesting();
+        tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
         Shakeable::resetForTesting();
     }
 

@@ -21,6 +21,7 @@
 #include <tessaline/platform/ui/AlertController.hpp>
 #include <tessaline/platform/ui/PresentationController.hpp>
 #include <tessaline/platform/web/WebView.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -62,7 +63,7 @@ protected:
     void TearDown() override {
         Core::setNavigator(nullptr);
         WebPages::resetForTesting();
-        platform::web::WebView::setSessionConfigurationForTesting(std::nullopt);
+        tessaline::platform::TestHooks::setWebViewSessionConfiguration(std::nullopt);
     }
 
     static tessaline::testing::FakeServer::Answer page(std::string text) {

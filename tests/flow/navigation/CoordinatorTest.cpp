@@ -8,6 +8,7 @@
 
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 namespace tessaline::sheettest {
 namespace {
@@ -432,7 +433,7 @@ TEST_F(CoordinatorTest, TheTreeHoldsNoCycles) {
     EXPECT_FALSE(weakRoot.expired()) << "the navigator owns the root";
 
     Core::setNavigator(nullptr);
-    platform::ui::Application::shared().resetForTesting();
+    tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
     time_.runUntilIdle();
     for (const auto* weak : {&weakRoot, &weakA, &weakB, &weakDialog})
         EXPECT_TRUE(weak->expired());

@@ -9,6 +9,7 @@
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/FileManager.hpp>
 #include <tessaline/platform/security/Keychain.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <cerrno>
 #include <cmath>
@@ -43,14 +44,14 @@ struct ShopBundle {
     ShopBundle() {
         platform::Bundle::setMain({.identifier = "com.example.shop", .shortVersion = std::nullopt});
     }
-    ~ShopBundle() { platform::Bundle::resetForTesting(); }
+    ~ShopBundle() { tessaline::platform::TestHooks::resetBundle(); }
 };
 
 class KeychainStorageTest : public ::testing::Test {
 protected:
     ~KeychainStorageTest() override {
         platform::Console::endCapture();
-        platform::FileManager::failReadsForTesting(0);
+        tessaline::platform::TestHooks::failFileReads(0);
     }
 
     std::string rawItem(const std::string& key) {
@@ -110,10 +111,10 @@ TEST_F(KeychainStorageTest, ReadTellsAnAbsentValueFromAKeychainThatCannotBeRead)
     EXPECT_EQ(storage_.read<std::string>("missing").value(), std::nullopt);
     EXPECT_EQ(storage_.read<int>("k").value(), std::nullopt);
 
-    platform::FileManager::failReadsForTesting(EIO);
+    tessaline::platform::TestHooks::failFileReads(EIO);
     auto failed = storage_.read<std::string>("k");
     EXPECT_EQ(storage_.get<std::string>("k"), std::nullopt);
-    platform::FileManager::failReadsForTesting(0);
+    tessaline::platform::TestHooks::failFileReads(0);
     ASSERT_FALSE(failed);
     auto error = std::dynamic_pointer_cast<const KeychainError>(failed.error());
     ASSERT_TRUE(error);
@@ -153,12 +154,12 @@ TEST_F(KeychainStorageTest, ClearAllOnAnEmptyServiceIsSilent) {
 
 TEST_F(KeychainStorageTest, AFailingWritePrintsTheLineAndChangesNothing) {
     storage_.write(std::string("old"), "k", StorageExpiry::never());
-    Keychain::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failKeychainWrites(true);
     platform::Console::beginCapture();
     storage_.write(std::string("new"), "k", StorageExpiry::never());
     storage_.write(std::string("new"), "other", StorageExpiry::never());
     std::string printed = platform::Console::endCapture();
-    Keychain::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failKeychainWrites(false);
 
     EXPECT_EQ(printed, "KEYCHAIN ECODING ERROR: I/O error. (-36)\n"
                        "KEYCHAIN ECODING ERROR: I/O error. (-36)\n");
@@ -176,12 +177,12 @@ TEST_F(KeychainStorageTest, AValueThatCannotBeEncodedPrintsTheSameLine) {
 
 TEST_F(KeychainStorageTest, AFailingClearAllPrintsOnlyTheStatusLine) {
     storage_.write(1, "a", StorageExpiry::never());
-    Keychain::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failKeychainWrites(true);
     platform::Console::beginCapture();
     storage_.clearAll();
     storage_.clear("a"); // removal failures are silent
     std::string printed = platform::Console::endCapture();
-    Keychain::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failKeychainWrites(false);
 
     EXPECT_EQ(printed, "Keychain status -36: I/O error.\n");
     EXPECT_EQ(storage_.get<int>("a"), 1);
@@ -196,7 +197,7 @@ TEST_F(KeychainStorageTest, StoresOfTheSameServiceSeeEachOthersChanges) {
 }
 
 TEST_F(KeychainStorageTest, ABundleWithoutIdentifierUsesTheEmptyService) {
-    platform::Bundle::resetForTesting();
+    tessaline::platform::TestHooks::resetBundle();
     KeychainStorage storage;
     EXPECT_EQ(storage.keychain().service(), "");
     storage.write(1, "a", StorageExpiry::never());

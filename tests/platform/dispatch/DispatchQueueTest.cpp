@@ -2,6 +2,7 @@
 
 #include <tessaline/platform/dispatch/DispatchQueue.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <atomic>
 #include <filesystem>
@@ -17,8 +18,8 @@ using tessaline::platform::DispatchQueue;
 
 class DispatchQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { tessaline::platform::MainLoop::main().resetForTesting(); }
-    void TearDown() override { tessaline::platform::MainLoop::main().resetForTesting(); }
+    void SetUp() override { tessaline::platform::TestHooks::reset(tessaline::platform::MainLoop::main()); }
+    void TearDown() override { tessaline::platform::TestHooks::reset(tessaline::platform::MainLoop::main()); }
 };
 
 TEST_F(DispatchQueueTest, RunsTasksOneAtATimeInOrderOffTheMainThread) {

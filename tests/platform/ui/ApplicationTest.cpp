@@ -4,6 +4,7 @@
 #include <tessaline/platform/ui/Keyboard.hpp>
 #include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/platform/ui/Toolbar.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <any>
 #include <functional>
@@ -207,7 +208,7 @@ TEST_F(KeyboardNotificationTest, TheKeyboardHidesWheneverItsFieldStopsBeingFirst
         {"taken from its window",
          [this] { field_->removeFromSuperview(); },
          {"hide 0,667,375,216"}},
-        {"forgotten by a reset", [] { Application::shared().resetForTesting(); }, {}},
+        {"forgotten by a reset", [] { tessaline::platform::TestHooks::reset(Application::shared()); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/ui/Image.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ protected:
         std::ofstream(dir_ / "images" / "notAPng.png") << "GIF89a, not a PNG at all";
     }
     ~ImageTest() override {
-        Image::clearCacheForTesting();
+        tessaline::platform::TestHooks::clearImageCache();
         fs::remove_all(dir_);
     }
 

@@ -8,6 +8,7 @@
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/ZembrioPayLogger.hpp>
 #include <tessaline/platform/net/URLRequest.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 namespace tessaline::sheettest {
 namespace {
@@ -341,7 +342,7 @@ TEST_F(WebViewScreenTest, AStepWithoutAUsableUrlShowsTheMissingParameterAlertAnd
 }
 
 TEST_F(WebViewScreenTest, AFailedLoadShowsTheTransportAlertAndTheBuyerCanStillGoBack) {
-    WebView::setSessionConfigurationForTesting(platform::net::URLSessionConfiguration{
+    tessaline::platform::TestHooks::setWebViewSessionConfiguration(platform::net::URLSessionConfiguration{
         .timeoutIntervalForRequest = 0.3, .timeoutIntervalForResource = 0.3});
     pages_.on("GET", "stalls", FakeServer::Answer{.body = "late", .delaySeconds = 5});
     struct Case {

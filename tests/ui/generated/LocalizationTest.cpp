@@ -2,6 +2,7 @@
 
 #include <tessaline/platform/Bundle.hpp>
 #include <tessaline/platform/ui/Image.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include "ui/generated/Asset.hpp"
 #include "ui/generated/Localization.hpp"
@@ -269,8 +270,8 @@ protected:
     }
     void TearDown() override {
         Localization::resetForTesting();
-        Bundle::resetForTesting();
-        tessaline::platform::ui::Image::clearCacheForTesting();
+        tessaline::platform::TestHooks::resetBundle();
+        tessaline::platform::TestHooks::clearImageCache();
         fs::remove_all(root_);
     }
     void writeTable(const std::string& text) {
@@ -331,7 +332,7 @@ TEST_F(LocalizationTest, TheFirstReadIsKeptWhileFunctionsFollowTheTable) {
     EXPECT_EQ(Localization::finalizeUserHeaderTitle("Ana"), "Olá, Ana!");
 
     writeTable(R"("OK" = "Beleza"; "FINALIZE_USER_HEADER_TITLE" = "Oi, %@.";)");
-    Bundle::resetForTesting(); // the platform reads the changed table again...
+    tessaline::platform::TestHooks::resetBundle(); // the platform reads the changed table again...
     Bundle::setKitPath(root_);
     ASSERT_EQ(Bundle::kit().localizedString("OK", "Localizable"), "Beleza");
 
@@ -411,13 +412,13 @@ protected:
         if (const char* old = std::getenv("TESSALINE_BUNDLE_DIR"))
             savedEnv_ = old;
         ::unsetenv("TESSALINE_BUNDLE_DIR");
-        Bundle::resetForTesting();
+        tessaline::platform::TestHooks::resetBundle();
         Localization::resetForTesting();
     }
     void TearDown() override {
         Localization::resetForTesting();
-        Bundle::resetForTesting();
-        tessaline::platform::ui::Image::clearCacheForTesting();
+        tessaline::platform::TestHooks::resetBundle();
+        tessaline::platform::TestHooks::clearImageCache();
         savedEnv_ ? ::setenv("TESSALINE_BUNDLE_DIR", savedEnv_->c_str(), 1)
                   : ::unsetenv("TESSALINE_BUNDLE_DIR");
     }

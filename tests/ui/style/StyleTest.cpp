@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/ui/Screen.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include "ui/style/Device.hpp"
 #include "ui/style/Label.hpp"
@@ -122,7 +123,7 @@ protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
-        Screen::main().resetForTesting();
+        tessaline::platform::TestHooks::resetScreen();
         Margin::resetForTesting();
     }
     static void setScreen(double width, double height) {
