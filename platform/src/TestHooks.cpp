@@ -13,21 +13,45 @@
 
 namespace tessaline::platform {
 
-void TestHooks::reset(ui::Application& application) { application.resetState(); }
-void TestHooks::reset(MainLoop& loop) { loop.resetState(); }
-void TestHooks::reset(NotificationCenter& center) { center.resetState(); }
+void TestHooks::reset(ui::Application& application) {
+    application.resetState();
+}
+void TestHooks::reset(MainLoop& loop) {
+    loop.resetState();
+}
+void TestHooks::reset(NotificationCenter& center) {
+    center.resetState();
+}
 
-void TestHooks::resetScreen() { ui::Screen::main().resetState(); }
-void TestHooks::resetViewAnimations() { ui::View::resetAnimations(); }
-void TestHooks::clearImageCache() { ui::Image::clearCache(); }
-void TestHooks::resetBundle() { Bundle::resetState(); }
+void TestHooks::resetScreen() {
+    ui::Screen::main().resetState();
+}
+void TestHooks::resetViewAnimations() {
+    ui::View::resetAnimations();
+}
+void TestHooks::clearImageCache() {
+    ui::Image::clearCache();
+}
+void TestHooks::resetBundle() {
+    Bundle::resetState();
+}
 
-void TestHooks::failFileWrites(bool fail) { FileManager::failWrites(fail); }
-void TestHooks::failFileReads(int code) { FileManager::failReads(code); }
-void TestHooks::resetFileManager() { FileManager::resetState(); }
+void TestHooks::failFileWrites(bool fail) {
+    FileManager::failWrites(fail);
+}
+void TestHooks::failFileReads(int code) {
+    FileManager::failReads(code);
+}
+void TestHooks::resetFileManager() {
+    FileManager::resetState();
+}
 
-void TestHooks::failKeychainWrites(bool fail) { security::Keychain::failWrites(fail); }
-void TestHooks::resetKeychain() { security::Keychain::resetState(); }
+void TestHooks::failKeychainWrites(bool fail) {
+    security::Keychain::failWrites(fail);
+}
+void TestHooks::resetKeychain() {
+    security::Keychain::resetState();
+}
 
 void TestHooks::setWebViewSessionConfiguration(
     std::optional<net::URLSessionConfiguration> configuration) {

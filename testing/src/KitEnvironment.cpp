@@ -13,9 +13,9 @@
 #include <tessaline/ZembrioPay.hpp>
 
 #include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/ui/Application.hpp>
-#include <tessaline/platform/TestHooks.hpp>
 
 #include <chrono>
 

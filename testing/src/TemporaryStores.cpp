@@ -7,8 +7,8 @@
 #include "foundation/persistence/FileStorage.hpp"
 
 #include <tessaline/platform/FileManager.hpp>
-#include <tessaline/platform/security/Keychain.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <stdlib.h>
 

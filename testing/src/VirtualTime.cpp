@@ -1,7 +1,7 @@
 #include "tessaline/testing/VirtualTime.hpp"
 
-#include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 
 namespace tessaline::testing {
 

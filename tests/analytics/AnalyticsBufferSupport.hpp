@@ -16,10 +16,10 @@
 #include <tessaline/platform/Clock.hpp>
 #include <tessaline/platform/FileManager.hpp>
 #include <tessaline/platform/KeyedArchive.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/net/URLSession.hpp>
 #include <tessaline/platform/ui/Application.hpp>
-#include <tessaline/platform/TestHooks.hpp>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <tessaline/testing/VirtualTime.hpp>
 
-#include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 
 #include <gtest/gtest.h>
 

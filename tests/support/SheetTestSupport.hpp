@@ -13,9 +13,9 @@
 #include "ui/components/Shakeable.hpp"
 #include "ui/presentation/SlideUpScale.hpp"
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/ui/Application.hpp>
-#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <functional>

@@ -18,10 +18,10 @@
 #include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/AlertController.hpp>
 #include <tessaline/platform/ui/PresentationController.hpp>
 #include <tessaline/platform/web/WebView.hpp>
-#include <tessaline/platform/TestHooks.hpp>
 
 #include <algorithm>
 #include <memory>

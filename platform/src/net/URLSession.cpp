@@ -565,8 +565,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
 thread_local const SessionCore* SessionCore::running = nullptr;
 
-URLSessionDataTask::URLSessionDataTask(std::shared_ptr<SessionCore> core,
-                                       URLRequest request,
+URLSessionDataTask::URLSessionDataTask(std::shared_ptr<SessionCore> core, URLRequest request,
                                        DataTaskCompletionHandler completionHandler)
     : core_(std::move(core)), request_(std::move(request)),
       completionHandler_(std::move(completionHandler)) {}

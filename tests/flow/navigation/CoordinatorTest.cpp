@@ -7,8 +7,8 @@
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <tessaline/platform/Console.hpp>
-#include <tessaline/platform/ui/NavigationController.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline::sheettest {
 namespace {

@@ -11,8 +11,8 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
-#include <tessaline/platform/ui/NavigationController.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline::sheettest {
 namespace {

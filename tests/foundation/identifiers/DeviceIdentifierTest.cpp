@@ -6,8 +6,8 @@
 
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/FileManager.hpp>
-#include <tessaline/platform/security/Keychain.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <cerrno>
 #include <regex>

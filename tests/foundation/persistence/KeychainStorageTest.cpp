@@ -8,8 +8,8 @@
 #include <tessaline/platform/Bundle.hpp>
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/FileManager.hpp>
-#include <tessaline/platform/security/Keychain.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <cerrno>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/DispatchQueue.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
-#include <tessaline/platform/TestHooks.hpp>
 
 #include <atomic>
 #include <filesystem>
@@ -18,8 +18,12 @@ using tessaline::platform::DispatchQueue;
 
 class DispatchQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { tessaline::platform::TestHooks::reset(tessaline::platform::MainLoop::main()); }
-    void TearDown() override { tessaline::platform::TestHooks::reset(tessaline::platform::MainLoop::main()); }
+    void SetUp() override {
+        tessaline::platform::TestHooks::reset(tessaline::platform::MainLoop::main());
+    }
+    void TearDown() override {
+        tessaline::platform::TestHooks::reset(tessaline::platform::MainLoop::main());
+    }
 };
 
 TEST_F(DispatchQueueTest, RunsTasksOneAtATimeInOrderOffTheMainThread) {

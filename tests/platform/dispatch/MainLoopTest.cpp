@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/Clock.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/dispatch/Timer.hpp>
-#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <atomic>

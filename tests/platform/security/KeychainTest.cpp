@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/FileManager.hpp>
-#include <tessaline/platform/security/Keychain.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/security/Keychain.hpp>
 
 #include <sys/stat.h>
 #include <sys/wait.h>

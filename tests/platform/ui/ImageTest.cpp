@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <tessaline/platform/ui/Image.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/ui/Image.hpp>
 
 #include <filesystem>
 #include <fstream>

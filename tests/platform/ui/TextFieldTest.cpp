@@ -1,8 +1,8 @@
 #include "UITestSupport.hpp"
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/platform/ui/Toolbar.hpp>
-#include <tessaline/platform/TestHooks.hpp>
 
 #include <set>
 

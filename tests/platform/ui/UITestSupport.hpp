@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/ui/LayoutConstraint.hpp>
 #include <tessaline/platform/ui/View.hpp>
 #include <tessaline/platform/ui/ViewController.hpp>
-#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <memory>
@@ -18,8 +18,12 @@ namespace uitest {
 /// Virtual time and a fresh application (window, screen, animation record) around each test.
 class UITest : public ::testing::Test {
 protected:
-    UITest() { tessaline::platform::TestHooks::reset(tessaline::platform::ui::Application::shared()); }
-    ~UITest() override { tessaline::platform::TestHooks::reset(tessaline::platform::ui::Application::shared()); }
+    UITest() {
+        tessaline::platform::TestHooks::reset(tessaline::platform::ui::Application::shared());
+    }
+    ~UITest() override {
+        tessaline::platform::TestHooks::reset(tessaline::platform::ui::Application::shared());
+    }
 
     tessaline::testing::VirtualTime time_;
 };

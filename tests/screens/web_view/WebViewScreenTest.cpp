@@ -7,8 +7,8 @@
 
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/ZembrioPayLogger.hpp>
-#include <tessaline/platform/net/URLRequest.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/net/URLRequest.hpp>
 
 namespace tessaline::sheettest {
 namespace {
@@ -342,8 +342,9 @@ TEST_F(WebViewScreenTest, AStepWithoutAUsableUrlShowsTheMissingParameterAlertAnd
 }
 
 TEST_F(WebViewScreenTest, AFailedLoadShowsTheTransportAlertAndTheBuyerCanStillGoBack) {
-    tessaline::platform::TestHooks::setWebViewSessionConfiguration(platform::net::URLSessionConfiguration{
-        .timeoutIntervalForRequest = 0.3, .timeoutIntervalForResource = 0.3});
+    tessaline::platform::TestHooks::setWebViewSessionConfiguration(
+        platform::net::URLSessionConfiguration{.timeoutIntervalForRequest = 0.3,
+                                               .timeoutIntervalForResource = 0.3});
     pages_.on("GET", "stalls", FakeServer::Answer{.body = "late", .delaySeconds = 5});
     struct Case {
         const char* name;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/Bundle.hpp>
-#include <tessaline/platform/ui/Image.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/ui/Image.hpp>
 
 #include "ui/generated/Asset.hpp"
 #include "ui/generated/Localization.hpp"

@@ -10,8 +10,8 @@
 
 #include <tessaline/testing/TemporaryStores.hpp>
 
-#include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/ui/Application.hpp>
 
 namespace tessaline::sheettest {
 namespace {

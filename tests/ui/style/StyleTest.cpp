@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <tessaline/platform/ui/Screen.hpp>
 #include <tessaline/platform/TestHooks.hpp>
+#include <tessaline/platform/ui/Screen.hpp>
 
 #include "ui/style/Device.hpp"
 #include "ui/style/Label.hpp"

@@ -18,6 +18,7 @@ struct TESSALINE_PLATFORM_EXPORT YearMonth {
 /// Gregorian calendar, whatever calendar the device's locale asks for (a Buddhist or Japanese
 /// locale counts its years otherwise). {0, 0} for a date that is not finite. Safe from any
 /// thread.
-TESSALINE_PLATFORM_EXPORT YearMonth gregorianYearMonth(Date date, const TimeZone& timeZone = TimeZone::current());
+TESSALINE_PLATFORM_EXPORT YearMonth
+gregorianYearMonth(Date date, const TimeZone& timeZone = TimeZone::current());
 
 } // namespace tessaline::platform

@@ -30,6 +30,7 @@ private:
 /// ("%1$@") may be given, length modifiers (l, ll, h, q, z, j, t) are accepted and ignored.
 /// A missing argument writes nothing, a text given to "%d" is written as it stands, and so is an
 /// unknown conversion. Never fails.
-TESSALINE_PLATFORM_EXPORT std::string format(std::string_view pattern, const std::vector<FormatArg>& args = {});
+TESSALINE_PLATFORM_EXPORT std::string format(std::string_view pattern,
+                                             const std::vector<FormatArg>& args = {});
 
 } // namespace tessaline::platform

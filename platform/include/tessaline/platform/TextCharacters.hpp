@@ -33,6 +33,6 @@ TESSALINE_PLATFORM_EXPORT std::size_t characterCount(std::string_view text);
 /// there), and a bound that falls between the two units of one scalar moves to the scalar's
 /// start, so no scalar is ever cut in two.
 TESSALINE_PLATFORM_EXPORT std::string replacingCharacters(std::string_view text, UTF16Range range,
-                                std::string_view replacement);
+                                                          std::string_view replacement);
 
 } // namespace tessaline::platform

@@ -39,9 +39,11 @@ private:
 
 /// Escapes every byte outside `allowed` as "%XX" (upper-case hex); UTF-8 text is escaped byte by
 /// byte.
-TESSALINE_PLATFORM_EXPORT std::string percentEncode(std::string_view text, const CharacterSet& allowed);
+TESSALINE_PLATFORM_EXPORT std::string percentEncode(std::string_view text,
+                                                    const CharacterSet& allowed);
 /// percentEncode appended to `out`.
-TESSALINE_PLATFORM_EXPORT void appendPercentEncoded(std::string& out, std::string_view text, const CharacterSet& allowed);
+TESSALINE_PLATFORM_EXPORT void appendPercentEncoded(std::string& out, std::string_view text,
+                                                    const CharacterSet& allowed);
 /// Replaces every "%XX" escape by its byte. None when an escape is malformed ("%", "%4", "%zz").
 /// A "+" stays a "+".
 TESSALINE_PLATFORM_EXPORT std::optional<std::string> percentDecode(std::string_view text);
@@ -116,8 +118,7 @@ private:
         friend bool operator==(const Ranges&, const Ranges&) = default;
     };
 
-    URL(std::string text, const Ranges& ranges)
-        : text_(std::move(text)), ranges_(ranges) {}
+    URL(std::string text, const Ranges& ranges) : text_(std::move(text)), ranges_(ranges) {}
 
     std::optional<std::string_view> view(const Range& range) const {
         if (!range.present)

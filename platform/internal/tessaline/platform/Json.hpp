@@ -236,7 +236,8 @@ template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
 TESSALINE_PLATFORM_EXPORT std::string_view describeType(const Json& value);
 /// `typeMismatch`, or `valueNotFound` when `found` is null.
-TESSALINE_PLATFORM_EXPORT ErrorPtr typeMismatch(std::string_view expected, const Json& found, CodingPath path = {});
+TESSALINE_PLATFORM_EXPORT ErrorPtr typeMismatch(std::string_view expected, const Json& found,
+                                                CodingPath path = {});
 TESSALINE_PLATFORM_EXPORT ErrorPtr notAnObject(const Json& found);
 TESSALINE_PLATFORM_EXPORT ErrorPtr keyNotFound(std::string_view key);
 
@@ -244,10 +245,10 @@ TESSALINE_PLATFORM_EXPORT std::expected<bool, ErrorPtr> decodeBool(const Json& v
 TESSALINE_PLATFORM_EXPORT std::expected<std::string, ErrorPtr> decodeString(const Json& value);
 TESSALINE_PLATFORM_EXPORT std::expected<double, ErrorPtr> decodeDouble(const Json& value);
 TESSALINE_PLATFORM_EXPORT std::expected<float, ErrorPtr> decodeFloat(const Json& value);
-TESSALINE_PLATFORM_EXPORT std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json& value, std::int64_t min,
-                                                   std::int64_t max, std::string_view typeName);
-TESSALINE_PLATFORM_EXPORT std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::uint64_t max,
-                                                      std::string_view typeName);
+TESSALINE_PLATFORM_EXPORT std::expected<std::int64_t, ErrorPtr>
+decodeSigned(const Json& value, std::int64_t min, std::int64_t max, std::string_view typeName);
+TESSALINE_PLATFORM_EXPORT std::expected<std::uint64_t, ErrorPtr>
+decodeUnsigned(const Json& value, std::uint64_t max, std::string_view typeName);
 
 template <class T> constexpr std::string_view integerName() {
     if constexpr (std::is_signed_v<T>) {
@@ -410,7 +411,8 @@ void setIfPresent(Json& object, std::string_view key, const std::optional<T>& va
 namespace detail {
 /// A map of texts read from the text's members; through the tree only where they are not all
 /// texts, or the text is no object, so that the outcome is the tree's.
-TESSALINE_PLATFORM_EXPORT std::expected<std::map<std::string, std::string>, ErrorPtr> decodeTextMap(std::string_view text);
+TESSALINE_PLATFORM_EXPORT std::expected<std::map<std::string, std::string>, ErrorPtr>
+decodeTextMap(std::string_view text);
 } // namespace detail
 
 // ---- Decoding specializations -------------------------------------------------------------

@@ -51,8 +51,8 @@ public:
 
     /// The session configuration of web views made from now on; none restores the default.
     /// For tests that need a short timeout on loads they do not make themselves.
-    static void setWebViewSessionConfiguration(
-        std::optional<net::URLSessionConfiguration> configuration);
+    static void
+    setWebViewSessionConfiguration(std::optional<net::URLSessionConfiguration> configuration);
 };
 
 } // namespace tessaline::platform

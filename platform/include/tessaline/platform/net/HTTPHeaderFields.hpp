@@ -107,13 +107,14 @@ private:
 };
 
 /// The value of the named field, whatever the case of its name; none when absent.
-TESSALINE_PLATFORM_EXPORT std::optional<std::string> headerValue(const HTTPHeaderFields& fields, std::string_view name);
+TESSALINE_PLATFORM_EXPORT std::optional<std::string> headerValue(const HTTPHeaderFields& fields,
+                                                                 std::string_view name);
 
 /// Sets the named field, replacing a field whose name differs only in case (the new spelling of
 /// the name is kept); a none value removes the field. Setting names in their order costs no
 /// search.
-TESSALINE_PLATFORM_EXPORT void setHeaderValue(HTTPHeaderFields& fields, std::optional<std::string> value,
-                    std::string_view name);
+TESSALINE_PLATFORM_EXPORT void
+setHeaderValue(HTTPHeaderFields& fields, std::optional<std::string> value, std::string_view name);
 
 /// Whether the text can travel as a header field's value: it holds no control character other
 /// than a horizontal tab. A session refuses a request with any other value, since CR, LF or NUL

@@ -17,8 +17,9 @@ struct SessionCore;
 
 /// One load of a URL. Made suspended by a session; its completion handler runs once, on the
 /// session's queue. Safe from any thread.
-class TESSALINE_PLATFORM_EXPORT URLSessionDataTask final : public URLSessionDataTaskProtocol,
-                                 public std::enable_shared_from_this<URLSessionDataTask> {
+class TESSALINE_PLATFORM_EXPORT URLSessionDataTask final
+    : public URLSessionDataTaskProtocol,
+      public std::enable_shared_from_this<URLSessionDataTask> {
 public:
     /// Starts the load; does nothing after the first call or once the task has completed. In an
     /// invalidated session the task completes with a cancelled error instead.

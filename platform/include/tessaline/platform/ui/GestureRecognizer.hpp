@@ -17,7 +17,8 @@ class View;
 /// Turns touches on its view into actions. Headless: the touch source (the window's tap, a test,
 /// the UI driver) moves its state, and each move into began, changed, ended or cancelled sends
 /// the actions.
-class TESSALINE_PLATFORM_EXPORT GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+class TESSALINE_PLATFORM_EXPORT GestureRecognizer
+    : public std::enable_shared_from_this<GestureRecognizer> {
 public:
     enum class State { possible, began, changed, ended, cancelled, failed };
     using Action = std::function<void(GestureRecognizer&)>;

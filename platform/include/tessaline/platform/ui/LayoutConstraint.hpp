@@ -59,7 +59,8 @@ struct TESSALINE_PLATFORM_EXPORT LayoutAnchor {
 /// A recorded layout relation `first relation second × multiplier + constant` at a priority.
 /// Nothing solves it. An active constraint is kept by its first view; a view that goes away
 /// leaves its constraints inactive with that item empty.
-class TESSALINE_PLATFORM_EXPORT LayoutConstraint : public std::enable_shared_from_this<LayoutConstraint> {
+class TESSALINE_PLATFORM_EXPORT LayoutConstraint
+    : public std::enable_shared_from_this<LayoutConstraint> {
     struct Token {};
 
 public:
@@ -127,7 +128,8 @@ private:
 /// The constraint builder's shorthand.
 namespace layout {
 /// Activates the constraints and answers them.
-TESSALINE_PLATFORM_EXPORT std::vector<ConstraintPtr> activate(std::vector<ConstraintPtr> constraints);
+TESSALINE_PLATFORM_EXPORT std::vector<ConstraintPtr>
+activate(std::vector<ConstraintPtr> constraints);
 /// The four edges of `view` equal to those of `to`, inset (inactive).
 TESSALINE_PLATFORM_EXPORT std::vector<ConstraintPtr> edges(View& view, View& to, double inset = 0);
 /// Both centres of `view` equal to those of `to` (inactive).

@@ -16,7 +16,8 @@ inline constexpr double kModalTransitionDuration = 0.3;
 
 /// Manages one modal presentation: its container view, the presented view's frame and the
 /// chrome around it. Subclass it for a custom presentation.
-class TESSALINE_PLATFORM_EXPORT PresentationController : public std::enable_shared_from_this<PresentationController> {
+class TESSALINE_PLATFORM_EXPORT PresentationController
+    : public std::enable_shared_from_this<PresentationController> {
 public:
     PresentationController(const std::shared_ptr<ViewController>& presented,
                            const std::shared_ptr<ViewController>& presenting);
@@ -78,7 +79,8 @@ private:
 };
 
 /// What a custom animator gets: the controllers, the container and the way to end.
-class TESSALINE_PLATFORM_EXPORT TransitionContext : public std::enable_shared_from_this<TransitionContext> {
+class TESSALINE_PLATFORM_EXPORT TransitionContext
+    : public std::enable_shared_from_this<TransitionContext> {
 public:
     enum class Key { from, to };
 

@@ -32,7 +32,8 @@ enum class ModalTransitionStyle { coverVertical, crossDissolve };
 /// (parent, presenting controller) are plain pointers that their owner keeps valid, so a
 /// controller may be set up in its constructor; a controller that presents or is presented must
 /// be owned by a shared_ptr. Main thread only.
-class TESSALINE_PLATFORM_EXPORT ViewController : public std::enable_shared_from_this<ViewController> {
+class TESSALINE_PLATFORM_EXPORT ViewController
+    : public std::enable_shared_from_this<ViewController> {
 public:
     enum class Appearance { disappeared, appearing, appeared, disappearing };
 

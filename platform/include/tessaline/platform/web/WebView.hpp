@@ -152,7 +152,8 @@ private:
     friend class tessaline::platform::TestHooks;
     /// The session configuration of web views made from now on; none restores the default.
     /// For tests that need a short timeout on loads they do not make themselves.
-    static void setDefaultSessionConfiguration(std::optional<net::URLSessionConfiguration> configuration);
+    static void
+    setDefaultSessionConfiguration(std::optional<net::URLSessionConfiguration> configuration);
     /// Asks the delegate about a navigation of the type, then begins it when allowed.
     void navigate(NavigationType type, net::URLRequest request);
     void decide(NavigationAction action, std::function<void(WebView&, bool allowed)> then);
