@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <optional>
 #include <string>
 
@@ -8,7 +10,7 @@
 namespace tessaline {
 
 /// What the host chooses at start: the payment server to talk to.
-struct Configuration {
+struct TESSALINE_EXPORT Configuration {
     /// The payment server: one chosen by the host, the sandbox or production.
     class Environment {
     public:
@@ -34,7 +36,7 @@ struct Configuration {
         std::optional<platform::URL> url_;
     };
 
-    explicit Configuration(Environment environment) : environment(std::move(environment)) {}
+    explicit Configuration(Environment chosen) : environment(std::move(chosen)) {}
     /// Production.
     static Configuration defaultConfiguration() { return Configuration(Environment::production()); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -8,7 +10,7 @@ namespace tessaline {
 
 /// The description of this device that payment-server requests and analytics events carry.
 /// Built anew on every call; safe from any thread. Each call reads the device identifier.
-struct DeviceInfo {
+struct TESSALINE_EXPORT DeviceInfo {
     /// For request bodies: "deviceId", "platform", "system", "systemVersion", "manufacturer",
     /// "deviceModel", "timezone", "language", "appVersion", "sdkVersion".
     static std::map<std::string, std::string> deviceInfo();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <string>
 
 #include <tessaline/LogLevel.hpp>
@@ -7,7 +9,7 @@
 namespace tessaline {
 
 /// Receives every formatted line and decides by level whether to emit it.
-class LogDestination {
+class TESSALINE_EXPORT LogDestination {
 public:
     virtual ~LogDestination() = default;
     virtual void log(const std::string& message, LogLevel messageLevel, LogLevel currentLevel) = 0;

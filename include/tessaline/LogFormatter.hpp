@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <string>
 
 #include <tessaline/LogLevel.hpp>
@@ -8,7 +10,7 @@
 namespace tessaline {
 
 /// Turns one log call into one text line.
-class LogFormatter {
+class TESSALINE_EXPORT LogFormatter {
 public:
     virtual ~LogFormatter() = default;
     virtual std::string format(LogLevel level, const std::string& message, const std::string& file,

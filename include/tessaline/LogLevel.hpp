@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <optional>
 
 namespace tessaline {
@@ -8,7 +10,7 @@ namespace tessaline {
 enum class LogLevel : int { debug = 0, info = 1, warning = 2, error = 3 };
 
 /// The level with this raw value, or none outside 0 to 3.
-std::optional<LogLevel> logLevelFromRawValue(int rawValue);
+TESSALINE_EXPORT std::optional<LogLevel> logLevelFromRawValue(int rawValue);
 
 constexpr int rawValue(LogLevel level) {
     return static_cast<int>(level);

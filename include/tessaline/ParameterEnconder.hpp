@@ -1,12 +1,14 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <tessaline/platform/net/URLRequest.hpp>
 
 namespace tessaline {
 
 /// Places a request's parameters on the wire. An encoder is built over the parameters it places
 /// and holds no other state.
-class ParameterEnconder {
+class TESSALINE_EXPORT ParameterEnconder {
 public:
     virtual ~ParameterEnconder() = default;
 

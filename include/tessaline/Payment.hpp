@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <string>
 
 namespace tessaline {
 
 /// The payment token handed to the host for authorization. Only the kit makes one.
-struct Payment {
+struct TESSALINE_EXPORT Payment {
     std::string token;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <optional>
 #include <string>
 
@@ -8,9 +10,9 @@
 namespace tessaline {
 
 /// The host's refusal of a payment, with its optional reason.
-struct PaymentAuthorizationError : Error {
-    explicit PaymentAuthorizationError(std::optional<std::string> message = std::nullopt)
-        : message(std::move(message)) {}
+struct TESSALINE_EXPORT PaymentAuthorizationError : Error {
+    explicit PaymentAuthorizationError(std::optional<std::string> text = std::nullopt)
+        : message(std::move(text)) {}
 
     std::string description() const override {
         return message ? "PaymentAuthorizationError(message: " + *message + ")"

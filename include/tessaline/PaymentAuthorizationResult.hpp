@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <optional>
 
 #include <tessaline/PaymentAuthorizationError.hpp>
@@ -7,7 +9,7 @@
 namespace tessaline {
 
 /// The host's answer to an authorization request.
-class PaymentAuthorizationResult {
+class TESSALINE_EXPORT PaymentAuthorizationResult {
 public:
     enum class Kind { failure, success };
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <tessaline/Error.hpp>
 
 namespace tessaline {
 
 /// How a payment flow ended, as the host learns it.
-class PaymentCompletionResult {
+class TESSALINE_EXPORT PaymentCompletionResult {
 public:
     enum class Kind { failure, canceled, success };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <functional>
 
 #include <tessaline/Payment.hpp>
@@ -11,7 +13,7 @@ namespace tessaline {
 class PaymentViewController;
 
 /// What the host implements to receive a payment flow's outcomes. The kit holds it weakly.
-class PaymentDelegate {
+class TESSALINE_EXPORT PaymentDelegate {
 public:
     virtual ~PaymentDelegate() = default;
 

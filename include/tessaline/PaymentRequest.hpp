@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -10,7 +12,7 @@ namespace tessaline {
 
 /// The host's description of a purchase. The kit holds the object itself, so later changes the
 /// host makes to it are what later requests send.
-class PaymentRequest {
+class TESSALINE_EXPORT PaymentRequest {
 public:
     explicit PaymentRequest(int amount) : amount_(amount) {}
     virtual ~PaymentRequest() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <tessaline/platform/ui/Geometry.hpp>
 #include <tessaline/platform/ui/View.hpp>
 
@@ -10,7 +12,7 @@ namespace tessaline {
 /// What the host implements to hear that a person tapped a payment widget that starts a flow.
 /// The kit has recorded the widget's step by then: a PaymentViewController made and presented
 /// now starts there. The kit holds it weakly.
-class PaymentViewDelegate {
+class TESSALINE_EXPORT PaymentViewDelegate {
 public:
     virtual ~PaymentViewDelegate() = default;
 
@@ -21,7 +23,7 @@ public:
 /// purchase, in its order, with a loading state while they load and an error state with a
 /// try-again button when the load fails. At most 228 points high unless the host requires
 /// otherwise. Owned by the host; the kit holds it weakly. Main thread only.
-class PaymentView : public platform::ui::View {
+class TESSALINE_EXPORT PaymentView : public platform::ui::View {
 public:
     static std::shared_ptr<PaymentView> create(platform::ui::Rect frame = {});
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <tessaline/platform/ui/ViewController.hpp>
 
 #include <memory>
@@ -9,7 +11,7 @@ namespace tessaline {
 /// The sheet that runs one payment flow. Make it after ZembrioPay::start and
 /// ZembrioPay::setupPayment (otherwise the process stops), present it, and dismiss it on any
 /// outcome the PaymentDelegate receives; the kit never dismisses it. Main thread only.
-class PaymentViewController : public platform::ui::ViewController {
+class TESSALINE_EXPORT PaymentViewController : public platform::ui::ViewController {
 public:
     /// `shouldShowLoading`: the loading state shows on every layout until the first screen is
     /// ready. `shouldShowDimmingView`: the sheet dims what it covers.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@
 namespace tessaline {
 
 /// The host's way into the kit. Main thread only.
-class ZembrioPay {
+class TESSALINE_EXPORT ZembrioPay {
 public:
     /// Starts the kit once; a second call only logs a warning. An identifier that cannot travel
     /// as a header value (it holds a control character) starts nothing and logs an error.

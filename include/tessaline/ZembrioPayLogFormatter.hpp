@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <string>
 
 #include <tessaline/LogFormatter.hpp>
@@ -9,7 +11,7 @@ namespace tessaline {
 
 /// Formats a line by a "$"-token pattern: L level marker, M message, N file name, F function,
 /// I line, D date (the rest of the piece is the date format), d the rest of the piece alone.
-class ZembrioPayLogFormatter : public LogFormatter {
+class TESSALINE_EXPORT ZembrioPayLogFormatter : public LogFormatter {
 public:
     static constexpr const char* defaultFormat = "$DHH:mm:ss.SSS$d $L - $M";
 

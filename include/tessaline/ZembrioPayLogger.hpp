@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/Export.hpp>
+
 #include <concepts>
 #include <memory>
 #include <source_location>
@@ -18,7 +20,7 @@ namespace tessaline {
 /// The kit's one logger. A line is formatted once and handed to every destination, which decides
 /// by level whether to emit it. While the kit's console is the only destination, a line below the
 /// current level is not formatted at all: nothing would print it.
-class ZembrioPayLogger {
+class TESSALINE_EXPORT ZembrioPayLogger {
 public:
     using Level = LogLevel;
 

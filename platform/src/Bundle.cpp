@@ -90,7 +90,7 @@ void Bundle::setKitPath(std::optional<fs::path> path) {
     s.kitPath = std::move(path);
 }
 
-void Bundle::resetForTesting() {
+void Bundle::resetState() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.main = {};

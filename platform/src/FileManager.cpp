@@ -253,15 +253,15 @@ std::expected<void, ErrorPtr> FileManager::writeAtomically(const fs::path& path,
     return {};
 }
 
-void FileManager::failWritesForTesting(bool fail) {
+void FileManager::failWrites(bool fail) {
     state().failWrites.store(fail);
 }
 
-void FileManager::failReadsForTesting(int code) {
+void FileManager::failReads(int code) {
     state().failReads.store(code);
 }
 
-void FileManager::resetForTesting() {
+void FileManager::resetState() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.documents.reset();

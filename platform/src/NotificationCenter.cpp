@@ -111,7 +111,7 @@ void NotificationCenter::post(const Notification& notification) {
             entry->callback(notification);
 }
 
-void NotificationCenter::resetForTesting() {
+void NotificationCenter::resetState() {
     std::vector<std::shared_ptr<Entry>> removed;
     {
         std::lock_guard lock(state_->mutex);

@@ -6,8 +6,22 @@
 #include <string_view>
 
 #include "tessaline/platform/URL.hpp"
+#include "tessaline/platform/URLComponents.hpp"
 
-namespace tessaline::platform::detail {
+namespace tessaline::platform {
+
+/// Names the private records of URL and URLComponents for the code that scans and composes them.
+struct URIAccess {
+    using Range = URL::Range;
+    using Ranges = URL::Ranges;
+    using Parts = URLComponents::Parts;
+};
+
+namespace detail {
+
+using URIRange = URIAccess::Range;
+using URIRanges = URIAccess::Ranges;
+using URIParts = URIAccess::Parts;
 
 /// Validates the text as an RFC 3986 URI reference and finds its raw components.
 std::optional<URIRanges> scanURI(std::string_view text);
@@ -33,4 +47,6 @@ std::optional<int> portNumber(std::optional<std::string_view> port);
 /// Writes the components back as text (RFC 3986 §5.3), without validating them.
 std::string composeURI(const URIParts& parts);
 
-} // namespace tessaline::platform::detail
+} // namespace detail
+
+} // namespace tessaline::platform

@@ -13,6 +13,7 @@
 #include <tessaline/ZembrioPay.hpp>
 
 #include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 
@@ -64,7 +65,7 @@ void KitEnvironment::reset() {
     resetLoggerForTesting();
     ScreenRegistry::resetForTesting();
     WebPages::resetForTesting();
-    platform::ui::Application::shared().resetForTesting();
+    tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
 }
 
 } // namespace tessaline::testing

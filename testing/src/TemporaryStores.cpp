@@ -7,6 +7,7 @@
 #include "foundation/persistence/FileStorage.hpp"
 
 #include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/security/Keychain.hpp>
 
 #include <stdlib.h>
@@ -34,8 +35,8 @@ TemporaryStores::TemporaryStores() {
 
 TemporaryStores::~TemporaryStores() {
     restart();
-    platform::FileManager::resetForTesting();
-    platform::security::Keychain::resetForTesting();
+    tessaline::platform::TestHooks::resetFileManager();
+    tessaline::platform::TestHooks::resetKeychain();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
 }

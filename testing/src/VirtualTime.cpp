@@ -1,16 +1,17 @@
 #include "tessaline/testing/VirtualTime.hpp"
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 
 namespace tessaline::testing {
 
 VirtualTime::VirtualTime(double start) : clock_(std::make_shared<platform::ManualClock>(start)) {
     platform::setClock(clock_);
-    platform::MainLoop::main().resetForTesting();
+    tessaline::platform::TestHooks::reset(platform::MainLoop::main());
 }
 
 VirtualTime::~VirtualTime() {
-    platform::MainLoop::main().resetForTesting();
+    tessaline::platform::TestHooks::reset(platform::MainLoop::main());
     platform::setClock(nullptr);
 }
 

@@ -16,6 +16,7 @@
 #include <tessaline/platform/Clock.hpp>
 #include <tessaline/platform/FileManager.hpp>
 #include <tessaline/platform/KeyedArchive.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/net/URLSession.hpp>
 #include <tessaline/platform/ui/Application.hpp>
@@ -79,7 +80,7 @@ protected:
         if (buffer)
             settle();
         buffer.reset();
-        platform::ui::Application::shared().resetForTesting();
+        tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
     }
 
     /// A collector client over a session whose requests time out after `timeout` real seconds.

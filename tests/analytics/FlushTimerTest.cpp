@@ -2,6 +2,7 @@
 
 #include <tessaline/testing/VirtualTime.hpp>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ class FlushTimerTest : public ::testing::Test {
 protected:
     void TearDown() override {
         timer.reset();
-        Application::shared().resetForTesting();
+        tessaline::platform::TestHooks::reset(Application::shared());
     }
 
     std::shared_ptr<FlushTimer> make(double interval = 15.0) {

@@ -13,6 +13,7 @@
 #include "ui/components/Shakeable.hpp"
 #include "ui/presentation/SlideUpScale.hpp"
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
@@ -29,10 +30,10 @@ namespace tessaline::sheettest {
 /// the shake's pending completion dropped afterwards.
 class SheetTest : public ::testing::Test {
 protected:
-    SheetTest() { platform::ui::Application::shared().resetForTesting(); }
+    SheetTest() { tessaline::platform::TestHooks::reset(platform::ui::Application::shared()); }
     ~SheetTest() override {
         Core::setNavigator(nullptr);
-        platform::ui::Application::shared().resetForTesting();
+        tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
         Shakeable::resetForTesting();
     }
 

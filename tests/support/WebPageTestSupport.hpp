@@ -18,6 +18,7 @@
 #include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/AlertController.hpp>
 #include <tessaline/platform/ui/PresentationController.hpp>
 #include <tessaline/platform/web/WebView.hpp>
@@ -62,7 +63,7 @@ protected:
     void TearDown() override {
         Core::setNavigator(nullptr);
         WebPages::resetForTesting();
-        platform::web::WebView::setSessionConfigurationForTesting(std::nullopt);
+        tessaline::platform::TestHooks::setWebViewSessionConfiguration(std::nullopt);
     }
 
     static tessaline::testing::FakeServer::Answer page(std::string text) {

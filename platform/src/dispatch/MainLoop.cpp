@@ -47,7 +47,7 @@ struct MainLoop::State {
     std::deque<Job> ready;
     std::map<Key, Job> delayed;
     std::uint64_t nextSequence = 0;
-    std::uint64_t generation = 0; // bumped by resetForTesting, so a timer firing across it stops
+    std::uint64_t generation = 0; // bumped by resetState, so a timer firing across it stops
     bool running = false;
     bool stopRequested = false;
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
@@ -197,7 +197,7 @@ bool MainLoop::isMainThread() const {
     return state_->mainThread.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
-void MainLoop::resetForTesting() {
+void MainLoop::resetState() {
     // Dropped work is destroyed after the lock is released: a capture's destructor may post.
     std::deque<Job> ready;
     std::map<Key, Job> delayed;

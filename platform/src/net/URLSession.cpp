@@ -137,6 +137,10 @@ struct Transfer {
     }
 };
 
+} // namespace detail
+
+using detail::Transfer;
+
 struct SessionCore : std::enable_shared_from_this<SessionCore> {
     using Task = URLSessionDataTask;
 
@@ -561,10 +565,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
 
 thread_local const SessionCore* SessionCore::running = nullptr;
 
-} // namespace detail
-
-URLSessionDataTask::URLSessionDataTask(std::shared_ptr<detail::SessionCore> core,
-                                       URLRequest request,
+URLSessionDataTask::URLSessionDataTask(std::shared_ptr<SessionCore> core, URLRequest request,
                                        DataTaskCompletionHandler completionHandler)
     : core_(std::move(core)), request_(std::move(request)),
       completionHandler_(std::move(completionHandler)) {}
@@ -578,7 +579,7 @@ void URLSessionDataTask::cancel() {
 }
 
 URLSession::URLSession(URLSessionConfiguration configuration)
-    : core_(std::make_shared<detail::SessionCore>(configuration)) {}
+    : core_(std::make_shared<SessionCore>(configuration)) {}
 
 URLSession::~URLSession() {
     core_->invalidateAndCancel();

@@ -364,11 +364,11 @@ std::string Keychain::errorMessage(OSStatus code) {
     }
 }
 
-void Keychain::failWritesForTesting(bool fail) {
+void Keychain::failWrites(bool fail) {
     state().failWrites.store(fail);
 }
 
-void Keychain::resetForTesting() {
+void Keychain::resetState() {
     auto& s = state();
     std::lock_guard guard(s.mutex);
     s.directory.reset();

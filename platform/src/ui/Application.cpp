@@ -1,6 +1,7 @@
 #include "tessaline/platform/ui/Application.hpp"
 
 #include "tessaline/platform/NotificationCenter.hpp"
+#include "tessaline/platform/TestHooks.hpp"
 #include "tessaline/platform/ui/Image.hpp"
 #include "tessaline/platform/ui/Keyboard.hpp"
 #include "tessaline/platform/ui/Screen.hpp"
@@ -136,18 +137,18 @@ void Application::updateKeyboard() {
     keyboard_ = std::move(keyboard);
 }
 
-void Application::resetForTesting() {
+void Application::resetState() {
     firstResponder_.reset();
     updateKeyboard();
-    Screen::main().resetForTesting();
+    TestHooks::resetScreen();
     window_ = Window::create(Screen::main().bounds());
     keyboardWindow_ = Window::create(Screen::main().bounds());
     systemKeyboardHeight_ = 216;
     root_.reset();
     state_ = State::active;
     statusBarStyle_ = StatusBarStyle::defaultStyle;
-    View::resetAnimationsForTesting();
-    Image::clearCacheForTesting();
+    TestHooks::resetViewAnimations();
+    TestHooks::clearImageCache();
 }
 
 } // namespace tessaline::platform::ui

@@ -61,7 +61,7 @@ std::shared_ptr<Image> Image::withRenderingMode(RenderingMode mode) const {
     return std::make_shared<Image>(Token{}, name_, size_, path_, mode);
 }
 
-void Image::clearCacheForTesting() {
+void Image::clearCache() {
     cache().clear();
 }
 

@@ -7,7 +7,7 @@ Screen& Screen::main() {
     return screen;
 }
 
-void Screen::resetForTesting() {
+void Screen::resetState() {
     *this = Screen();
 }
 

@@ -462,7 +462,7 @@ const std::vector<View::AnimationRecord>& View::startedAnimations() {
     return animationLog();
 }
 
-void View::resetAnimationsForTesting() {
+void View::resetAnimations() {
     animationLog().clear();
 }
 

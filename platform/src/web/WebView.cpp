@@ -97,7 +97,7 @@ WebView::~WebView() {
         task_->cancel();
 }
 
-void WebView::setSessionConfigurationForTesting(
+void WebView::setDefaultSessionConfiguration(
     std::optional<net::URLSessionConfiguration> configuration) {
     sessionConfigurationOverride() = configuration;
 }

@@ -7,6 +7,7 @@
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline::sheettest {
@@ -432,7 +433,7 @@ TEST_F(CoordinatorTest, TheTreeHoldsNoCycles) {
     EXPECT_FALSE(weakRoot.expired()) << "the navigator owns the root";
 
     Core::setNavigator(nullptr);
-    platform::ui::Application::shared().resetForTesting();
+    tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
     time_.runUntilIdle();
     for (const auto* weak : {&weakRoot, &weakA, &weakB, &weakDialog})
         EXPECT_TRUE(weak->expired());

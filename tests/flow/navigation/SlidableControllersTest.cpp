@@ -11,6 +11,7 @@
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
 
 namespace tessaline::sheettest {
@@ -93,7 +94,7 @@ TEST_F(SlidableControllersTest, TheBarsBackRequestPopsOneScreenThroughTheTree) {
 }
 
 TEST(SlidableNavigationControllerTest, WithoutARunningFlowASwipePopsNothing) {
-    platform::ui::Application::shared().resetForTesting();
+    tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
     tessaline::testing::VirtualTime time;
     auto navigation = SlidableNavigationController::create();
     navigation->setViewControllers(
@@ -103,7 +104,7 @@ TEST(SlidableNavigationControllerTest, WithoutARunningFlowASwipePopsNothing) {
 
     EXPECT_TRUE(UIDriver().edgeSwipe(RectEdge::left));
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    platform::ui::Application::shared().resetForTesting();
+    tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
 }
 
 TEST(SlidableNavigationControllerTest, AFlagSetBeforeTheViewLoadedActsAtTheNextSetting) {

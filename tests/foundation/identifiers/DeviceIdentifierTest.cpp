@@ -6,6 +6,7 @@
 
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/security/Keychain.hpp>
 
 #include <cerrno>
@@ -31,8 +32,8 @@ class DeviceIdentifierTest : public ::testing::Test {
 protected:
     ~DeviceIdentifierTest() override {
         Console::endCapture();
-        Keychain::failWritesForTesting(false);
-        FileManager::failReadsForTesting(0);
+        tessaline::platform::TestHooks::failKeychainWrites(false);
+        tessaline::platform::TestHooks::failFileReads(0);
     }
 
     testing::TemporaryStores stores_;
@@ -57,7 +58,7 @@ TEST_F(DeviceIdentifierTest, TheFirstReadMakesStoresAndPrintsAUUIDThatLaterReads
 }
 
 TEST_F(DeviceIdentifierTest, AnIdentifierTheKeychainCannotKeepIsStillKeptForTheProcess) {
-    Keychain::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failKeychainWrites(true);
     Console::beginCapture();
     std::string first = DeviceIdentifier::shared().identifier();
     std::string second = DeviceIdentifier::shared().identifier();
@@ -68,7 +69,7 @@ TEST_F(DeviceIdentifierTest, AnIdentifierTheKeychainCannotKeepIsStillKeptForTheP
     EXPECT_EQ(storedItem(), "<none>");
 
     // Once the keychain works again, the same identifier reaches it.
-    Keychain::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failKeychainWrites(false);
     EXPECT_EQ(DeviceIdentifier::shared().identifier(), first);
     EXPECT_EQ(storedItem(), "[\"" + first + "\"]");
 }
@@ -78,10 +79,10 @@ TEST_F(DeviceIdentifierTest, AKeychainThatCannotBeReadNeverReplacesTheStoredIden
     std::string stored = DeviceIdentifier::shared().identifier();
     testing::TemporaryStores::restart();
 
-    FileManager::failReadsForTesting(EIO);
+    tessaline::platform::TestHooks::failFileReads(EIO);
     std::string first = DeviceIdentifier::shared().identifier();
     std::string second = DeviceIdentifier::shared().identifier();
-    FileManager::failReadsForTesting(0);
+    tessaline::platform::TestHooks::failFileReads(0);
     Console::endCapture();
 
     EXPECT_NE(first, stored);

@@ -10,6 +10,7 @@
 
 #include <tessaline/platform/Bundle.hpp>
 #include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <sys/utsname.h>
 
@@ -35,7 +36,7 @@ protected:
     DeviceInfoTest() { platform::Console::beginCapture(); }
     ~DeviceInfoTest() override {
         platform::Console::endCapture();
-        platform::Bundle::resetForTesting();
+        tessaline::platform::TestHooks::resetBundle();
     }
 
     testing::TemporaryStores stores_;

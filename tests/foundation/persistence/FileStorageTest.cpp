@@ -14,6 +14,7 @@
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/FileManager.hpp>
 #include <tessaline/platform/KeyedArchive.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -81,8 +82,8 @@ class FileStorageTest : public ::testing::Test {
 protected:
     ~FileStorageTest() override {
         platform::Console::endCapture();
-        FileManager::failWritesForTesting(false);
-        FileManager::failReadsForTesting(0);
+        tessaline::platform::TestHooks::failFileWrites(false);
+        tessaline::platform::TestHooks::failFileReads(0);
     }
 
     fs::path file(std::string_view name = "test.data") const { return stores_.storeFile(name); }
@@ -328,12 +329,12 @@ TEST_F(FileStorageTest, AnUnreadableFileIsLeftAloneAndLoggedWhileTheStoreStartsE
     auto before = FileManager::contents(file());
     ASSERT_TRUE(before);
 
-    FileManager::failReadsForTesting(EMFILE);
+    tessaline::platform::TestHooks::failFileReads(EMFILE);
     platform::Console::beginCapture();
     auto store = reopen();
     store->write(2, "new", StorageExpiry::never());
     auto lines = errorLines(platform::Console::endCapture());
-    FileManager::failReadsForTesting(0);
+    tessaline::platform::TestHooks::failFileReads(0);
 
     EXPECT_EQ(store->get<int>("kept"), std::nullopt);
     EXPECT_EQ(store->get<int>("new"), 2);
@@ -368,7 +369,7 @@ TEST_F(FileStorageTest, TheFirstSaveAfterAnUnreadableStartBuildsOnWhatTheFileThe
          },
          both, true},
         {"still unreadable",
-         [](const fs::path&) { FileManager::failReadsForTesting(EIO); },
+         [](const fs::path&) { tessaline::platform::TestHooks::failFileReads(EIO); },
          {},
          false},
     };
@@ -377,15 +378,15 @@ TEST_F(FileStorageTest, TheFirstSaveAfterAnUnreadableStartBuildsOnWhatTheFileThe
         std::string name = std::string(c.name) + ".data";
         writeFile({{"kept", bytesOf(never + "1}")}, {"gone", bytesOf(never + "4}")}}, name);
         auto before = FileManager::contents(file(name));
-        FileManager::failReadsForTesting(EACCES);
+        tessaline::platform::TestHooks::failFileReads(EACCES);
         auto store = reopen(name);
         store->write(2, "new", StorageExpiry::never());
         store->clear("gone");
-        FileManager::failReadsForTesting(0);
+        tessaline::platform::TestHooks::failFileReads(0);
 
         c.fileBecomes(file(name));
         store->write(3, "more", StorageExpiry::never());
-        FileManager::failReadsForTesting(0);
+        tessaline::platform::TestHooks::failFileReads(0);
 
         if (c.saved.empty())
             EXPECT_EQ(FileManager::contents(file(name)), *before) << c.name;
@@ -422,12 +423,12 @@ TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
     store->write(std::string("old"), "k", StorageExpiry::never());
     auto before = FileManager::contents(file());
 
-    FileManager::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failFileWrites(true);
     platform::Console::beginCapture();
     store->write(std::string("new"), "k", StorageExpiry::never());
     store->clear("k");
     auto lines = errorLines(platform::Console::endCapture());
-    FileManager::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failFileWrites(false);
 
     // One line per failed save, naming the file and the system's error, never a value.
     const std::string line =
@@ -444,9 +445,9 @@ TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
 
 TEST_F(FileStorageTest, AFailedSaveOfANewValueIsStillAnsweredInTheProcess) {
     auto store = FileStorage::open("test.data");
-    FileManager::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failFileWrites(true);
     store->write(std::string("new"), "k", StorageExpiry::never());
-    FileManager::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failFileWrites(false);
     EXPECT_EQ(store->get<std::string>("k"), "new");
 }
 

@@ -8,6 +8,7 @@
 #include <tessaline/platform/Bundle.hpp>
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/security/Keychain.hpp>
 
 #include <cerrno>
@@ -45,14 +46,14 @@ struct ShopBundle {
     ShopBundle() {
         platform::Bundle::setMain({.identifier = "com.example.shop", .shortVersion = std::nullopt});
     }
-    ~ShopBundle() { platform::Bundle::resetForTesting(); }
+    ~ShopBundle() { tessaline::platform::TestHooks::resetBundle(); }
 };
 
 class KeychainStorageTest : public ::testing::Test {
 protected:
     ~KeychainStorageTest() override {
         platform::Console::endCapture();
-        platform::FileManager::failReadsForTesting(0);
+        tessaline::platform::TestHooks::failFileReads(0);
     }
 
     std::string rawItem(const std::string& key) {
@@ -112,10 +113,10 @@ TEST_F(KeychainStorageTest, ReadTellsAnAbsentValueFromAKeychainThatCannotBeRead)
     EXPECT_EQ(storage_.read<std::string>("missing").value(), std::nullopt);
     EXPECT_EQ(storage_.read<int>("k").value(), std::nullopt);
 
-    platform::FileManager::failReadsForTesting(EIO);
+    tessaline::platform::TestHooks::failFileReads(EIO);
     auto failed = storage_.read<std::string>("k");
     EXPECT_EQ(storage_.get<std::string>("k"), std::nullopt);
-    platform::FileManager::failReadsForTesting(0);
+    tessaline::platform::TestHooks::failFileReads(0);
     ASSERT_FALSE(failed);
     auto error = std::dynamic_pointer_cast<const KeychainError>(failed.error());
     ASSERT_TRUE(error);
@@ -155,12 +156,12 @@ TEST_F(KeychainStorageTest, ClearAllOnAnEmptyServiceIsSilent) {
 
 TEST_F(KeychainStorageTest, AFailingWritePrintsTheLineWithTheItemsFileAndWhyAndChangesNothing) {
     storage_.write(std::string("old"), "k", StorageExpiry::never());
-    Keychain::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failKeychainWrites(true);
     platform::Console::beginCapture();
     storage_.write(std::string("new"), "k", StorageExpiry::never());
     storage_.write(std::string("new"), "other", StorageExpiry::never());
     std::string printed = platform::Console::endCapture();
-    Keychain::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failKeychainWrites(false);
 
     const std::string line = "KEYCHAIN ECODING ERROR: I/O error. (-36) at " +
                              (stores_.keychain() / "com.example.shop.keychain").string() +
@@ -191,12 +192,12 @@ TEST_F(KeychainStorageTest, AValueThatCannotBeEncodedPrintsTheSameLine) {
 
 TEST_F(KeychainStorageTest, AFailingClearAllPrintsOnlyTheStatusLine) {
     storage_.write(1, "a", StorageExpiry::never());
-    Keychain::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failKeychainWrites(true);
     platform::Console::beginCapture();
     storage_.clearAll();
     storage_.clear("a"); // removal failures are silent
     std::string printed = platform::Console::endCapture();
-    Keychain::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failKeychainWrites(false);
 
     EXPECT_EQ(printed, "Keychain status -36: I/O error. at " +
                            (stores_.keychain() / "com.example.shop.keychain").string() +
@@ -213,7 +214,7 @@ TEST_F(KeychainStorageTest, StoresOfTheSameServiceSeeEachOthersChanges) {
 }
 
 TEST_F(KeychainStorageTest, ABundleWithoutIdentifierUsesTheEmptyService) {
-    platform::Bundle::resetForTesting();
+    tessaline::platform::TestHooks::resetBundle();
     KeychainStorage storage;
     EXPECT_EQ(storage.keychain().service(), "");
     storage.write(1, "a", StorageExpiry::never());

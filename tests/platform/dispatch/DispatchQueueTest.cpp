@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/DispatchQueue.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 
@@ -17,8 +18,12 @@ using tessaline::platform::DispatchQueue;
 
 class DispatchQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { tessaline::platform::MainLoop::main().resetForTesting(); }
-    void TearDown() override { tessaline::platform::MainLoop::main().resetForTesting(); }
+    void SetUp() override {
+        tessaline::platform::TestHooks::reset(tessaline::platform::MainLoop::main());
+    }
+    void TearDown() override {
+        tessaline::platform::TestHooks::reset(tessaline::platform::MainLoop::main());
+    }
 };
 
 TEST_F(DispatchQueueTest, RunsTasksOneAtATimeInOrderOffTheMainThread) {

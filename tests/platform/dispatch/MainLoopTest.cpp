@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/Clock.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/dispatch/Timer.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
@@ -173,7 +174,7 @@ TEST_F(MainLoopTest, ResetDropsPendingTasksAndInvalidatesTimers) {
     loop.asyncAfter(1, [&] { ran = true; });
     auto timer = Timer::scheduledTimer(1, true, [&](Timer&) { ran = true; });
 
-    loop.resetForTesting();
+    tessaline::platform::TestHooks::reset(loop);
     time.advance(5);
     EXPECT_FALSE(ran);
     EXPECT_FALSE(timer->isValid());
@@ -214,7 +215,7 @@ TEST_F(MainLoopDeathTest, MisuseIsFatal) {
 // Without virtual time: what a host application does.
 TEST(MainLoopRunTest, RunWakesForPostsFromAnotherThreadAndReturnsOnStop) {
     auto& loop = MainLoop::main();
-    loop.resetForTesting();
+    tessaline::platform::TestHooks::reset(loop);
     std::vector<std::string> order;
     std::thread worker([&] {
         loop.async([&] {
@@ -228,7 +229,7 @@ TEST(MainLoopRunTest, RunWakesForPostsFromAnotherThreadAndReturnsOnStop) {
     loop.run();
     worker.join();
     EXPECT_EQ(order, (std::vector<std::string>{"posted", "delayed"}));
-    loop.resetForTesting();
+    tessaline::platform::TestHooks::reset(loop);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,7 @@ protected:
         ::unsetenv("TESSALINE_BUNDLE_DIR");
     }
     void TearDown() override {
-        Bundle::resetForTesting();
+        tessaline::platform::TestHooks::resetBundle();
         savedEnv_ ? ::setenv("TESSALINE_BUNDLE_DIR", savedEnv_->c_str(), 1)
                   : ::unsetenv("TESSALINE_BUNDLE_DIR");
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <sys/stat.h>
 
@@ -34,7 +35,7 @@ protected:
         root_ = pattern;
     }
     void TearDown() override {
-        FileManager::resetForTesting();
+        tessaline::platform::TestHooks::resetFileManager();
         fs::remove_all(root_);
     }
     std::vector<fs::path> entries(const fs::path& folder) const {
@@ -60,7 +61,7 @@ TEST_F(FileManagerTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
     auto file = root_ / "user.data";
     ASSERT_TRUE(FileManager::writeAtomically(file, bytes("intact")));
 
-    FileManager::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failFileWrites(true);
     auto result = FileManager::writeAtomically(file, bytes("half-written"));
     ASSERT_FALSE(result);
     ASSERT_TRUE(result.error());
@@ -68,7 +69,7 @@ TEST_F(FileManagerTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(FileManager::contents(file), bytes("intact"));
     EXPECT_EQ(entries(root_), std::vector<fs::path>{"user.data"});
 
-    FileManager::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failFileWrites(false);
     EXPECT_TRUE(FileManager::writeAtomically(file, bytes("next")));
     EXPECT_EQ(FileManager::contents(file), bytes("next"));
 }
@@ -120,13 +121,13 @@ TEST_F(FileManagerTest, ContentsTellsAMissingFileFromOneThatCannotBeRead) {
         {"input/output error", root_ / "file", EIO, EIO},
     };
     for (const auto& c : cases) {
-        FileManager::failReadsForTesting(c.injected);
+        tessaline::platform::TestHooks::failFileReads(c.injected);
         auto read = FileManager::contents(c.path);
         ASSERT_FALSE(read) << c.name;
         EXPECT_EQ(tessaline::platform::FileError::codeOf(read.error()), c.code) << c.name;
         EXPECT_NE(read.error()->description().find(c.path.string()), std::string::npos) << c.name;
     }
-    FileManager::failReadsForTesting(0);
+    tessaline::platform::TestHooks::failFileReads(0);
     EXPECT_EQ(FileManager::contents(root_ / "file"), bytes("x"));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/NotificationCenter.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@ using tessaline::platform::NotificationCenter;
 
 class NotificationCenterTest : public ::testing::Test {
 protected:
-    void TearDown() override { center.resetForTesting(); }
+    void TearDown() override { tessaline::platform::TestHooks::reset(center); }
     NotificationCenter& center = NotificationCenter::defaultCenter();
     std::vector<std::string> calls;
 };
@@ -59,7 +60,7 @@ TEST_F(NotificationCenterTest, ObserverMayRemoveItselfAndOthersDuringAPost) {
 
 TEST_F(NotificationCenterTest, ResetMakesObservationsInert) {
     auto observation = center.addObserver("n", [&](const Notification&) { calls.push_back("x"); });
-    center.resetForTesting();
+    tessaline::platform::TestHooks::reset(center);
     center.post("n");
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(observation.isActive());

@@ -2,6 +2,7 @@
 
 #include <tessaline/platform/Bundle.hpp>
 #include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 
 #include "StringsFile.hpp"
 
@@ -97,7 +98,7 @@ protected:
         ::setenv("LC_ALL", "pt_BR.UTF-8", 1);
     }
     void TearDown() override {
-        Bundle::resetForTesting();
+        tessaline::platform::TestHooks::resetBundle();
         savedLocale_ ? ::setenv("LC_ALL", savedLocale_->c_str(), 1) : ::unsetenv("LC_ALL");
         fs::remove_all(root_);
     }
@@ -127,7 +128,7 @@ TEST_F(StringsTableTest, ReadsEachTableOnceUntilReset) {
     EXPECT_EQ(bundle.localizedString("OK", "Localizable"), "primeiro");
     write("pt-BR", "Localizable", "\"OK\" = \"segundo\";");
     EXPECT_EQ(bundle.localizedString("OK", "Localizable"), "primeiro");
-    Bundle::resetForTesting();
+    tessaline::platform::TestHooks::resetBundle();
     EXPECT_EQ(bundle.localizedString("OK", "Localizable"), "segundo");
 }
 

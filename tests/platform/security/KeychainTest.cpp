@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <tessaline/platform/FileManager.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/security/Keychain.hpp>
 
 #include <sys/stat.h>
@@ -53,8 +54,8 @@ protected:
         Keychain::setStorageDirectory(folder_);
     }
     void TearDown() override {
-        Keychain::resetForTesting();
-        FileManager::resetForTesting();
+        tessaline::platform::TestHooks::resetKeychain();
+        tessaline::platform::TestHooks::resetFileManager();
         fs::remove_all(root_);
     }
     std::vector<std::string> files() const {
@@ -141,11 +142,11 @@ TEST_F(KeychainTest, AServiceNameTooLongForAFileIsInvalid) {
 
 TEST_F(KeychainTest, AFailedWriteChangesNothing) {
     ASSERT_EQ(Keychain::add(item("shop", "a"), bytes("old")), status::success);
-    Keychain::failWritesForTesting(true);
+    tessaline::platform::TestHooks::failKeychainWrites(true);
     EXPECT_EQ(Keychain::update(item("shop", "a"), bytes("new")), status::ioError);
     EXPECT_EQ(Keychain::add(item("shop", "b"), bytes("new")), status::ioError);
     EXPECT_EQ(Keychain::deleteItems(everything("shop")), status::ioError);
-    Keychain::failWritesForTesting(false);
+    tessaline::platform::TestHooks::failKeychainWrites(false);
 
     EXPECT_EQ(*Keychain::copyData(item("shop", "a")), bytes("old"));
     EXPECT_EQ(*Keychain::copyAccounts(everything("shop")), std::vector<std::string>{"a"});
@@ -172,13 +173,13 @@ TEST_F(KeychainTest, AFileThatCannotBeReadAnswersAnErrorAndIsLeftAsItIs) {
     auto before = FileManager::contents(folder_ / "shop.keychain");
     ASSERT_TRUE(before);
 
-    FileManager::failReadsForTesting(EIO);
+    tessaline::platform::TestHooks::failFileReads(EIO);
     EXPECT_EQ(Keychain::copyData(item("shop", "a")).error(), status::ioError);
     EXPECT_EQ(Keychain::copyAccounts(everything("shop")).error(), status::ioError);
     EXPECT_EQ(Keychain::add(item("shop", "b"), bytes("2")), status::ioError);
     EXPECT_EQ(Keychain::update(item("shop", "a"), bytes("2")), status::ioError);
     EXPECT_EQ(Keychain::deleteItems(everything("shop")), status::ioError);
-    FileManager::failReadsForTesting(0);
+    tessaline::platform::TestHooks::failFileReads(0);
 
     EXPECT_EQ(FileManager::contents(folder_ / "shop.keychain"), *before);
     EXPECT_EQ(files(), (std::vector<std::string>{"shop.keychain", "shop.lock"}));
@@ -231,7 +232,7 @@ TEST_F(KeychainTest, ThreadsAndProcessesDoNotLoseEachOthersItems) {
 }
 
 TEST_F(KeychainTest, TheDefaultFolderIsUnderTheDataHomeNotTheDocuments) {
-    Keychain::resetForTesting();
+    tessaline::platform::TestHooks::resetKeychain();
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", "/data/home", 1);

@@ -1,6 +1,7 @@
 #include "UITestSupport.hpp"
 
 #include <tessaline/platform/NotificationCenter.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Keyboard.hpp>
 #include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/platform/ui/Toolbar.hpp>
@@ -207,7 +208,9 @@ TEST_F(KeyboardNotificationTest, TheKeyboardHidesWheneverItsFieldStopsBeingFirst
         {"taken from its window",
          [this] { field_->removeFromSuperview(); },
          {"hide 0,667,375,216"}},
-        {"forgotten by a reset", [] { Application::shared().resetForTesting(); }, {}},
+        {"forgotten by a reset",
+         [] { tessaline::platform::TestHooks::reset(Application::shared()); },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Image.hpp>
 
 #include <filesystem>
@@ -23,7 +24,7 @@ protected:
         std::ofstream(dir_ / "images" / "notAPng.png") << "GIF89a, not a PNG at all";
     }
     ~ImageTest() override {
-        Image::clearCacheForTesting();
+        tessaline::platform::TestHooks::clearImageCache();
         fs::remove_all(dir_);
     }
 

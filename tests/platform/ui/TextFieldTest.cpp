@@ -1,5 +1,6 @@
 #include "UITestSupport.hpp"
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/platform/ui/Toolbar.hpp>
 
@@ -381,7 +382,7 @@ TEST_F(TextFieldTest, AResponderWhoseWindowEndsOrIsResetIsForgotten) {
     auto a = addField("b");
     ASSERT_TRUE(a->becomeFirstResponder());
     log_->clear();
-    Application::shared().resetForTesting();
+    tessaline::platform::TestHooks::reset(Application::shared());
     EXPECT_EQ(Application::shared().firstResponder(), nullptr);
     EXPECT_EQ(Application::shared().keyboardView(), nullptr);
     EXPECT_TRUE(log_->empty());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/ui/LayoutConstraint.hpp>
 #include <tessaline/platform/ui/View.hpp>
@@ -17,8 +18,12 @@ namespace uitest {
 /// Virtual time and a fresh application (window, screen, animation record) around each test.
 class UITest : public ::testing::Test {
 protected:
-    UITest() { tessaline::platform::ui::Application::shared().resetForTesting(); }
-    ~UITest() override { tessaline::platform::ui::Application::shared().resetForTesting(); }
+    UITest() {
+        tessaline::platform::TestHooks::reset(tessaline::platform::ui::Application::shared());
+    }
+    ~UITest() override {
+        tessaline::platform::TestHooks::reset(tessaline::platform::ui::Application::shared());
+    }
 
     tessaline::testing::VirtualTime time_;
 };

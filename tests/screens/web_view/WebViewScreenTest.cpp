@@ -7,6 +7,7 @@
 
 #include <tessaline/LogDestination.hpp>
 #include <tessaline/ZembrioPayLogger.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/net/URLRequest.hpp>
 
 namespace tessaline::sheettest {
@@ -341,8 +342,9 @@ TEST_F(WebViewScreenTest, AStepWithoutAUsableUrlShowsTheMissingParameterAlertAnd
 }
 
 TEST_F(WebViewScreenTest, AFailedLoadShowsTheTransportAlertAndTheBuyerCanStillGoBack) {
-    WebView::setSessionConfigurationForTesting(platform::net::URLSessionConfiguration{
-        .timeoutIntervalForRequest = 0.3, .timeoutIntervalForResource = 0.3});
+    tessaline::platform::TestHooks::setWebViewSessionConfiguration(
+        platform::net::URLSessionConfiguration{.timeoutIntervalForRequest = 0.3,
+                                               .timeoutIntervalForResource = 0.3});
     pages_.on("GET", "stalls", FakeServer::Answer{.body = "late", .delaySeconds = 5});
     struct Case {
         const char* name;

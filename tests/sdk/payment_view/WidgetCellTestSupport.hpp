@@ -11,6 +11,7 @@
 #include <tessaline/testing/UIDriver.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/ui/LayoutConstraint.hpp>
 #include <tessaline/platform/ui/View.hpp>
@@ -59,8 +60,12 @@ inline std::vector<std::string> constraintTexts(const platform::ui::View& view) 
 class CellScreenTest : public ::testing::Test {
     // First of the members, so that the driver takes the fresh window.
     struct FreshApplication {
-        FreshApplication() { platform::ui::Application::shared().resetForTesting(); }
-        ~FreshApplication() { platform::ui::Application::shared().resetForTesting(); }
+        FreshApplication() {
+            tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
+        }
+        ~FreshApplication() {
+            tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
+        }
     } application_;
 
 protected:

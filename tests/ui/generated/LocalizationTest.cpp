@@ -3,6 +3,7 @@
 #include <tessaline/ZembrioPayLogger.hpp>
 
 #include <tessaline/platform/Bundle.hpp>
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Image.hpp>
 
 #include "ui/generated/Asset.hpp"
@@ -272,8 +273,8 @@ protected:
     }
     void TearDown() override {
         Localization::resetForTesting();
-        Bundle::resetForTesting();
-        tessaline::platform::ui::Image::clearCacheForTesting();
+        tessaline::platform::TestHooks::resetBundle();
+        tessaline::platform::TestHooks::clearImageCache();
         fs::remove_all(root_);
     }
     void writeTable(const std::string& text) {
@@ -334,7 +335,7 @@ TEST_F(LocalizationTest, TheFirstReadIsKeptWhileFunctionsFollowTheTable) {
     EXPECT_EQ(Localization::finalizeUserHeaderTitle("Ana"), "Olá, Ana!");
 
     writeTable(R"("OK" = "Beleza"; "FINALIZE_USER_HEADER_TITLE" = "Oi, %@.";)");
-    Bundle::resetForTesting(); // the platform reads the changed table again...
+    tessaline::platform::TestHooks::resetBundle(); // the platform reads the changed table again...
     Bundle::setKitPath(root_);
     ASSERT_EQ(Bundle::kit().localizedString("OK", "Localizable"), "Beleza");
 
@@ -433,13 +434,13 @@ protected:
         if (const char* old = std::getenv("TESSALINE_BUNDLE_DIR"))
             savedEnv_ = old;
         ::unsetenv("TESSALINE_BUNDLE_DIR");
-        Bundle::resetForTesting();
+        tessaline::platform::TestHooks::resetBundle();
         Localization::resetForTesting();
     }
     void TearDown() override {
         Localization::resetForTesting();
-        Bundle::resetForTesting();
-        tessaline::platform::ui::Image::clearCacheForTesting();
+        tessaline::platform::TestHooks::resetBundle();
+        tessaline::platform::TestHooks::clearImageCache();
         savedEnv_ ? ::setenv("TESSALINE_BUNDLE_DIR", savedEnv_->c_str(), 1)
                   : ::unsetenv("TESSALINE_BUNDLE_DIR");
     }

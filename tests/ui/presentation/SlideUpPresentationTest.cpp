@@ -10,6 +10,7 @@
 
 #include <tessaline/testing/TemporaryStores.hpp>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 
 namespace tessaline::sheettest {
@@ -135,7 +136,7 @@ TEST_F(SlideUpPresentationTest, TheSameHeightCompletesAtOnceWithoutAnimation) {
     writeUsage(Record::keychainOnly);
     auto presentation = present();
     time_.advance(platform::ui::kModalTransitionDuration);
-    View::resetAnimationsForTesting();
+    tessaline::platform::TestHooks::resetViewAnimations();
 
     int completions = 0;
     presentation->changeScaleIfNeeded(SlideUpScale::reduced, [&] { ++completions; });
@@ -147,7 +148,7 @@ TEST_F(SlideUpPresentationTest, AHeightChangeTakesEffectAtTheEndOfIts03SecondAni
     writeUsage(Record::fileOnly);
     auto presentation = present();
     time_.advance(platform::ui::kModalTransitionDuration);
-    View::resetAnimationsForTesting();
+    tessaline::platform::TestHooks::resetViewAnimations();
 
     int completions = 0;
     presentation->changeScaleIfNeeded(SlideUpScale::fullScreen, [&] { ++completions; });
@@ -181,7 +182,7 @@ TEST_F(SlideUpPresentationTest, TheDismissalSlidesTheSheetDownIn04SecondsAndUndi
     time_.advance(platform::ui::kModalTransitionDuration);
     auto dimming = weakPresentation.lock()->dimmingView();
     auto container = weakPresentation.lock()->containerView();
-    View::resetAnimationsForTesting();
+    tessaline::platform::TestHooks::resetViewAnimations();
 
     bool dismissed = false;
     sheet_->dismiss(true, [&] { dismissed = true; });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/ui/Screen.hpp>
 
 #include "ui/style/Device.hpp"
@@ -122,7 +123,7 @@ protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
-        Screen::main().resetForTesting();
+        tessaline::platform::TestHooks::resetScreen();
         Margin::resetForTesting();
     }
     static void setScreen(double width, double height) {

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tessaline::platform {
+class TestHooks;
+}
+
+namespace tessaline::platform {
 
 /// A folder of resources, with the identity the host gives its application.
-class Bundle {
+class TESSALINE_PLATFORM_EXPORT Bundle {
 public:
     /// What the host says about its application.
     struct Info {
@@ -30,9 +36,6 @@ public:
     /// Points the kit's bundle elsewhere; none goes back to the lookup above.
     static void setKitPath(std::optional<std::filesystem::path> path);
 
-    /// Forgets the main bundle's identity, the kit path and every strings table read so far.
-    static void resetForTesting();
-
     const std::filesystem::path& path() const { return path_; }
     const std::optional<std::string>& bundleIdentifier() const { return info_.identifier; }
     const std::optional<std::string>& shortVersion() const { return info_.shortVersion; }
@@ -50,6 +53,9 @@ public:
     std::string localizedString(const std::string& key, const std::string& table) const;
 
 private:
+    friend class tessaline::platform::TestHooks;
+    /// Forgets the main bundle's identity, the kit path and every strings table read so far.
+    static void resetState();
     std::filesystem::path path_;
     Info info_;
 };

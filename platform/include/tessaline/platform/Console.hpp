@@ -1,12 +1,14 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <string>
 #include <string_view>
 
 namespace tessaline::platform {
 
 /// The process console: standard output, or a capture buffer in tests. Safe from any thread.
-class Console {
+class TESSALINE_PLATFORM_EXPORT Console {
 public:
     /// Writes the text followed by a line feed.
     static void print(std::string_view line);

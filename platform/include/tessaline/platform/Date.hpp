@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <compare>
 
 namespace tessaline::platform {
 
 /// A moment in time, as seconds since 1970-01-01 00:00:00 UTC. `now()` reads the process clock.
-class Date {
+class TESSALINE_PLATFORM_EXPORT Date {
 public:
     /// Seconds between 1970-01-01 and the 2001-01-01 reference date.
     static constexpr double referenceOffset = 978'307'200.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <memory>
 #include <string>
 
@@ -9,7 +11,7 @@ namespace tessaline::platform {
 
 /// Formats dates with a pattern of the Unicode date-format syntax ("HH:mm:ss.SSS"), in the
 /// device's locale and time zone unless told otherwise. Not thread-safe: one owner at a time.
-class DateFormatter {
+class TESSALINE_PLATFORM_EXPORT DateFormatter {
 public:
     DateFormatter();
     ~DateFormatter();

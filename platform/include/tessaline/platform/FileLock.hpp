@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include "tessaline/platform/Error.hpp"
 
 #include <cstdint>
@@ -16,7 +18,7 @@ namespace tessaline::platform {
 /// The lock file also keeps a change mark: a holder that changes the guarded data leaves a new
 /// mark first, so that a process that kept a copy of the data can tell, under the lock, whether
 /// anyone changed it since.
-class FileLock {
+class TESSALINE_PLATFORM_EXPORT FileLock {
 public:
     /// Waits for the lock and takes it. The lock file is made (0600) when missing; its folder
     /// must exist.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -13,9 +15,13 @@
 #include "tessaline/platform/Error.hpp"
 
 namespace tessaline::platform {
+class TestHooks;
+}
+
+namespace tessaline::platform {
 
 /// A failed file operation: what was done, on which path, and the system's error number.
-class FileError final : public Error {
+class TESSALINE_PLATFORM_EXPORT FileError final : public Error {
 public:
     FileError(std::string operation, std::filesystem::path path, int code)
         : operation_(std::move(operation)), path_(std::move(path)), code_(code) {}
@@ -37,7 +43,7 @@ private:
 };
 
 /// Files and folders. Every operation is safe from any thread.
-class FileManager {
+class TESSALINE_PLATFORM_EXPORT FileManager {
 public:
     /// Where the kit keeps its files; chosen by the host.
     static void setDocumentsDirectory(std::filesystem::path path);
@@ -80,13 +86,15 @@ public:
     static std::expected<void, ErrorPtr> restrictPermissions(const std::filesystem::path& path,
                                                              mode_t mode);
 
+private:
+    friend class tessaline::platform::TestHooks;
     /// While on, every writeAtomically fails after its temporary file is written and before it
     /// replaces the old one.
-    static void failWritesForTesting(bool fail);
+    static void failWrites(bool fail);
     /// While not 0, every `contents` fails with this error number.
-    static void failReadsForTesting(int code);
+    static void failReads(int code);
     /// Forgets the documents directory and the failure hooks.
-    static void resetForTesting();
+    static void resetState();
 };
 
 } // namespace tessaline::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include "tessaline/platform/Error.hpp"
 
 #include <cstdint>
@@ -15,7 +17,7 @@ namespace tessaline::platform {
 
 /// A keyed archive in a binary property list ($archiver "NSKeyedArchiver", $version 100000,
 /// $top, $objects) whose one root object is a mutable dictionary from text keys to data.
-class KeyedArchive {
+class TESSALINE_PLATFORM_EXPORT KeyedArchive {
 public:
     using Dictionary = std::map<std::string, std::vector<std::uint8_t>>;
 

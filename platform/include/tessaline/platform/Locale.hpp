@@ -1,12 +1,14 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <optional>
 #include <string>
 
 namespace tessaline::platform {
 
 /// A locale, named by an ICU identifier ("pt_BR", "en_US_POSIX").
-class Locale {
+class TESSALINE_PLATFORM_EXPORT Locale {
 public:
     explicit Locale(std::string identifier) : identifier_(std::move(identifier)) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -8,8 +10,12 @@
 #include <string>
 
 namespace tessaline::platform {
+class TestHooks;
+}
 
-struct Notification {
+namespace tessaline::platform {
+
+struct TESSALINE_PLATFORM_EXPORT Notification {
     std::string name;
     /// What the poster attaches (a keyboard's end frame, ...); observers read it with any_cast.
     std::map<std::string, std::any> userInfo;
@@ -17,7 +23,7 @@ struct Notification {
 
 /// Delivers named notifications to observers, synchronously, on the posting thread, in the
 /// order the observers were added. Safe from any thread.
-class NotificationCenter {
+class TESSALINE_PLATFORM_EXPORT NotificationCenter {
     struct State;
 
 public:
@@ -56,10 +62,10 @@ public:
     void post(const std::string& name, std::map<std::string, std::any> userInfo = {});
     void post(const Notification& notification);
 
-    /// Removes every observer; their Observations become inert.
-    void resetForTesting();
-
 private:
+    friend class tessaline::platform::TestHooks;
+    /// Removes every observer; their Observations become inert.
+    void resetState();
     std::shared_ptr<State> state_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +11,7 @@ namespace tessaline::platform {
 
 /// A regular expression in ICU syntax, compiled once and searched many times. An immutable
 /// value: copies share the compiled pattern, and searches are safe from any thread.
-class RegularExpression {
+class TESSALINE_PLATFORM_EXPORT RegularExpression {
 public:
     /// The pattern compiled with no options; none when it does not compile.
     static std::optional<RegularExpression> compile(std::string_view pattern);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -10,7 +12,7 @@
 namespace tessaline::platform {
 
 /// One argument of format(): a text or an integer.
-class FormatArg {
+class TESSALINE_PLATFORM_EXPORT FormatArg {
 public:
     FormatArg(std::string text) : value_(std::move(text)) {}
     FormatArg(std::string_view text) : value_(std::string(text)) {}
@@ -28,6 +30,7 @@ private:
 /// ("%1$@") may be given, length modifiers (l, ll, h, q, z, j, t) are accepted and ignored.
 /// A missing argument writes nothing, a text given to "%d" is written as it stands, and so is an
 /// unknown conversion. Never fails.
-std::string format(std::string_view pattern, const std::vector<FormatArg>& args = {});
+TESSALINE_PLATFORM_EXPORT std::string format(std::string_view pattern,
+                                             const std::vector<FormatArg>& args = {});
 
 } // namespace tessaline::platform

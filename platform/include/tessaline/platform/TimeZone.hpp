@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <string>
 
 namespace tessaline::platform {
 
 /// A time zone, named by its IANA identifier.
-class TimeZone {
+class TESSALINE_PLATFORM_EXPORT TimeZone {
 public:
     /// The device's time zone: TZ ("America/Sao_Paulo", ":Europe/Paris"), else /etc/localtime;
     /// "UTC" when neither names a known zone. Read anew on every call.

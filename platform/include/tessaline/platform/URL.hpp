@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,7 +11,7 @@
 namespace tessaline::platform {
 
 /// A set of ASCII characters that percent-encoding leaves as they are.
-class CharacterSet {
+class TESSALINE_PLATFORM_EXPORT CharacterSet {
 public:
     constexpr CharacterSet() = default;
     /// The given ASCII characters; non-ASCII bytes in the text are ignored.
@@ -37,47 +39,23 @@ private:
 
 /// Escapes every byte outside `allowed` as "%XX" (upper-case hex); UTF-8 text is escaped byte by
 /// byte.
-std::string percentEncode(std::string_view text, const CharacterSet& allowed);
+TESSALINE_PLATFORM_EXPORT std::string percentEncode(std::string_view text,
+                                                    const CharacterSet& allowed);
 /// percentEncode appended to `out`.
-void appendPercentEncoded(std::string& out, std::string_view text, const CharacterSet& allowed);
+TESSALINE_PLATFORM_EXPORT void appendPercentEncoded(std::string& out, std::string_view text,
+                                                    const CharacterSet& allowed);
 /// Replaces every "%XX" escape by its byte. None when an escape is malformed ("%", "%4", "%zz").
 /// A "+" stays a "+".
-std::optional<std::string> percentDecode(std::string_view text);
+TESSALINE_PLATFORM_EXPORT std::optional<std::string> percentDecode(std::string_view text);
 /// percentDecode, or the text as it stands where an escape is malformed.
-std::string percentDecodedOrRaw(std::string_view text);
+TESSALINE_PLATFORM_EXPORT std::string percentDecodedOrRaw(std::string_view text);
 
-namespace detail {
-/// The components of a URI reference as they stand in its text (still percent-encoded).
-struct URIParts {
-    std::optional<std::string> scheme;
-    std::optional<std::string> userInfo;
-    std::optional<std::string> host; ///< present when the text has an authority; "[...]" kept
-    std::optional<std::string> port; ///< the digits after ":", possibly empty
-    std::string path;
-    std::optional<std::string> query;
-    std::optional<std::string> fragment;
-};
-
-/// Where a component stands in a URI reference's text.
-struct URIRange {
-    std::uint32_t offset = 0;
-    std::uint32_t length = 0;
-    bool present = false;
-
-    friend bool operator==(const URIRange&, const URIRange&) = default;
-};
-
-/// The components of a URI reference as ranges of its text; `path` is always present.
-struct URIRanges {
-    URIRange scheme, userInfo, host, port, path, query, fragment;
-
-    friend bool operator==(const URIRanges&, const URIRanges&) = default;
-};
-} // namespace detail
+/// The platform's URI scanning, which reads and makes URLs and their components.
+struct URIAccess;
 
 /// An RFC 3986 URI reference: an absolute URL or a relative reference. Immutable; equal when
 /// their texts are equal.
-class URL {
+class TESSALINE_PLATFORM_EXPORT URL {
 public:
     /// None for text that is not a valid URI reference (empty text, spaces, non-ASCII, bad
     /// escapes, ...).
@@ -121,24 +99,40 @@ public:
     friend bool operator==(const URL& a, const URL& b) { return a.text_ == b.text_; }
 
 private:
-    URL(std::string text, const detail::URIRanges& ranges)
-        : text_(std::move(text)), ranges_(ranges) {}
+    friend struct URIAccess;
+    friend class URLComponents;
 
-    std::optional<std::string_view> view(const detail::URIRange& range) const {
+    /// Where a component stands in the text.
+    struct Range {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        bool present = false;
+
+        friend bool operator==(const Range&, const Range&) = default;
+    };
+    /// The components as ranges of the text; `path` is always present. Held inline, so that
+    /// reading a component costs no parse and no allocation.
+    struct Ranges {
+        Range scheme, userInfo, host, port, path, query, fragment;
+
+        friend bool operator==(const Ranges&, const Ranges&) = default;
+    };
+
+    URL(std::string text, const Ranges& ranges) : text_(std::move(text)), ranges_(ranges) {}
+
+    std::optional<std::string_view> view(const Range& range) const {
         if (!range.present)
             return std::nullopt;
         return std::string_view(text_).substr(range.offset, range.length);
     }
-    std::optional<std::string> copy(const detail::URIRange& range) const {
+    std::optional<std::string> copy(const Range& range) const {
         if (!range.present)
             return std::nullopt;
         return text_.substr(range.offset, range.length);
     }
 
-    friend class URLComponents;
-
     std::string text_;
-    detail::URIRanges ranges_;
+    Ranges ranges_;
 };
 
 } // namespace tessaline::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,7 @@
 namespace tessaline::platform {
 
 /// One name=value pair of a URL query; an item without "=" has no value.
-struct URLQueryItem {
+struct TESSALINE_PLATFORM_EXPORT URLQueryItem {
     std::string name;
     std::optional<std::string> value;
 
@@ -19,7 +21,7 @@ struct URLQueryItem {
 
 /// A URL taken apart into editable components. Each component is kept percent-encoded; the
 /// decoded getters and setters encode and decode on the way.
-class URLComponents {
+class TESSALINE_PLATFORM_EXPORT URLComponents {
 public:
     URLComponents() = default;
     explicit URLComponents(const URL& url);
@@ -66,7 +68,20 @@ public:
     std::optional<std::string> string() const;
 
 private:
-    detail::URIParts parts_;
+    friend struct URIAccess;
+
+    /// The components as they stand in a URI reference's text (still percent-encoded).
+    struct Parts {
+        std::optional<std::string> scheme;
+        std::optional<std::string> userInfo;
+        std::optional<std::string> host; ///< present when the text has an authority; "[...]" kept
+        std::optional<std::string> port; ///< the digits after ":", possibly empty
+        std::string path;
+        std::optional<std::string> query;
+        std::optional<std::string> fragment;
+    };
+
+    Parts parts_;
 };
 
 } // namespace tessaline::platform

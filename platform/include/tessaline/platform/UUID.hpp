@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,7 @@
 namespace tessaline::platform {
 
 /// A random (version 4, RFC 4122 variant) UUID.
-class UUID {
+class TESSALINE_PLATFORM_EXPORT UUID {
 public:
     /// A new random UUID, from the system's random source. Safe from any thread.
     UUID();

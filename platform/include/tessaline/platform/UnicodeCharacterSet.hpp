@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <memory>
 #include <string_view>
 
@@ -8,7 +10,7 @@ namespace tessaline::platform {
 /// A set of Unicode scalars, for telling which characters of typed text a rule takes. An
 /// immutable value: copies share one frozen set, and every member is safe from any thread.
 /// (`CharacterSet` in URL.hpp is the unrelated ASCII set of percent-encoding.)
-class UnicodeCharacterSet {
+class TESSALINE_PLATFORM_EXPORT UnicodeCharacterSet {
 public:
     /// The empty set.
     UnicodeCharacterSet();

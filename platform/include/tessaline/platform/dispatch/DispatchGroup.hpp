@@ -1,12 +1,14 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <functional>
 #include <memory>
 
 namespace tessaline::platform {
 
 /// Tracks work in flight. Copies share one group, so a copy can travel with the work.
-class DispatchGroup {
+class TESSALINE_PLATFORM_EXPORT DispatchGroup {
 public:
     using Task = std::function<void()>;
 

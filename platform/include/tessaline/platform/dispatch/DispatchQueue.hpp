@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,7 +11,7 @@ namespace tessaline::platform {
 /// A serial queue: tasks run one at a time, in the order posted, on the queue's own worker thread,
 /// which starts with the first task. Destroying the queue runs the tasks still queued, then ends
 /// the worker.
-class DispatchQueue {
+class TESSALINE_PLATFORM_EXPORT DispatchQueue {
 public:
     using Task = std::function<void()>;
 

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <functional>
 #include <memory>
+
+namespace tessaline::platform {
+class TestHooks;
+}
 
 namespace tessaline::platform {
 
@@ -9,7 +15,7 @@ class Timer;
 
 /// The main thread's run loop: a FIFO queue of tasks, delayed tasks and timers, all timed on the
 /// process clock. Posting is safe from any thread; the loop is pumped on the main thread only.
-class MainLoop {
+class TESSALINE_PLATFORM_EXPORT MainLoop {
 public:
     using Task = std::function<void()>;
 
@@ -45,11 +51,11 @@ public:
     /// Whether the calling thread is the main thread.
     bool isMainThread() const;
 
+private:
+    friend class tessaline::platform::TestHooks;
     /// Drops every pending task and timer (the timers become invalid) and makes the calling thread
     /// the main thread.
-    void resetForTesting();
-
-private:
+    void resetState();
     friend class Timer;
     struct Job;
     struct State;
@@ -67,6 +73,6 @@ private:
 };
 
 /// Whether the calling thread owns the main loop.
-bool isMainThread();
+TESSALINE_PLATFORM_EXPORT bool isMainThread();
 
 } // namespace tessaline::platform

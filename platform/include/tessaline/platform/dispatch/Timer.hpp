@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -14,7 +16,7 @@ class MainLoop;
 /// A timer on the main loop. Fire times are on the process clock; a repeating timer fires every
 /// `interval` seconds until invalidated, a one-shot timer fires once and then becomes invalid.
 /// The main loop keeps a scheduled timer alive, so dropping the pointer does not stop it.
-class Timer {
+class TESSALINE_PLATFORM_EXPORT Timer {
 public:
     using Block = std::function<void(Timer&)>;
 

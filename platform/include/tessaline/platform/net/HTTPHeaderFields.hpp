@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -13,7 +15,7 @@ namespace tessaline::platform::net {
 
 /// Orders header names without regard to ASCII case, so "content-type" and "Content-Type" are
 /// one field.
-struct CaseInsensitiveLess {
+struct TESSALINE_PLATFORM_EXPORT CaseInsensitiveLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
 };
@@ -25,7 +27,7 @@ struct CaseInsensitiveLess {
 /// interface is the part of `std::map` the code uses, with the map's meaning: `emplace` keeps an
 /// existing field, `insert_or_assign` replaces its value and keeps the spelling of its name.
 /// A field's name must not be changed through an iterator.
-class HTTPHeaderFields {
+class TESSALINE_PLATFORM_EXPORT HTTPHeaderFields {
 public:
     using key_type = std::string;
     using mapped_type = std::string;
@@ -105,17 +107,18 @@ private:
 };
 
 /// The value of the named field, whatever the case of its name; none when absent.
-std::optional<std::string> headerValue(const HTTPHeaderFields& fields, std::string_view name);
+TESSALINE_PLATFORM_EXPORT std::optional<std::string> headerValue(const HTTPHeaderFields& fields,
+                                                                 std::string_view name);
 
 /// Sets the named field, replacing a field whose name differs only in case (the new spelling of
 /// the name is kept); a none value removes the field. Setting names in their order costs no
 /// search.
-void setHeaderValue(HTTPHeaderFields& fields, std::optional<std::string> value,
-                    std::string_view name);
+TESSALINE_PLATFORM_EXPORT void
+setHeaderValue(HTTPHeaderFields& fields, std::optional<std::string> value, std::string_view name);
 
 /// Whether the text can travel as a header field's value: it holds no control character other
 /// than a horizontal tab. A session refuses a request with any other value, since CR, LF or NUL
 /// would end the field early and let the text smuggle in fields of its own.
-bool isValidHeaderValue(std::string_view value);
+TESSALINE_PLATFORM_EXPORT bool isValidHeaderValue(std::string_view value);
 
 } // namespace tessaline::platform::net

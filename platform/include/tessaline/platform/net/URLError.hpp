@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/Error.hpp>
 
 #include <optional>
@@ -8,7 +10,7 @@
 namespace tessaline::platform::net {
 
 /// Why a data task failed. The codes are the platform's own numbers.
-class URLError : public Error {
+class TESSALINE_PLATFORM_EXPORT URLError : public Error {
 public:
     enum class Code : int {
         unknown = -1,

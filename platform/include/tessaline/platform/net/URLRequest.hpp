@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/URL.hpp>
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
@@ -13,11 +15,11 @@
 namespace tessaline::platform::net {
 
 /// One HTTP request: what a data task sends.
-struct URLRequest {
+struct TESSALINE_PLATFORM_EXPORT URLRequest {
     static constexpr double kDefaultTimeoutInterval = 60;
 
-    explicit URLRequest(URL url, double timeoutInterval = kDefaultTimeoutInterval)
-        : url(std::move(url)), timeoutInterval(timeoutInterval) {}
+    explicit URLRequest(URL target, double timeout = kDefaultTimeoutInterval)
+        : url(std::move(target)), timeoutInterval(timeout) {}
 
     URL url;
     std::string httpMethod = "GET";

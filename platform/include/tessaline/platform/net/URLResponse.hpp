@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/URL.hpp>
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
@@ -11,7 +13,7 @@
 namespace tessaline::platform::net {
 
 /// What a server answered, apart from the body.
-class URLResponse {
+class TESSALINE_PLATFORM_EXPORT URLResponse {
 public:
     explicit URLResponse(URL url) : url_(std::move(url)) {}
     virtual ~URLResponse() = default;
@@ -24,7 +26,7 @@ private:
 
 /// The answer of an HTTP server: status code and header fields. Repeated fields arrive joined
 /// by ", ".
-class HTTPURLResponse : public URLResponse {
+class TESSALINE_PLATFORM_EXPORT HTTPURLResponse : public URLResponse {
 public:
     HTTPURLResponse(URL url, int statusCode, HTTPHeaderFields headerFields)
         : URLResponse(std::move(url)), statusCode_(statusCode),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/net/URLError.hpp>
 #include <tessaline/platform/net/URLSessionConfiguration.hpp>
 #include <tessaline/platform/net/URLSessionProtocol.hpp>
@@ -10,14 +12,14 @@
 
 namespace tessaline::platform::net {
 
-namespace detail {
+/// The state a session shares with its tasks.
 struct SessionCore;
-}
 
 /// One load of a URL. Made suspended by a session; its completion handler runs once, on the
 /// session's queue. Safe from any thread.
-class URLSessionDataTask final : public URLSessionDataTaskProtocol,
-                                 public std::enable_shared_from_this<URLSessionDataTask> {
+class TESSALINE_PLATFORM_EXPORT URLSessionDataTask final
+    : public URLSessionDataTaskProtocol,
+      public std::enable_shared_from_this<URLSessionDataTask> {
 public:
     /// Starts the load; does nothing after the first call or once the task has completed. In an
     /// invalidated session the task completes with a cancelled error instead.
@@ -27,14 +29,14 @@ public:
     void cancel();
 
 private:
-    friend struct detail::SessionCore;
+    friend struct SessionCore;
     friend class URLSession;
     enum class State { suspended, running, completed };
 
-    URLSessionDataTask(std::shared_ptr<detail::SessionCore> core, URLRequest request,
+    URLSessionDataTask(std::shared_ptr<SessionCore> core, URLRequest request,
                        DataTaskCompletionHandler completionHandler);
 
-    const std::shared_ptr<detail::SessionCore> core_;
+    const std::shared_ptr<SessionCore> core_;
     const URLRequest request_;
     // Guarded by the session's lock.
     State state_ = State::suspended;
@@ -51,7 +53,7 @@ private:
 /// Safe from any thread. Its thread and connections are made when it is first given work.
 /// Destroying the session cancels its running tasks (their handlers still run), and may happen
 /// inside one of its own completion handlers.
-class URLSession final : public URLSessionProtocol {
+class TESSALINE_PLATFORM_EXPORT URLSession final : public URLSessionProtocol {
 public:
     /// 8 MiB: an answer body of exactly this size is accepted.
     static constexpr std::size_t maximumResponseBodySize = 8 * 1024 * 1024;
@@ -77,7 +79,7 @@ private:
     std::shared_ptr<URLSessionDataTaskProtocol>
     makeDataTask(URLRequest request, DataTaskCompletionHandler completionHandler) override;
 
-    std::shared_ptr<detail::SessionCore> core_;
+    std::shared_ptr<SessionCore> core_;
 };
 
 } // namespace tessaline::platform::net

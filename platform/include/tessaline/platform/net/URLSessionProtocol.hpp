@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/Error.hpp>
 #include <tessaline/platform/net/URLRequest.hpp>
 #include <tessaline/platform/net/URLResponse.hpp>
@@ -20,7 +22,7 @@ using DataTaskCompletionHandler =
                        std::shared_ptr<URLResponse> response, ErrorPtr error)>;
 
 /// A task that can be started; the seam a replacement session hands out.
-class URLSessionDataTaskProtocol {
+class TESSALINE_PLATFORM_EXPORT URLSessionDataTaskProtocol {
 public:
     virtual ~URLSessionDataTaskProtocol() = default;
     virtual void resume() = 0;
@@ -28,7 +30,7 @@ public:
 
 /// What a session offers, so that a replacement can stand in for the real one.
 /// Replacements implement makeDataTask(); callers use dataTask().
-class URLSessionProtocol {
+class TESSALINE_PLATFORM_EXPORT URLSessionProtocol {
 public:
     virtual ~URLSessionProtocol() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -7,6 +9,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+namespace tessaline::platform {
+class TestHooks;
+}
 
 namespace tessaline::platform::security {
 
@@ -24,7 +30,7 @@ inline constexpr OSStatus itemNotFound = -25300;
 enum class ItemClass { genericPassword };
 
 /// Selects keychain items: every item of the service, or the one item of an account.
-struct Query {
+struct TESSALINE_PLATFORM_EXPORT Query {
     ItemClass itemClass = ItemClass::genericPassword;
     std::string service;
     std::optional<std::string> account = std::nullopt;
@@ -40,7 +46,7 @@ struct Query {
 /// A service file that cannot be read makes every operation on the service answer `ioError`
 /// and is never rewritten; one that was read whole but is damaged is moved aside
 /// ("<file>.corrupt", then ".corrupt.1", ...) and the service starts again empty.
-class Keychain {
+class TESSALINE_PLATFORM_EXPORT Keychain {
 public:
     /// Where the items live; chosen by the host, never inside the documents directory.
     static void setStorageDirectory(std::filesystem::path path);
@@ -65,10 +71,12 @@ public:
     /// "<item's file>: <system's reason>" for this thread's last `ioError`, else empty.
     static std::string lastFailure();
 
+private:
+    friend class tessaline::platform::TestHooks;
     /// While on, every change fails with `ioError` and leaves the items as they were.
-    static void failWritesForTesting(bool fail);
+    static void failWrites(bool fail);
     /// Forgets the storage folder and the failure hook.
-    static void resetForTesting();
+    static void resetState();
 };
 
 } // namespace tessaline::platform::security

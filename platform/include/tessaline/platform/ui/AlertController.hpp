@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/ViewController.hpp>
 
 #include <functional>
@@ -14,7 +16,7 @@ class Button;
 
 /// One choice of an alert. Its enabled flag may change while the alert is on screen; a disabled
 /// action's button shows as disabled and takes no tap.
-class AlertAction {
+class TESSALINE_PLATFORM_EXPORT AlertAction {
 public:
     enum class Style { defaultStyle, cancel, destructive };
     using Handler = std::function<void(AlertAction&)>;
@@ -48,7 +50,7 @@ using AlertActionPtr = std::shared_ptr<AlertAction>;
 /// alert (animated) and runs the action's handler once the alert is gone. Its view holds a label
 /// for the title and the message and one button per action, so it is driven and dumped like any
 /// screen; the view's tint colour is the buttons' colour.
-class AlertController : public ViewController {
+class TESSALINE_PLATFORM_EXPORT AlertController : public ViewController {
 public:
     enum class Style { alert, actionSheet };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +12,7 @@ namespace tessaline::platform::ui {
 class Animation;
 
 /// Told when a layer animation ends: finished is false when it was removed or replaced first.
-class AnimationDelegate {
+class TESSALINE_PLATFORM_EXPORT AnimationDelegate {
 public:
     virtual ~AnimationDelegate() = default;
     virtual void animationDidStop(Animation& animation, bool finished) = 0;
@@ -20,7 +22,7 @@ enum class TimingFunction { defaultTiming, linear, easeIn, easeOut, easeInEaseOu
 
 /// A layer animation: recorded on its layer and finished on the process clock after
 /// duration × repeat count; nothing is drawn.
-class Animation {
+class TESSALINE_PLATFORM_EXPORT Animation {
 public:
     /// The duration used when none is set.
     static constexpr double kDefaultDuration = 0.25;
@@ -54,7 +56,7 @@ private:
 };
 
 /// An animation of one layer property, named by key path ("transform.rotation").
-class PropertyAnimation : public Animation {
+class TESSALINE_PLATFORM_EXPORT PropertyAnimation : public Animation {
 public:
     explicit PropertyAnimation(std::string keyPath) : keyPath_(std::move(keyPath)) {}
     const std::string& keyPath() const { return keyPath_; }
@@ -63,7 +65,7 @@ private:
     std::string keyPath_;
 };
 
-class BasicAnimation : public PropertyAnimation {
+class TESSALINE_PLATFORM_EXPORT BasicAnimation : public PropertyAnimation {
 public:
     using PropertyAnimation::PropertyAnimation;
     static std::shared_ptr<BasicAnimation> create(std::string keyPath) {
@@ -80,7 +82,7 @@ private:
     std::optional<double> to_;
 };
 
-class KeyframeAnimation : public PropertyAnimation {
+class TESSALINE_PLATFORM_EXPORT KeyframeAnimation : public PropertyAnimation {
 public:
     using PropertyAnimation::PropertyAnimation;
     static std::shared_ptr<KeyframeAnimation> create(std::string keyPath) {
@@ -99,7 +101,7 @@ private:
 };
 
 /// A transition drawn over the layer's next change of content.
-class Transition : public Animation {
+class TESSALINE_PLATFORM_EXPORT Transition : public Animation {
 public:
     enum class Type { fade, moveIn, push, reveal };
     enum class Subtype { none, fromRight, fromLeft, fromTop, fromBottom };

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/ViewController.hpp>
 #include <tessaline/platform/ui/Window.hpp>
 
 #include <memory>
 #include <string>
+
+namespace tessaline::platform {
+class TestHooks;
+}
 
 namespace tessaline::platform::ui {
 
@@ -12,7 +18,7 @@ enum class StatusBarStyle { defaultStyle, lightContent };
 
 /// The application: its window with the root view controller, its run state and the status
 /// bar style. The host (and tests) drive the state. Main thread only.
-class Application {
+class TESSALINE_PLATFORM_EXPORT Application {
 public:
     enum class State { active, inactive, background };
 
@@ -67,13 +73,13 @@ public:
     StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
     void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
 
+private:
+    friend class tessaline::platform::TestHooks;
     /// A new empty window sized to the screen, no root, no first responder and no keyboard,
     /// active, default status bar, the default keyboard height; also resets the screen and the
     /// view-animation record. The first responder is forgotten, not told: the views of the
     /// test that made it may already be half gone.
-    void resetForTesting();
-
-private:
+    void resetState();
     friend class View;
     friend class Window;
     Application();
@@ -96,6 +102,6 @@ private:
     StatusBarStyle statusBarStyle_ = StatusBarStyle::defaultStyle;
 };
 
-std::string toString(Application::State state);
+TESSALINE_PLATFORM_EXPORT std::string toString(Application::State state);
 
 } // namespace tessaline::platform::ui

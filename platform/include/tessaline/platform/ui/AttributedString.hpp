@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/TextCharacters.hpp>
 #include <tessaline/platform/ui/Color.hpp>
 #include <tessaline/platform/ui/Font.hpp>
@@ -15,7 +17,7 @@
 namespace tessaline::platform::ui {
 
 /// A range of UTF-16 code units, as the platform counts text.
-struct TextRange {
+struct TESSALINE_PLATFORM_EXPORT TextRange {
     std::size_t location = 0;
     std::size_t length = 0;
     bool operator==(const TextRange&) const = default;
@@ -25,14 +27,14 @@ enum class UnderlineStyle { none = 0, single = 1, thick = 2, double_ = 9 };
 
 /// An image that stands in the text as one character; `bounds` places it against the baseline
 /// (a negative y lowers it).
-struct TextAttachment {
+struct TESSALINE_PLATFORM_EXPORT TextAttachment {
     ImagePtr image;
     Rect bounds;
     bool operator==(const TextAttachment&) const = default;
 };
 
 /// The attributes a run of text may carry; an absent one is not set.
-struct TextAttributes {
+struct TESSALINE_PLATFORM_EXPORT TextAttributes {
     std::optional<Font> font{};
     std::optional<Color> foregroundColor{};
     std::optional<UnderlineStyle> underlineStyle{};
@@ -42,7 +44,7 @@ struct TextAttributes {
 };
 
 /// Text (UTF-8) with attribute runs over UTF-16 ranges.
-class AttributedString {
+class TESSALINE_PLATFORM_EXPORT AttributedString {
 public:
     struct Run {
         TextRange range;

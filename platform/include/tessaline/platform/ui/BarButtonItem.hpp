@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/Color.hpp>
 #include <tessaline/platform/ui/Image.hpp>
 #include <tessaline/platform/ui/View.hpp>
@@ -12,7 +14,7 @@
 namespace tessaline::platform::ui {
 
 /// A button in a navigation bar: a title or an image, and one action.
-class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
+class TESSALINE_PLATFORM_EXPORT BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 public:
     enum class Style { plain, done };
     /// Items the bar draws itself.
@@ -84,7 +86,7 @@ private:
 using BarButtonItemPtr = std::shared_ptr<BarButtonItem>;
 
 /// What a controller shows in a navigation bar while it is on top.
-class NavigationItem {
+class TESSALINE_PLATFORM_EXPORT NavigationItem {
 public:
     enum class LargeTitleDisplayMode { automatic, always, never };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/AttributedString.hpp>
 #include <tessaline/platform/ui/Control.hpp>
 #include <tessaline/platform/ui/Image.hpp>
@@ -14,7 +16,7 @@ namespace tessaline::platform::ui {
 
 /// A push button with a title, title colour and image per state; a state without its own value
 /// shows the normal state's. Its title label and image view show the current values.
-class Button : public Control {
+class TESSALINE_PLATFORM_EXPORT Button : public Control {
 public:
     enum class Type { custom, system };
 

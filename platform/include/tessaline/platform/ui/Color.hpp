@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <string>
 
 namespace tessaline::platform::ui {
 
 /// An sRGB colour with components from 0 to 1.
-class Color {
+class TESSALINE_PLATFORM_EXPORT Color {
 public:
     constexpr Color() = default;
     constexpr Color(double red, double green, double blue, double alpha)

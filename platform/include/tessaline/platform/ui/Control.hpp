@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/View.hpp>
 
 #include <cstdint>
@@ -23,7 +25,7 @@ enum class ControlEvent { touchDown, touchUpInside, valueChanged, editingChanged
 
 /// A view that sends actions for events. Targets are not retained (as the platform's): a raw
 /// target must outlive the control; a shared target is held weakly.
-class Control : public View {
+class TESSALINE_PLATFORM_EXPORT Control : public View {
 public:
     using View::View;
 
@@ -74,6 +76,6 @@ private:
     bool selected_ = false;
 };
 
-std::string toString(ControlState state);
+TESSALINE_PLATFORM_EXPORT std::string toString(ControlState state);
 
 } // namespace tessaline::platform::ui

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <string>
 
 namespace tessaline::platform::ui {
 
 /// This machine, as the system describes it (uname).
-class Device {
+class TESSALINE_PLATFORM_EXPORT Device {
 public:
     static const Device& current();
 

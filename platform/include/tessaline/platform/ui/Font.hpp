@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <string>
 
 namespace tessaline::platform::ui {
 
 /// The system font at a size and weight; the only font family the kit uses.
-class Font {
+class TESSALINE_PLATFORM_EXPORT Font {
 public:
     enum class Weight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
 
@@ -29,6 +31,6 @@ private:
     Weight weight_;
 };
 
-std::string toString(Font::Weight weight);
+TESSALINE_PLATFORM_EXPORT std::string toString(Font::Weight weight);
 
 } // namespace tessaline::platform::ui

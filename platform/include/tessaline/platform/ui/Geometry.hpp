@@ -1,28 +1,30 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <cmath>
 
 namespace tessaline::platform::ui {
 
 /// A point in points.
-struct Point {
+struct TESSALINE_PLATFORM_EXPORT Point {
     double x = 0;
     double y = 0;
     bool operator==(const Point&) const = default;
 };
 
-struct Size {
+struct TESSALINE_PLATFORM_EXPORT Size {
     double width = 0;
     double height = 0;
     bool operator==(const Size&) const = default;
 };
 
-struct Rect {
+struct TESSALINE_PLATFORM_EXPORT Rect {
     Point origin;
     Size size;
 
     constexpr Rect() = default;
-    constexpr Rect(Point origin, Size size) : origin(origin), size(size) {}
+    constexpr Rect(Point at, Size extent) : origin(at), size(extent) {}
     constexpr Rect(double x, double y, double width, double height)
         : origin{x, y}, size{width, height} {}
 
@@ -39,7 +41,7 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-struct EdgeInsets {
+struct TESSALINE_PLATFORM_EXPORT EdgeInsets {
     double top = 0;
     double left = 0;
     double bottom = 0;
@@ -48,7 +50,7 @@ struct EdgeInsets {
 };
 
 /// A 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
-struct AffineTransform {
+struct TESSALINE_PLATFORM_EXPORT AffineTransform {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     static AffineTransform identity() { return {}; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/Geometry.hpp>
 
 #include <cstdint>
@@ -15,7 +17,8 @@ class View;
 /// Turns touches on its view into actions. Headless: the touch source (the window's tap, a test,
 /// the UI driver) moves its state, and each move into began, changed, ended or cancelled sends
 /// the actions.
-class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+class TESSALINE_PLATFORM_EXPORT GestureRecognizer
+    : public std::enable_shared_from_this<GestureRecognizer> {
 public:
     enum class State { possible, began, changed, ended, cancelled, failed };
     using Action = std::function<void(GestureRecognizer&)>;
@@ -73,7 +76,7 @@ private:
     Point location_;
 };
 
-class TapGestureRecognizer : public GestureRecognizer {
+class TESSALINE_PLATFORM_EXPORT TapGestureRecognizer : public GestureRecognizer {
 public:
     static std::shared_ptr<TapGestureRecognizer> create() {
         return std::make_shared<TapGestureRecognizer>();
@@ -91,7 +94,7 @@ constexpr bool contains(RectEdge set, RectEdge edge) {
 }
 
 /// A pan that starts at an edge of the screen.
-class ScreenEdgePanGestureRecognizer : public GestureRecognizer {
+class TESSALINE_PLATFORM_EXPORT ScreenEdgePanGestureRecognizer : public GestureRecognizer {
 public:
     static std::shared_ptr<ScreenEdgePanGestureRecognizer> create(RectEdge edges = RectEdge::none) {
         auto recognizer = std::make_shared<ScreenEdgePanGestureRecognizer>();
@@ -106,6 +109,6 @@ private:
     RectEdge edges_ = RectEdge::none;
 };
 
-std::string toString(GestureRecognizer::State state);
+TESSALINE_PLATFORM_EXPORT std::string toString(GestureRecognizer::State state);
 
 } // namespace tessaline::platform::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/Bundle.hpp>
 #include <tessaline/platform/ui/Geometry.hpp>
 
@@ -8,10 +10,14 @@
 #include <optional>
 #include <string>
 
+namespace tessaline::platform {
+class TestHooks;
+}
+
 namespace tessaline::platform::ui {
 
 /// A bitmap known by name and size; the pixels are never decoded (nothing is drawn).
-class Image {
+class TESSALINE_PLATFORM_EXPORT Image {
 public:
     /// How the image is drawn: as is, or as a template tinted with the view's tint colour.
     enum class RenderingMode { automatic, alwaysOriginal, alwaysTemplate };
@@ -32,10 +38,10 @@ public:
     /// The file it was loaded from; none for an image made in code.
     const std::optional<std::filesystem::path>& path() const { return path_; }
 
-    /// Forgets the loaded images (tests that rewrite a file under the same path).
-    static void clearCacheForTesting();
-
 private:
+    friend class tessaline::platform::TestHooks;
+    /// Forgets the loaded images (tests that rewrite a file under the same path).
+    static void clearCache();
     struct Token {};
 
 public:

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/Image.hpp>
 #include <tessaline/platform/ui/View.hpp>
 
 namespace tessaline::platform::ui {
 
-class ImageView : public View {
+class TESSALINE_PLATFORM_EXPORT ImageView : public View {
 public:
     explicit ImageView(ImagePtr image = nullptr) : image_(std::move(image)) {
         setUserInteractionEnabled(false);

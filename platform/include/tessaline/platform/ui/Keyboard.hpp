@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
@@ -27,13 +29,13 @@ enum class TextAutocapitalizationType { none, words, sentences, allCharacters };
 
 enum class TextAutocorrectionType { defaultType, no, yes };
 
-std::string toString(KeyboardType type);
-std::string toString(ReturnKeyType type);
+TESSALINE_PLATFORM_EXPORT std::string toString(KeyboardType type);
+TESSALINE_PLATFORM_EXPORT std::string toString(ReturnKeyType type);
 
 /// The system keyboard shown for a text field without an input view of its own: a blank panel
 /// as wide as the screen and `Application::systemKeyboardHeight()` high, that says which
 /// keyboard and return key it stands for. Typing reaches the field through the UI driver.
-class SystemKeyboard : public View {
+class TESSALINE_PLATFORM_EXPORT SystemKeyboard : public View {
 public:
     SystemKeyboard(KeyboardType type, ReturnKeyType returnKey)
         : type_(type), returnKey_(returnKey) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/AttributedString.hpp>
 #include <tessaline/platform/ui/Font.hpp>
 #include <tessaline/platform/ui/View.hpp>
@@ -13,7 +15,7 @@ enum class TextAlignment { natural, left, center, right, justified };
 
 /// A read-only text. Setting the text replaces the attributed text by a plain one, and setting
 /// the attributed text sets the text to its string.
-class Label : public View {
+class TESSALINE_PLATFORM_EXPORT Label : public View {
 public:
     explicit Label(Rect frame = {}) : View(frame) { setUserInteractionEnabled(false); }
     static std::shared_ptr<Label> create(Rect frame = {}) { return std::make_shared<Label>(frame); }

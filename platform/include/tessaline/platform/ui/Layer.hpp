@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/Animation.hpp>
 #include <tessaline/platform/ui/Color.hpp>
 #include <tessaline/platform/ui/Geometry.hpp>
@@ -13,7 +15,7 @@
 namespace tessaline::platform::ui {
 
 /// What a view draws with: corner, border, clipping, sublayers and the animations on it.
-class Layer : public std::enable_shared_from_this<Layer> {
+class TESSALINE_PLATFORM_EXPORT Layer : public std::enable_shared_from_this<Layer> {
 public:
     struct Entry {
         std::optional<std::string> key;
@@ -81,7 +83,7 @@ private:
 
 /// A layer filled with a gradient between colours at locations from 0 to 1, in the layer's unit
 /// space from startPoint to endPoint.
-class GradientLayer : public Layer {
+class TESSALINE_PLATFORM_EXPORT GradientLayer : public Layer {
 public:
     static std::shared_ptr<GradientLayer> create() { return std::make_shared<GradientLayer>(); }
 

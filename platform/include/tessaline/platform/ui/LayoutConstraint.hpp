@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -27,8 +29,8 @@ enum class LayoutAttribute {
 enum class LayoutRelation { lessThanOrEqual, equal, greaterThanOrEqual };
 enum class LayoutAxis { horizontal, vertical };
 
-std::string toString(LayoutAttribute attribute);
-std::string toString(LayoutRelation relation);
+TESSALINE_PLATFORM_EXPORT std::string toString(LayoutAttribute attribute);
+TESSALINE_PLATFORM_EXPORT std::string toString(LayoutRelation relation);
 
 namespace LayoutPriority {
 inline constexpr float required = 1000;
@@ -37,7 +39,7 @@ inline constexpr float defaultLow = 250;
 } // namespace LayoutPriority
 
 /// One edge, centre or dimension of a view (or of its safe area). Makes inactive constraints.
-struct LayoutAnchor {
+struct TESSALINE_PLATFORM_EXPORT LayoutAnchor {
     View* view = nullptr;
     LayoutAttribute attribute = LayoutAttribute::notAnAttribute;
     bool safeArea = false;
@@ -57,7 +59,8 @@ struct LayoutAnchor {
 /// A recorded layout relation `first relation second × multiplier + constant` at a priority.
 /// Nothing solves it. An active constraint is kept by its first view; a view that goes away
 /// leaves its constraints inactive with that item empty.
-class LayoutConstraint : public std::enable_shared_from_this<LayoutConstraint> {
+class TESSALINE_PLATFORM_EXPORT LayoutConstraint
+    : public std::enable_shared_from_this<LayoutConstraint> {
     struct Token {};
 
 public:
@@ -111,7 +114,7 @@ private:
 
 /// A set of constraints that is replaced as a whole: replacing deactivates what the group held
 /// and activates the new ones.
-class ConstraintGroup {
+class TESSALINE_PLATFORM_EXPORT ConstraintGroup {
 public:
     ConstraintGroup() = default;
     void replace(std::vector<ConstraintPtr> constraints);
@@ -125,11 +128,12 @@ private:
 /// The constraint builder's shorthand.
 namespace layout {
 /// Activates the constraints and answers them.
-std::vector<ConstraintPtr> activate(std::vector<ConstraintPtr> constraints);
+TESSALINE_PLATFORM_EXPORT std::vector<ConstraintPtr>
+activate(std::vector<ConstraintPtr> constraints);
 /// The four edges of `view` equal to those of `to`, inset (inactive).
-std::vector<ConstraintPtr> edges(View& view, View& to, double inset = 0);
+TESSALINE_PLATFORM_EXPORT std::vector<ConstraintPtr> edges(View& view, View& to, double inset = 0);
 /// Both centres of `view` equal to those of `to` (inactive).
-std::vector<ConstraintPtr> center(View& view, View& to);
+TESSALINE_PLATFORM_EXPORT std::vector<ConstraintPtr> center(View& view, View& to);
 } // namespace layout
 
 } // namespace tessaline::platform::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/BarButtonItem.hpp>
 #include <tessaline/platform/ui/Image.hpp>
 #include <tessaline/platform/ui/View.hpp>
@@ -10,7 +12,7 @@ class NavigationController;
 
 /// The bar of a navigation controller: it shows the top controller's navigation item and, when
 /// that item has no left item, a back control for the item below.
-class NavigationBar : public View {
+class TESSALINE_PLATFORM_EXPORT NavigationBar : public View {
 public:
     explicit NavigationBar(NavigationController* owner) : owner_(owner) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/GestureRecognizer.hpp>
 #include <tessaline/platform/ui/NavigationBar.hpp>
 #include <tessaline/platform/ui/ViewController.hpp>
@@ -19,7 +21,7 @@ namespace tessaline::platform::ui {
 /// the clock after kTransitionDuration; a change made while another is under way first ends
 /// that one. The view holds the bar and the top controller's view only, but for the views of
 /// leaving controllers while the animated change that removes them runs.
-class NavigationController : public ViewController {
+class TESSALINE_PLATFORM_EXPORT NavigationController : public ViewController {
 public:
     static constexpr double kTransitionDuration = 0.35;
 

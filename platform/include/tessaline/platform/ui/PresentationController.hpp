@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/View.hpp>
 #include <tessaline/platform/ui/ViewController.hpp>
 
@@ -14,7 +16,8 @@ inline constexpr double kModalTransitionDuration = 0.3;
 
 /// Manages one modal presentation: its container view, the presented view's frame and the
 /// chrome around it. Subclass it for a custom presentation.
-class PresentationController : public std::enable_shared_from_this<PresentationController> {
+class TESSALINE_PLATFORM_EXPORT PresentationController
+    : public std::enable_shared_from_this<PresentationController> {
 public:
     PresentationController(const std::shared_ptr<ViewController>& presented,
                            const std::shared_ptr<ViewController>& presenting);
@@ -48,7 +51,7 @@ private:
 };
 
 /// The transition under way: its animation facts, and actions to run alongside and after it.
-class TransitionCoordinator {
+class TESSALINE_PLATFORM_EXPORT TransitionCoordinator {
 public:
     using Block = std::function<void(TransitionCoordinator&)>;
 
@@ -76,7 +79,8 @@ private:
 };
 
 /// What a custom animator gets: the controllers, the container and the way to end.
-class TransitionContext : public std::enable_shared_from_this<TransitionContext> {
+class TESSALINE_PLATFORM_EXPORT TransitionContext
+    : public std::enable_shared_from_this<TransitionContext> {
 public:
     enum class Key { from, to };
 
@@ -104,7 +108,7 @@ private:
 };
 
 /// Animates a transition; it must call completeTransition on the context when done.
-class AnimatedTransitioning {
+class TESSALINE_PLATFORM_EXPORT AnimatedTransitioning {
 public:
     virtual ~AnimatedTransitioning() = default;
     virtual double transitionDuration(const TransitionContext* context) = 0;
@@ -113,7 +117,7 @@ public:
 };
 
 /// Supplies the objects of a custom presentation; every answer may be none (the defaults).
-class TransitioningDelegate {
+class TESSALINE_PLATFORM_EXPORT TransitioningDelegate {
 public:
     virtual ~TransitioningDelegate() = default;
     virtual std::shared_ptr<PresentationController>

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/View.hpp>
 
 namespace tessaline::platform::ui {
 
 /// A view whose content scrolls: the content offset is the bounds' origin.
-class ScrollView : public View {
+class TESSALINE_PLATFORM_EXPORT ScrollView : public View {
 public:
     using View::View;
     static std::shared_ptr<ScrollView> create(Rect frame = {}) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/View.hpp>
 
 #include <vector>
@@ -8,7 +10,7 @@ namespace tessaline::platform::ui {
 
 /// Lays out its arranged subviews in a row or a column (recorded, not computed). Arranged views
 /// are subviews too; a subview that leaves the stack view stops being arranged.
-class StackView : public View {
+class TESSALINE_PLATFORM_EXPORT StackView : public View {
 public:
     enum class Alignment { fill, leading, top, center, trailing, bottom };
     enum class Distribution { fill, fillEqually, fillProportionally, equalSpacing, equalCentering };

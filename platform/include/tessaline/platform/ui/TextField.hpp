@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/TextCharacters.hpp>
 #include <tessaline/platform/ui/AttributedString.hpp>
 #include <tessaline/platform/ui/Color.hpp>
@@ -20,7 +22,7 @@ class TextField;
 /// What a text field asks and tells its delegate. Every operation is optional: the field calls
 /// only those the delegate says it implements, and an absent "should" operation counts as
 /// allowed. A delegate that passes calls on to another (a keyboard avoider) asks it the same.
-class TextFieldDelegate {
+class TESSALINE_PLATFORM_EXPORT TextFieldDelegate {
 public:
     enum class Operation : std::uint8_t {
         shouldBeginEditing,
@@ -58,7 +60,7 @@ public:
 /// enabled field makes it first responder; while it is, the application shows its keyboard
 /// (`inputView()`, else the system keyboard of its type) with `inputAccessoryView()` above.
 /// A secure field's text never appears in a dump. Main thread only.
-class TextField : public Control {
+class TESSALINE_PLATFORM_EXPORT TextField : public Control {
 public:
     explicit TextField(Rect frame = {});
     static std::shared_ptr<TextField> create(Rect frame = {}) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/BarButtonItem.hpp>
 #include <tessaline/platform/ui/View.hpp>
 
@@ -12,7 +14,7 @@ enum class BarStyle { defaultStyle, black };
 
 /// A bar of items, such as the one above a keyboard. Its tint colour (View's) tints the items
 /// that have none of their own.
-class Toolbar : public View {
+class TESSALINE_PLATFORM_EXPORT Toolbar : public View {
 public:
     using View::View;
     static std::shared_ptr<Toolbar> create(Rect frame = {}) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/Color.hpp>
 #include <tessaline/platform/ui/Geometry.hpp>
 #include <tessaline/platform/ui/Layer.hpp>
@@ -12,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace tessaline::platform {
+class TestHooks;
+}
+
 namespace tessaline::platform::ui {
 
 class GestureRecognizer;
@@ -23,7 +29,7 @@ enum class ContentMode { scaleToFill, scaleAspectFit, scaleAspectFill, center };
 /// A rectangle on screen that holds ordered subviews. Headless: nothing is drawn, every property
 /// is readable back. Owned by shared_ptr; a view may build its subviews in its constructor (the
 /// superview link is a plain back pointer that the superview keeps valid). Main thread only.
-class View : public std::enable_shared_from_this<View> {
+class TESSALINE_PLATFORM_EXPORT View : public std::enable_shared_from_this<View> {
 public:
     explicit View(Rect frame = {});
     virtual ~View();
@@ -187,7 +193,6 @@ public:
                         std::function<void(bool)> completion = nullptr);
     /// The view animations started since the last reset, oldest first.
     static const std::vector<AnimationRecord>& startedAnimations();
-    static void resetAnimationsForTesting();
 
 protected:
     /// For a subclass whose backing layer is of another class (a gradient layer): makes `layer`
@@ -208,6 +213,8 @@ protected:
     virtual void willRemoveSubview(View& /*subview*/) {}
 
 private:
+    friend class tessaline::platform::TestHooks;
+    static void resetAnimations();
     friend class ViewController;
     friend class LayoutConstraint;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/BarButtonItem.hpp>
 #include <tessaline/platform/ui/View.hpp>
 
@@ -30,7 +32,8 @@ enum class ModalTransitionStyle { coverVertical, crossDissolve };
 /// (parent, presenting controller) are plain pointers that their owner keeps valid, so a
 /// controller may be set up in its constructor; a controller that presents or is presented must
 /// be owned by a shared_ptr. Main thread only.
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class TESSALINE_PLATFORM_EXPORT ViewController
+    : public std::enable_shared_from_this<ViewController> {
 public:
     enum class Appearance { disappeared, appearing, appeared, disappearing };
 
@@ -166,6 +169,6 @@ private:
 
 using ViewControllerPtr = std::shared_ptr<ViewController>;
 
-std::string toString(ViewController::Appearance appearance);
+TESSALINE_PLATFORM_EXPORT std::string toString(ViewController::Appearance appearance);
 
 } // namespace tessaline::platform::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/ui/View.hpp>
 
 #include <memory>
@@ -7,7 +9,7 @@
 namespace tessaline::platform::ui {
 
 /// The root of what is on screen: views are visible only inside a window.
-class Window : public View {
+class TESSALINE_PLATFORM_EXPORT Window : public View {
 public:
     using View::View;
     static std::shared_ptr<Window> create(Rect frame) { return std::make_shared<Window>(frame); }

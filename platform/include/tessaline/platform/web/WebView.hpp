@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tessaline/platform/Export.hpp>
+
 #include <tessaline/platform/URL.hpp>
 #include <tessaline/platform/net/URLError.hpp>
 #include <tessaline/platform/net/URLRequest.hpp>
@@ -13,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace tessaline::platform {
+class TestHooks;
+}
+
 namespace tessaline::platform::net {
 class URLSession;
 class URLSessionDataTask;
@@ -23,7 +29,7 @@ namespace tessaline::platform::web {
 
 /// How a web view is set up. Recorded only: the headless view runs no scripts, plays no media
 /// and draws nothing, so these change nothing but what reads them back.
-struct WebViewConfiguration {
+struct TESSALINE_PLATFORM_EXPORT WebViewConfiguration {
     struct Preferences {
         bool javaScriptEnabled = true;
     };
@@ -37,11 +43,11 @@ struct WebViewConfiguration {
 /// What started a navigation.
 enum class NavigationType { linkActivated, formSubmitted, backForward, reload, other };
 
-std::string toString(NavigationType type);
+TESSALINE_PLATFORM_EXPORT std::string toString(NavigationType type);
 
 /// A navigation the web view is about to make: what started it and the request it would load.
 /// A server redirect and a load asked for in code are of type other.
-struct NavigationAction {
+struct TESSALINE_PLATFORM_EXPORT NavigationAction {
     NavigationType navigationType;
     net::URLRequest request;
 };
@@ -50,7 +56,7 @@ enum class NavigationActionPolicy { cancel, allow };
 
 /// A link of a document: its text as the page shows it and the address it leads to (resolved
 /// against the document's address).
-struct Link {
+struct TESSALINE_PLATFORM_EXPORT Link {
     std::string text;
     URL url;
 
@@ -61,7 +67,7 @@ class WebView;
 
 /// Told about a web view's navigations, on the main thread. Every operation has a default, so a
 /// delegate implements only what it needs.
-class WebNavigationDelegate {
+class TESSALINE_PLATFORM_EXPORT WebNavigationDelegate {
 public:
     using DecisionHandler = std::function<void(NavigationActionPolicy)>;
 
@@ -92,7 +98,7 @@ public:
 /// nothing. Loads and delegate calls are on the main thread; the fetch runs on the session's
 /// thread and comes back through the main loop, so a test pumps the loop (runUntil) for it.
 /// One navigation at a time: a newer one replaces the one in progress, which fails as cancelled.
-class WebView : public ui::View {
+class TESSALINE_PLATFORM_EXPORT WebView : public ui::View {
 public:
     /// At most this many redirects in one navigation; one more fails it with
     /// httpTooManyRedirects.
@@ -140,14 +146,14 @@ public:
     /// document (one without a Content-Type counts as HTML); none for other documents.
     const std::vector<Link>& links() const { return links_; }
 
-    /// The session configuration of web views made from now on; none restores the default.
-    /// For tests that need a short timeout on loads they do not make themselves.
-    static void
-    setSessionConfigurationForTesting(std::optional<net::URLSessionConfiguration> configuration);
-
     std::vector<std::string> debugAttributes() const override;
 
 private:
+    friend class tessaline::platform::TestHooks;
+    /// The session configuration of web views made from now on; none restores the default.
+    /// For tests that need a short timeout on loads they do not make themselves.
+    static void
+    setDefaultSessionConfiguration(std::optional<net::URLSessionConfiguration> configuration);
     /// Asks the delegate about a navigation of the type, then begins it when allowed.
     void navigate(NavigationType type, net::URLRequest request);
     void decide(NavigationAction action, std::function<void(WebView&, bool allowed)> then);
