@@ -11,6 +11,8 @@ install(TARGETS tessaline tessaline_platform EXPORT TessalineTargets
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ ${PROJECT_SOURCE_DIR}/platform/include/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
     FILES_MATCHING PATTERN "*.hpp")
+install(FILES ${PROJECT_BINARY_DIR}/include/tessaline/Version.hpp
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tessaline)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_LIBDIR}/Tessaline.bundle)
 
 install(EXPORT TessalineTargets NAMESPACE Tessaline:: DESTINATION ${_tessaline_package_dir})
