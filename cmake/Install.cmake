@@ -6,14 +6,17 @@ include(CMakePackageConfigHelpers)
 set(_tessaline_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Tessaline)
 
 install(TARGETS tessaline tessaline_platform EXPORT TessalineTargets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The public headers include the platform layer's, so its whole public tree goes with them.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ ${PROJECT_SOURCE_DIR}/platform/include/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
     FILES_MATCHING PATTERN "*.hpp")
+install(FILES ${PROJECT_BINARY_DIR}/include/tessaline/Version.hpp
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tessaline)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_LIBDIR}/Tessaline.bundle)
 
 install(EXPORT TessalineTargets NAMESPACE Tessaline:: DESTINATION ${_tessaline_package_dir})
+get_target_property(TESSALINE_INSTALLED_TYPE tessaline TYPE)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/TessalineConfig.cmake.in
     ${PROJECT_BINARY_DIR}/TessalineConfig.cmake
     INSTALL_DESTINATION ${_tessaline_package_dir})
@@ -22,8 +25,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/TessalineConfigVersion.cm
 install(FILES ${PROJECT_BINARY_DIR}/TessalineConfig.cmake ${PROJECT_BINARY_DIR}/TessalineConfigVersion.cmake
     DESTINATION ${_tessaline_package_dir})
 
-# tessaline.pc names the prefix it is installed under, which `cmake --install --prefix` may change
-# after configuring: the file is written when installing.
+# tessaline.pc finds the prefix from where it lies (${pcfiledir}), so the installed tree can be
+# moved and `cmake --install --prefix` may choose another prefix than the configured one. Under an
+# absolute library folder it cannot: it is then written when installing, naming that prefix.
+set(_tessaline_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 foreach(_tessaline_dir LIBDIR INCLUDEDIR)
     if(IS_ABSOLUTE "${CMAKE_INSTALL_${_tessaline_dir}}")
         set(TESSALINE_PC_${_tessaline_dir} "${CMAKE_INSTALL_${_tessaline_dir}}")
@@ -31,12 +36,19 @@ foreach(_tessaline_dir LIBDIR INCLUDEDIR)
         set(TESSALINE_PC_${_tessaline_dir} "\${prefix}/${CMAKE_INSTALL_${_tessaline_dir}}")
     endif()
 endforeach()
-set(TESSALINE_PC_PREFIX "@TESSALINE_PC_PREFIX@")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/tessaline.pc.in ${PROJECT_BINARY_DIR}/tessaline.pc.in @ONLY)
-install(CODE "
-    set(TESSALINE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-    configure_file(\"${PROJECT_BINARY_DIR}/tessaline.pc.in\" \"${PROJECT_BINARY_DIR}/tessaline.pc\" @ONLY)")
-install(FILES ${PROJECT_BINARY_DIR}/tessaline.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(TESSALINE_PC_PREFIX "@TESSALINE_PC_PREFIX@")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/tessaline.pc.in ${PROJECT_BINARY_DIR}/tessaline.pc.in @ONLY)
+    install(CODE "
+        set(TESSALINE_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+        configure_file(\"${PROJECT_BINARY_DIR}/tessaline.pc.in\" \"${PROJECT_BINARY_DIR}/tessaline.pc\" @ONLY)")
+else()
+    file(RELATIVE_PATH _tessaline_pc_to_prefix /prefix/${_tessaline_pc_dir} /prefix)
+    string(REGEX REPLACE "/$" "" _tessaline_pc_to_prefix "${_tessaline_pc_to_prefix}")
+    set(TESSALINE_PC_PREFIX "\${pcfiledir}/${_tessaline_pc_to_prefix}")
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/tessaline.pc.in ${PROJECT_BINARY_DIR}/tessaline.pc @ONLY)
+endif()
+install(FILES ${PROJECT_BINARY_DIR}/tessaline.pc DESTINATION ${_tessaline_pc_dir})
 
 if(TESSALINE_INSTALL_TESTING)
     install(TARGETS tessaline_testing EXPORT TessalineTestingTargets

@@ -9,9 +9,25 @@
 #include <tessaline/platform/security/Keychain.hpp>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+
+// A host's own platform layer may have a URL type of its own: the kit's platform names are all
+// under tessaline::, so this one does not collide with them.
+namespace platform {
+class URL {
+public:
+    explicit URL(std::string text) : text_(std::move(text)) {}
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+} // namespace platform
 
 int main() {
-    const std::filesystem::path data = "shop-data"; // your application's data folder
+    const platform::URL storefront("https://shop.example/"); // the shop's own type
+    const std::filesystem::path data = "shop-data";          // your application's data folder
     tessaline::platform::Bundle::setMain(
         {.identifier = "com.example.shop", .shortVersion = "1.0.0"});
     tessaline::platform::FileManager::setDocumentsDirectory(data / "Documents");
@@ -22,7 +38,8 @@ int main() {
     tessaline::platform::MainLoop::main().runUntilIdle();
 
     // The kit's resources, found beside its library.
-    return tessaline::platform::Bundle::kit().pathForResource("pt-BR.lproj/Localizable", "strings")
-               ? 0
-               : 1;
+    const bool resourcesFound = tessaline::platform::Bundle::kit()
+                                    .pathForResource("pt-BR.lproj/Localizable", "strings")
+                                    .has_value();
+    return resourcesFound && !storefront.text().empty() ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include <tessaline/PaymentRequest.hpp>
 #include <tessaline/PaymentView.hpp>
 #include <tessaline/PaymentViewController.hpp>
+#include <tessaline/Version.hpp>
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/ZembrioPayConsoleDestination.hpp>
 #include <tessaline/ZembrioPayLogFormatter.hpp>

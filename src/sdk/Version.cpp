@@ -1,0 +1,9 @@
+#include <tessaline/Version.hpp>
+
+namespace tessaline {
+
+std::string version() {
+    return TESSALINE_VERSION_STRING;
+}
+
+} // namespace tessaline
