@@ -15,7 +15,7 @@ class Application;
 
 /// What tests reach of the platform beyond a host's API: resets of its process-wide state and
 /// failures to provoke. Not installed; the classes it reaches befriend it.
-class TESSALINE_PLATFORM_EXPORT TESSALINE_PLATFORM_EXPORT TestHooks {
+class TESSALINE_PLATFORM_EXPORT TestHooks {
 public:
     /// A new empty window sized to the screen, no root, no first responder and no keyboard,
     /// active, default status bar, the default keyboard height; also resets the screen, the
