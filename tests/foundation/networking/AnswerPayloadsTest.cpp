@@ -8,6 +8,9 @@
 
 #include <tessaline/platform/Json.hpp>
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 using namespace tessaline;
@@ -52,13 +55,75 @@ TEST(AnswerPayloadsTest, CardsAndCheckoutDetails) {
         R"({"cards":[{"id":"c1","holderName":"ANA","expMonth":"3","expYear":27,"lastFourDigits":"1","type":"C"}]})"));
 
     auto info = json::decodeFrom<FinalizeInfo>(
-        R"({"installments":[{"id":1,"text":"1x","numberOfInstallments":1,"selected":false},)"
+        R"({"items":[],"totalAmount":"R$ 19,90","installmentOffer":"",)"
+        R"("installments":[{"id":1,"text":"1x","numberOfInstallments":1,"selected":false},)"
         R"({"id":2,"text":"2x","numberOfInstallments":2,"selected":true},)"
         R"({"id":3,"text":"3x","numberOfInstallments":3,"selected":true}],"selectedCard":{"id":1}})");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->currentInstallment()->identifier, 2);
     EXPECT_FALSE(info->selectedCard); // a card that does not decode is no card
     EXPECT_FALSE(json::decodeFrom<FinalizeInfo>(R"({"selectedCard":null})"));
+}
+
+TEST(AnswerPayloadsTest, TheCheckoutSummaryIsStrictExceptForItsRevenueAndSelectedCard) {
+    // Each case replaces one key of a complete answer (null: the key is left out).
+    const std::string kComplete =
+        std::string(R"({"items":[{"label":"Shoes","amount":"R$ 10,00"}],"totalAmount":"R$ 19,90",)") +
+        R"("revenue":1890,"installments":[{"id":4,"text":"1x 19.90","numberOfInstallments":1,"selected":true}],)" +
+        R"("installmentOffer":"Interest Free","selectedCard":)" + kCard + "}";
+    struct Case {
+        const char* key;
+        const char* value;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"items", nullptr, false},
+        {"items", R"([{"label":"Shoes"}])", false},
+        {"items", "[]", true},
+        {"totalAmount", nullptr, false},
+        {"totalAmount", "19.9", false},
+        {"installments", nullptr, false},
+        {"installments", R"([{"id":4,"text":"1x","numberOfInstallments":1}])", false},
+        {"installmentOffer", nullptr, false},
+        {"installmentOffer", "null", false},
+        {"revenue", nullptr, true},
+        {"revenue", "null", true},
+        {"revenue", R"("1890")", true},
+        {"revenue", "18.5", true},
+        {"selectedCard", nullptr, true},
+        {"selectedCard", "null", true},
+        {"selectedCard", R"({"id":"c1"})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + (c.value ? c.value : "(missing)"));
+        auto json = platform::Json::parse(kComplete);
+        if (c.value)
+            json[c.key] = platform::Json::parse(c.value);
+        else
+            json.erase(c.key);
+        auto info = json::decode<FinalizeInfo>(json);
+        ASSERT_EQ(info.has_value(), c.decodes);
+        if (!info)
+            continue;
+        if (std::string_view(c.key) == "revenue") {
+            EXPECT_EQ(info->revenue, std::nullopt);
+        }
+        if (std::string_view(c.key) == "selectedCard") {
+            EXPECT_FALSE(info->selectedCard);
+        }
+    }
+
+    auto complete = json::decodeFrom<FinalizeInfo>(kComplete);
+    ASSERT_TRUE(complete);
+    ASSERT_EQ(complete->items.size(), 1u);
+    EXPECT_EQ(complete->items[0].label, "Shoes");
+    EXPECT_EQ(complete->items[0].amount, "R$ 10,00");
+    EXPECT_EQ(complete->totalAmount, "R$ 19,90");
+    EXPECT_EQ(complete->revenue, 1890);
+    EXPECT_EQ(complete->installmentOffer, "Interest Free");
+    ASSERT_TRUE(complete->selectedCard);
+    EXPECT_EQ(complete->selectedCard->identifier, "c1");
+    EXPECT_EQ(complete->currentInstallment()->identifier, 4);
 }
 
 TEST(AnswerPayloadsTest, OfferArrivesInItsOptionalEnvelope) {
