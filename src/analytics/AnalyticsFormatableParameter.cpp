@@ -1,5 +1,7 @@
 #include "analytics/AnalyticsFormatableParameter.hpp"
 
+#include "foundation/helpers/TextCase.hpp"
+
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -37,13 +39,6 @@ AnyCodable formatElement(const AnyCodable& element) {
 
 namespace detail {
 
-std::string uppercased(std::string_view text) {
-    auto unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    unicode.toUpper(icu::Locale::getRoot());
-    return toUTF8(unicode);
-}
-
 std::string capitalized(std::string_view text) {
     auto unicode = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
@@ -78,7 +73,7 @@ AnyCodable AnalyticsFormatableParameter::formattedParameter() const {
             if constexpr (std::is_same_v<T, bool>) {
                 return AnyCodable(value ? "TRUE" : "FALSE");
             } else if constexpr (std::is_same_v<T, std::string>) {
-                return AnyCodable(detail::uppercased(value));
+                return AnyCodable(uppercased(value));
             } else if constexpr (std::is_same_v<T, List>) {
                 AnyCodable::Array formatted;
                 formatted.reserve(value.size());

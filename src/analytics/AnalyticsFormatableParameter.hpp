@@ -40,8 +40,6 @@ private:
 };
 
 namespace detail {
-/// The full Unicode upper-case mapping, the same whatever the device's language.
-std::string uppercased(std::string_view text);
 /// Each run of characters between white space with its first letter in title case and the rest
 /// in lower case ("Trusted device" -> "Trusted Device").
 std::string capitalized(std::string_view text);

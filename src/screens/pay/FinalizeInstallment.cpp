@@ -1,5 +1,6 @@
 #include "screens/pay/FinalizeInstallment.hpp"
 
+#include "foundation/helpers/TextCase.hpp"
 #include "ui/generated/Asset.hpp"
 #include "ui/generated/Localization.hpp"
 #include "ui/style/Margin.hpp"
@@ -8,12 +9,6 @@
 #include <tessaline/platform/ui/GestureRecognizer.hpp>
 #include <tessaline/platform/ui/LayoutConstraint.hpp>
 #include <tessaline/platform/ui/StackView.hpp>
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
-#include <cstdint>
-#include <string_view>
 
 namespace tessaline {
 
@@ -34,17 +29,6 @@ constexpr double kArrowRightInset = 16;
 // The text gives way to the arrow when the row is narrow.
 constexpr float kTextHugging = 250;
 constexpr float kArrowHugging = 750;
-
-// The full Unicode lower-case mapping of the root locale, so that the buyer's language never
-// changes how the server's offer reads.
-std::string lowercased(std::string_view text) {
-    auto unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
-}
 } // namespace
 
 std::shared_ptr<FinalizeInstallment> FinalizeInstallment::create(platform::ui::Rect frame) {
