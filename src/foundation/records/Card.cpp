@@ -1,5 +1,7 @@
 #include "foundation/records/Card.hpp"
 
+#include <tessaline/platform/StringFormat.hpp>
+
 namespace tessaline {
 
 std::expected<Card, ErrorPtr> Card::decode(const platform::Json& json) {
@@ -20,6 +22,10 @@ std::expected<Card, ErrorPtr> Card::decode(const platform::Json& json) {
     if (auto expired = json_::require<bool>(json, "expired"))
         card.expired = *expired;
     return card;
+}
+
+std::string Card::expirationDate() const {
+    return platform::format("%02d/%d", {expirationMonth, expirationYear});
 }
 
 void to_json(platform::Json& json, const Card& card) {

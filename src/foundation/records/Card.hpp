@@ -30,6 +30,9 @@ struct Card {
     /// "brand" that is missing, null, not a text or no known brand is none; "expired" that is
     /// missing or not a Bool is false.
     static std::expected<Card, ErrorPtr> decode(const platform::Json& json);
+
+    /// The month in at least two digits, "/", then the year as stored: "03/2027", "11/27".
+    std::string expirationDate() const;
 };
 
 /// Writes the eight coded keys in order; "brand" is null when there is none.
