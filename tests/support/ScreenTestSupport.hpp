@@ -49,6 +49,20 @@ struct ScriptedClient {
         ASSERT_TRUE(session->answerNext(std::move(reply))) << "no request was waiting";
         settle();
     }
+    /// Answers the oldest waiting request whose path ends in `path` ("user/info"), whatever
+    /// was sent before it, and lets every outcome run.
+    void answerRequestTo(std::string_view path, std::string_view body, int status = 200) {
+        replyTo(path, Reply::body(status, body));
+    }
+    void replyTo(std::string_view path, Reply reply) {
+        ASSERT_TRUE(session->answerWaiting(
+            [path](const platform::net::URLRequest& request) {
+                return request.url.path().ends_with("/" + std::string(path));
+            },
+            std::move(reply)))
+            << "no request to " << path << " was waiting";
+        settle();
+    }
     /// Lets what the session has delivered so far run on the main queue.
     void settle() {
         session->flush();

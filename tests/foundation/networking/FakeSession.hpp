@@ -8,6 +8,7 @@
 #include <tessaline/platform/net/URLResponse.hpp>
 #include <tessaline/platform/net/URLSessionProtocol.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -65,13 +66,23 @@ public:
 
     /// Answers the oldest waiting task on the session's queue; false when none waits.
     bool answerNext(Reply reply) {
+        return answerWaiting([](const platform::net::URLRequest&) { return true; },
+                             std::move(reply));
+    }
+    /// Answers the oldest waiting task whose request `which` picks, on the session's queue, so
+    /// that a test can choose the order in which requests in flight are answered; false when no
+    /// waiting request is picked.
+    bool answerWaiting(const std::function<bool(const platform::net::URLRequest&)>& which,
+                       Reply reply) {
         platform::net::DataTaskCompletionHandler handler;
         {
             std::lock_guard lock(mutex_);
-            if (waiting_.empty())
+            auto it = std::ranges::find_if(
+                waiting_, [&](const Waiting& waiting) { return which(waiting.request); });
+            if (it == waiting_.end())
                 return false;
-            handler = std::move(waiting_.front());
-            waiting_.pop_front();
+            handler = std::move(it->handler);
+            waiting_.erase(it);
         }
         deliver(std::move(handler), std::move(reply));
         return true;
@@ -80,7 +91,7 @@ public:
     /// Forgets the tasks still waiting, unanswered. A waiting task holds its client, which holds
     /// the session: a test that leaves one waiting drops it this way.
     void dropWaiting() {
-        std::deque<platform::net::DataTaskCompletionHandler> dropped;
+        std::deque<Waiting> dropped;
         std::lock_guard lock(mutex_);
         dropped.swap(waiting_);
     }
@@ -109,6 +120,11 @@ public:
     }
 
 private:
+    struct Waiting {
+        platform::net::URLRequest request;
+        platform::net::DataTaskCompletionHandler handler;
+    };
+
     class Task final : public platform::net::URLSessionDataTaskProtocol {
     public:
         Task(FakeSession& session, platform::net::URLRequest request,
@@ -138,7 +154,7 @@ private:
             responder = responder_;
             answersInline = inline_;
             if (!responder) {
-                waiting_.push_back(std::move(handler));
+                waiting_.push_back({std::move(request), std::move(handler)});
                 return;
             }
         }
@@ -159,7 +175,7 @@ private:
     Responder responder_;
     bool inline_ = false;
     std::vector<platform::net::URLRequest> requests_;
-    std::deque<platform::net::DataTaskCompletionHandler> waiting_;
+    std::deque<Waiting> waiting_;
     int invalidations_ = 0;
     // Last: destroyed first, so queued answers run while the rest still exists.
     platform::DispatchQueue queue_{"fake.session"};
