@@ -74,6 +74,33 @@ constraintOn(const tessaline::platform::ui::View& view,
     return nullptr;
 }
 
+/// One edge of a layout: `item`'s attribute equal to `other`'s (none: a constant) plus
+/// `constant`.
+struct Pin {
+    const char* what;
+    const tessaline::platform::ui::View& item;
+    tessaline::platform::ui::LayoutAttribute attribute;
+    const tessaline::platform::ui::View* other;
+    tessaline::platform::ui::LayoutAttribute otherAttribute;
+    double constant;
+};
+
+/// Expects each pin as an active equality with multiplier 1.
+inline void expectPins(const std::vector<Pin>& pins) {
+    for (const auto& pin : pins) {
+        SCOPED_TRACE(pin.what);
+        auto constraint = constraintOn(pin.item, pin.attribute, pin.other);
+        if (!constraint) {
+            ADD_FAILURE() << "no constraint";
+            continue;
+        }
+        EXPECT_EQ(constraint->secondAttribute(), pin.otherAttribute);
+        EXPECT_EQ(constraint->relation(), tessaline::platform::ui::LayoutRelation::equal);
+        EXPECT_EQ(constraint->multiplier(), 1);
+        EXPECT_EQ(constraint->constant(), pin.constant);
+    }
+}
+
 /// Answers the log's entries and empties it.
 inline Log take(const std::shared_ptr<Log>& log) {
     Log entries = std::move(*log);

@@ -295,52 +295,30 @@ TEST_F(OnboardingLayoutTest, TheSpacingsFollowTheScreensSizeClass) {
         EXPECT_EQ(view.frame(), (platform::ui::Rect{0, 0, size.width, size.height}));
         EXPECT_EQ(made->buttonStack()->spacing(), 8);
 
-        struct Pin {
-            const char* what;
-            const View& item;
-            LayoutAttribute attribute;
-            const View& other;
-            LayoutAttribute otherAttribute;
-            double constant;
-        };
-        for (const auto& pin : std::vector<Pin>{
-                 {"background top", background, LayoutAttribute::top, view, LayoutAttribute::top,
-                  0},
-                 {"background bottom", background, LayoutAttribute::bottom, view,
-                  LayoutAttribute::bottom, 0},
-                 {"background left", background, LayoutAttribute::left, view, LayoutAttribute::left,
-                  0},
-                 {"background right", background, LayoutAttribute::right, view,
-                  LayoutAttribute::right, 0},
-                 // Below the 64-point navigation bar.
-                 {"logo top", *made->logo(), LayoutAttribute::top, view, LayoutAttribute::top,
-                  64 + 8},
-                 {"logo centre", *made->logo(), LayoutAttribute::centerX, view,
-                  LayoutAttribute::centerX, 0},
-                 {"buttons bottom", stack, LayoutAttribute::bottom, view, LayoutAttribute::bottom,
-                  -size.verticalNormal},
-                 {"buttons left", stack, LayoutAttribute::left, view, LayoutAttribute::left,
-                  size.horizontal},
-                 {"buttons right", stack, LayoutAttribute::right, view, LayoutAttribute::right,
-                  -size.horizontal},
-                 {"body bottom", *made->bodyLabel(), LayoutAttribute::bottom, stack,
-                  LayoutAttribute::top, -size.verticalVeryLarge},
-                 {"body left", *made->bodyLabel(), LayoutAttribute::left, view,
-                  LayoutAttribute::left, size.horizontal},
-                 {"body right", *made->bodyLabel(), LayoutAttribute::right, view,
-                  LayoutAttribute::right, -size.horizontal},
-             }) {
-            SCOPED_TRACE(pin.what);
-            auto constraint = uitest::constraintOn(pin.item, pin.attribute, &pin.other);
-            if (!constraint) {
-                ADD_FAILURE() << "no constraint";
-                continue;
-            }
-            EXPECT_EQ(constraint->secondAttribute(), pin.otherAttribute);
-            EXPECT_EQ(constraint->relation(), platform::ui::LayoutRelation::equal);
-            EXPECT_EQ(constraint->multiplier(), 1);
-            EXPECT_EQ(constraint->constant(), pin.constant);
-        }
+        uitest::expectPins({
+            {"background top", background, LayoutAttribute::top, &view, LayoutAttribute::top, 0},
+            {"background bottom", background, LayoutAttribute::bottom, &view,
+             LayoutAttribute::bottom, 0},
+            {"background left", background, LayoutAttribute::left, &view, LayoutAttribute::left, 0},
+            {"background right", background, LayoutAttribute::right, &view, LayoutAttribute::right,
+             0},
+            // Below the 64-point navigation bar.
+            {"logo top", *made->logo(), LayoutAttribute::top, &view, LayoutAttribute::top, 64 + 8},
+            {"logo centre", *made->logo(), LayoutAttribute::centerX, &view,
+             LayoutAttribute::centerX, 0},
+            {"buttons bottom", stack, LayoutAttribute::bottom, &view, LayoutAttribute::bottom,
+             -size.verticalNormal},
+            {"buttons left", stack, LayoutAttribute::left, &view, LayoutAttribute::left,
+             size.horizontal},
+            {"buttons right", stack, LayoutAttribute::right, &view, LayoutAttribute::right,
+             -size.horizontal},
+            {"body bottom", *made->bodyLabel(), LayoutAttribute::bottom, &stack,
+             LayoutAttribute::top, -size.verticalVeryLarge},
+            {"body left", *made->bodyLabel(), LayoutAttribute::left, &view, LayoutAttribute::left,
+             size.horizontal},
+            {"body right", *made->bodyLabel(), LayoutAttribute::right, &view,
+             LayoutAttribute::right, -size.horizontal},
+        });
     }
 }
 

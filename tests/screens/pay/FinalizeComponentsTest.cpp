@@ -310,63 +310,39 @@ TEST_F(FinalizeComponentsLayoutTest, TheBoxIs56HighAndTheGreetingKeepsItsFixedIn
         const View& arrow = *installment->detailImage();
         const View& name = *header->nameLabel();
 
-        struct Pin {
-            const char* what;
-            const View& item;
-            LayoutAttribute attribute;
-            const View* other;
-            LayoutAttribute otherAttribute;
-            double constant;
-        };
         const auto none = LayoutAttribute::notAnAttribute;
-        for (const auto& pin : std::vector<Pin>{
-                 {"greeting top", name, LayoutAttribute::top, header.get(), LayoutAttribute::top,
-                  16},
-                 {"greeting left", name, LayoutAttribute::left, header.get(), LayoutAttribute::left,
-                  24},
-                 {"greeting bottom", name, LayoutAttribute::bottom, header.get(),
-                  LayoutAttribute::bottom, -16},
-                 {"not-you left", *header->notYouButton(), LayoutAttribute::left, &name,
-                  LayoutAttribute::right, 8},
-                 {"not-you bottom", *header->notYouButton(), LayoutAttribute::bottom, &name,
-                  LayoutAttribute::bottom, 0},
-                 {"order top", *orderInfo->mainStack(), LayoutAttribute::top, orderInfo.get(),
-                  LayoutAttribute::top, 16},
-                 {"order bottom", *orderInfo->mainStack(), LayoutAttribute::bottom, orderInfo.get(),
-                  LayoutAttribute::bottom, -16},
-                 {"order left", *orderInfo->mainStack(), LayoutAttribute::left, orderInfo.get(),
-                  LayoutAttribute::left, size.horizontal},
-                 {"order right", *orderInfo->mainStack(), LayoutAttribute::right, orderInfo.get(),
-                  LayoutAttribute::right, -size.horizontal},
-                 {"box height", box, LayoutAttribute::height, nullptr, none, 56},
-                 {"box top", box, LayoutAttribute::top, installment.get(), LayoutAttribute::top,
-                  24},
-                 {"box bottom", box, LayoutAttribute::bottom, installment.get(),
-                  LayoutAttribute::bottom, 0},
-                 {"box left", box, LayoutAttribute::left, installment.get(), LayoutAttribute::left,
-                  size.horizontal},
-                 {"box right", box, LayoutAttribute::right, installment.get(),
-                  LayoutAttribute::right, -size.horizontal},
-                 {"texts top", texts, LayoutAttribute::top, &box, LayoutAttribute::top, 9},
-                 {"texts bottom", texts, LayoutAttribute::bottom, &box, LayoutAttribute::bottom,
-                  -9},
-                 {"texts left", texts, LayoutAttribute::left, &box, LayoutAttribute::left, 12},
-                 {"texts right", texts, LayoutAttribute::right, &arrow, LayoutAttribute::left, -8},
-                 {"arrow centre", arrow, LayoutAttribute::centerY, &box, LayoutAttribute::centerY,
-                  0},
-                 {"arrow right", arrow, LayoutAttribute::right, &box, LayoutAttribute::right, -16},
-             }) {
-            SCOPED_TRACE(pin.what);
-            auto constraint = uitest::constraintOn(pin.item, pin.attribute, pin.other);
-            if (!constraint) {
-                ADD_FAILURE() << "no constraint";
-                continue;
-            }
-            EXPECT_EQ(constraint->secondAttribute(), pin.otherAttribute);
-            EXPECT_EQ(constraint->relation(), platform::ui::LayoutRelation::equal);
-            EXPECT_EQ(constraint->multiplier(), 1);
-            EXPECT_EQ(constraint->constant(), pin.constant);
-        }
+        uitest::expectPins({
+            {"greeting top", name, LayoutAttribute::top, header.get(), LayoutAttribute::top, 16},
+            {"greeting left", name, LayoutAttribute::left, header.get(), LayoutAttribute::left, 24},
+            {"greeting bottom", name, LayoutAttribute::bottom, header.get(),
+             LayoutAttribute::bottom, -16},
+            {"not-you left", *header->notYouButton(), LayoutAttribute::left, &name,
+             LayoutAttribute::right, 8},
+            {"not-you bottom", *header->notYouButton(), LayoutAttribute::bottom, &name,
+             LayoutAttribute::bottom, 0},
+            {"order top", *orderInfo->mainStack(), LayoutAttribute::top, orderInfo.get(),
+             LayoutAttribute::top, 16},
+            {"order bottom", *orderInfo->mainStack(), LayoutAttribute::bottom, orderInfo.get(),
+             LayoutAttribute::bottom, -16},
+            {"order left", *orderInfo->mainStack(), LayoutAttribute::left, orderInfo.get(),
+             LayoutAttribute::left, size.horizontal},
+            {"order right", *orderInfo->mainStack(), LayoutAttribute::right, orderInfo.get(),
+             LayoutAttribute::right, -size.horizontal},
+            {"box height", box, LayoutAttribute::height, nullptr, none, 56},
+            {"box top", box, LayoutAttribute::top, installment.get(), LayoutAttribute::top, 24},
+            {"box bottom", box, LayoutAttribute::bottom, installment.get(), LayoutAttribute::bottom,
+             0},
+            {"box left", box, LayoutAttribute::left, installment.get(), LayoutAttribute::left,
+             size.horizontal},
+            {"box right", box, LayoutAttribute::right, installment.get(), LayoutAttribute::right,
+             -size.horizontal},
+            {"texts top", texts, LayoutAttribute::top, &box, LayoutAttribute::top, 9},
+            {"texts bottom", texts, LayoutAttribute::bottom, &box, LayoutAttribute::bottom, -9},
+            {"texts left", texts, LayoutAttribute::left, &box, LayoutAttribute::left, 12},
+            {"texts right", texts, LayoutAttribute::right, &arrow, LayoutAttribute::left, -8},
+            {"arrow centre", arrow, LayoutAttribute::centerY, &box, LayoutAttribute::centerY, 0},
+            {"arrow right", arrow, LayoutAttribute::right, &box, LayoutAttribute::right, -16},
+        });
     }
 }
 
