@@ -7,6 +7,8 @@
 #include "flow/navigation/Navigatable.hpp"
 #include "foundation/step/Step.hpp"
 
+#include <tessaline/Error.hpp>
+
 #include <tessaline/platform/Process.hpp>
 
 #include <concepts>
@@ -31,12 +33,19 @@ public:
     /// step, animated; without a coordinator the step is dropped.
     void navigateNext(const Step& next) const;
 
+    /// Presents the error's alert now when the screen is on screen, else once it appears: an
+    /// alert asked for while the sheet still slides in would be refused and lost.
+    void showError(ErrorPtr error);
+    /// Shows an alert that waited for the screen to be on screen.
+    void viewDidAppear(bool animated) override;
+
 protected:
     ViewControllerBase() = default;
 
 private:
     std::weak_ptr<Navigatable> delegate_;
     std::weak_ptr<MessageDelegate> messageDelegate_;
+    ErrorPtr pendingError_;
 };
 
 /// The base of the flow screens' controllers over their view model class. A controller keeps

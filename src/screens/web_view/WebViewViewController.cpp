@@ -1,7 +1,6 @@
 #include "screens/web_view/WebViewViewController.hpp"
 
 #include "flow/core/Core.hpp"
-#include "flow/error/ViewController+Error.hpp"
 #include "flow/navigation/StepNavigator.hpp"
 #include "flow/navigation/ViewController+NavBar.hpp"
 #include "foundation/errors/InternalError.hpp"
@@ -68,19 +67,6 @@ void WebViewViewController::viewDidLoad() {
         return;
     }
     showError(InternalError::missingParameter());
-}
-
-void WebViewViewController::viewDidAppear(bool animated) {
-    ViewController::viewDidAppear(animated);
-    if (pendingError_)
-        presentError(*this, std::exchange(pendingError_, nullptr));
-}
-
-void WebViewViewController::showError(ErrorPtr error) {
-    if (appearance() == platform::ui::ViewController::Appearance::appeared)
-        presentError(*this, std::move(error));
-    else
-        pendingError_ = std::move(error);
 }
 
 void WebViewViewController::configNavBar() {

@@ -29,8 +29,6 @@ public:
     /// Starts loading the page; without a page it can open, shows the missing-parameter alert
     /// over the loading view.
     void viewDidLoad() override;
-    /// Shows an alert that waited for the screen to be on screen.
-    void viewDidAppear(bool animated) override;
     /// The transparent bar with the default tint.
     void configNavBar() override;
 
@@ -50,11 +48,6 @@ private:
     /// Whether the document shown is one of the kit's own secure pages.
     bool showsTheKitsOwnPage(const platform::web::WebView& webView) const;
     void presentLoadError(const std::shared_ptr<const platform::net::URLError>& error);
-    /// Presents the error's alert now when the screen is on screen, else once it appears: an
-    /// alert asked for while the screen slides in would be refused and leave the spinner alone.
-    void showError(ErrorPtr error);
-
-    ErrorPtr pendingError_;
 };
 
 } // namespace tessaline
