@@ -8,11 +8,20 @@
 #include "foundation/networking/APIResponse.hpp"
 #include "foundation/records/CardBrand.hpp"
 #include "foundation/records/Installment.hpp"
+#include "screens/pay/FinalizeFirstNameRequest.hpp"
+#include "screens/pay/FinalizeInfoRequest.hpp"
+#include "screens/pay/PayRequest.hpp"
 #include "sdk/offer/OfferDecoding.hpp"
 #include "sdk/payment_view/PaymentViewResponse.hpp"
 
+#include <tessaline/ParameterEnconder.hpp>
+#include <tessaline/testing/TemporaryStores.hpp>
+
+#include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/Json.hpp>
+#include <tessaline/platform/URL.hpp>
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
+#include <tessaline/platform/net/URLRequest.hpp>
 
 #include <httplib.h>
 
@@ -32,9 +41,16 @@ using Options = SandboxServer::Options;
 const std::string purchase =
     R"({"amount":1990,"customData":{"order":"A-17"},"contact":{"name":"Ana"}})";
 const std::string widgetsPath = "/api/v1/checkout/oneclick/widgets";
+// The sandbox's stored cards, as the card list would name them.
+const std::string firstCard = "sandbox-card-1";
+const std::string secondCard = "sandbox-card-2";
 
 class SandboxServerTest : public ::testing::Test {
 protected:
+    // The device identifier prints itself whenever a payment body reads it.
+    SandboxServerTest() { platform::Console::beginCapture(); }
+    ~SandboxServerTest() override { platform::Console::endCapture(); }
+
     void start(Options options = {}) {
         auto started = SandboxServer::start(std::move(options));
         ASSERT_TRUE(started) << started.error();
@@ -64,6 +80,36 @@ protected:
         return decodedAnswer<MainResponse>(result);
     }
 
+    // Sends a request of the kit in the kit's own wire form (path, query and body as its
+    // encoder builds them), so that the server is held to what the kit sends.
+    httplib::Result send(const HTTPRequest& request, const httplib::Headers& headers = {}) {
+        auto url =
+            platform::URL::parse(server_->paymentURL())->appendingPathComponent(request.path());
+        platform::net::URLRequest urlRequest(url);
+        urlRequest.httpMethod = std::string(toString(request.method()));
+        const auto encoded = request.parameterEncoder()->encode(urlRequest);
+        std::string target(encoded.url.percentEncodedPath());
+        if (auto query = encoded.url.percentEncodedQuery())
+            target += "?" + std::string(*query);
+        if (request.method() == HTTPMethod::get)
+            return client_->Get(target, headers);
+        EXPECT_TRUE(encoded.httpBody);
+        const auto& body = encoded.httpBody.value_or(std::vector<std::uint8_t>{});
+        return post(target, std::string(body.begin(), body.end()), headers);
+    }
+
+    // The token of a newly opened checkout, as the kit sends it back.
+    httplib::Headers openCheckout() {
+        auto answer = checkoutAnswer(post("/api/v1/checkout", purchase));
+        EXPECT_TRUE(answer.payload);
+        return {{"Checkout-Token", answer.payload ? answer.payload->checkoutToken : ""}};
+    }
+
+    static PayRequest payRequest(const std::string& card, std::optional<std::int64_t> installment,
+                                 std::optional<std::string> password = std::nullopt) {
+        return PayRequest({PaymentMethod::create(card, 1990)}, installment, std::move(password));
+    }
+
     static void expectErrorEnvelope(const httplib::Result& result, int status) {
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, status);
@@ -74,6 +120,8 @@ protected:
         EXPECT_FALSE(error->description().empty());
     }
 
+    // The payment body's device description reads the device identifier.
+    tessaline::testing::TemporaryStores stores_;
     std::unique_ptr<SandboxServer> server_;
     std::unique_ptr<httplib::Client> client_;
 };
@@ -224,6 +272,153 @@ TEST_F(SandboxServerTest, EachWidgetsAnswerHasAFreshCheckoutTokenThatTheFollowin
     const auto checkouts = server_->checkouts();
     ASSERT_EQ(checkouts.size(), 1u);
     EXPECT_EQ(checkouts[0].headers.at("Checkout-Token"), second.payload->checkoutToken);
+}
+
+TEST_F(SandboxServerTest, UserInfoAnswersAFirstNameAndAnUntrustedDevice) {
+    ASSERT_NO_FATAL_FAILURE(start());
+
+    auto answer = decodedAnswer<FinalizeFirstNameResponse>(send(FinalizeFirstNameRequest()));
+
+    ASSERT_TRUE(answer.payload);
+    EXPECT_FALSE(answer.payload->firstName.empty());
+    EXPECT_FALSE(answer.payload->deviceTrusted);
+}
+
+TEST_F(SandboxServerTest, CheckoutSummaryPricesTheQueriedCardAndOptionOrTheFirstOfEach) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> card;
+        std::optional<std::int64_t> option;
+        std::string pricedCard;
+        std::int64_t pricedOption;
+    };
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto token = openCheckout();
+
+    for (const auto& c : {
+             Case{"neither", std::nullopt, std::nullopt, firstCard, 1},
+             Case{"the second card", secondCard, std::nullopt, secondCard, 1},
+             Case{"the last option", std::nullopt, 3, firstCard, 3},
+             Case{"both", secondCard, 2, secondCard, 2},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto asked = c.option.transform([](std::int64_t id) {
+            return Installment{id, "?", id, /*selected=*/false};
+        });
+
+        auto answer = decodedAnswer<FinalizeInfo>(send(FinalizeInfoRequest(c.card, asked), token));
+
+        ASSERT_TRUE(answer.payload);
+        const auto& info = *answer.payload;
+        ASSERT_TRUE(info.selectedCard) << "a card the kit cannot read is dropped silently";
+        EXPECT_EQ(info.selectedCard->identifier, c.pricedCard);
+        ASSERT_TRUE(info.currentInstallment());
+        EXPECT_EQ(info.currentInstallment()->identifier, c.pricedOption);
+        EXPECT_EQ(std::ranges::count_if(info.installments, &Installment::selected), 1);
+        EXPECT_EQ(info.installments.size(), 3u);
+        EXPECT_FALSE(info.items.empty());
+        EXPECT_EQ(info.totalAmount, "R$ 19,90") << "the purchase's own amount";
+        EXPECT_EQ(info.revenue, 1990) << "a revenue the kit cannot read is dropped silently";
+        EXPECT_FALSE(info.installmentOffer.empty());
+    }
+}
+
+TEST_F(SandboxServerTest, CheckoutSummaryRefusesAnUnknownCardOrOption) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto token = openCheckout();
+    for (const std::string query : {
+             "payment_method=sandbox-card-9",
+             "payment_method=",
+             "installment_id=4",
+             "installment_id=abc",
+             "installment_id=2.5",
+             "payment_method=sandbox-card-1&installment_id=0",
+         }) {
+        SCOPED_TRACE(query);
+        expectErrorEnvelope(client_->Get("/api/v1/checkout?" + query, token), 400);
+    }
+}
+
+TEST_F(SandboxServerTest, CheckoutSummaryAndPaymentRequireTheTokenOfAnOpenedCheckout) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(openCheckout());
+    auto widgets = decodedAnswer<PaymentViewResponse>(post(widgetsPath, purchase));
+    ASSERT_TRUE(widgets.payload);
+
+    for (const auto& headers : std::vector<httplib::Headers>{
+             {},
+             {{"Checkout-Token", "sandbox-checkout-99"}},
+             {{"Checkout-Token", ""}},
+             {{"Checkout-Token", widgets.payload->checkoutToken}},
+         }) {
+        SCOPED_TRACE(headers.empty() ? "no token" : headers.begin()->second);
+        expectErrorEnvelope(send(FinalizeInfoRequest(std::nullopt, std::nullopt), headers), 401);
+        expectErrorEnvelope(send(payRequest(firstCard, 1), headers), 401);
+    }
+    EXPECT_TRUE(server_->payments().empty());
+}
+
+TEST_F(SandboxServerTest, PaymentAnswersTheFinishStepWithAFreshTokenAndIsRecordedWithoutPassword) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto token = openCheckout();
+
+    auto plain = decodedAnswer<PayResponse>(send(payRequest(secondCard, 2), token));
+    auto withPassword = decodedAnswer<PayResponse>(send(payRequest(firstCard, 3, "1357"), token));
+
+    const auto payments = server_->payments();
+    ASSERT_EQ(payments.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& answer = i == 0 ? plain : withPassword;
+        ASSERT_TRUE(answer.next);
+        EXPECT_EQ(answer.next->module, Module::finish);
+        ASSERT_TRUE(answer.payload);
+        EXPECT_EQ(answer.payload->payment, payments[i].paymentToken);
+        EXPECT_EQ(answer.next->context, (StepContext{{"paymentData", payments[i].paymentToken}}));
+        EXPECT_EQ(payments[i].checkoutToken, token.begin()->second);
+        EXPECT_TRUE(payments[i].body.contains("deviceFingerprint"));
+        EXPECT_FALSE(payments[i].body.contains("password"));
+    }
+    EXPECT_NE(payments[0].paymentToken, payments[1].paymentToken);
+    EXPECT_EQ(payments[0].body["paymentList"],
+              nlohmann::json::parse(R"([{"userPaymentMethodId":"sandbox-card-2","amount":1990}])"));
+    EXPECT_EQ(payments[0].body["installmentId"], 2);
+    EXPECT_FALSE(payments[0].withPassword);
+    EXPECT_EQ(payments[1].body["installmentId"], 3);
+    EXPECT_TRUE(payments[1].withPassword);
+}
+
+TEST_F(SandboxServerTest, UnreadablePaymentBodiesAnswerA400ErrorEnvelopeAndRecordNothing) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto token = openCheckout();
+    const auto list = [](const std::string& method) {
+        return R"({"paymentList":[)" + method + "]}";
+    };
+    for (const std::string body : {
+             std::string(""),
+             std::string("{not json"),
+             std::string(R"([{"userPaymentMethodId":"sandbox-card-1","amount":1990}])"),
+             std::string(R"({"installmentId":1})"),
+             std::string(R"({"paymentList":{}})"),
+             list(""),
+             list(R"("sandbox-card-1")"),
+             list(R"({"amount":1990})"),
+             list(R"({"userPaymentMethodId":"sandbox-card-9","amount":1990})"),
+             list(R"({"userPaymentMethodId":"sandbox-card-1","amount":"1990"})"),
+             list(R"({"userPaymentMethodId":"sandbox-card-1","amount":0})"),
+             std::string(
+                 R"({"paymentList":[{"userPaymentMethodId":"sandbox-card-1","amount":1990}],)"
+                 R"("installmentId":9})"),
+             std::string(
+                 R"({"paymentList":[{"userPaymentMethodId":"sandbox-card-1","amount":1990}],)"
+                 R"("installmentId":"1"})"),
+             std::string(
+                 R"({"paymentList":[{"userPaymentMethodId":"sandbox-card-1","amount":1990}],)"
+                 R"("password":1357})"),
+         }) {
+        SCOPED_TRACE(body);
+        expectErrorEnvelope(post("/api/v1/payment", body, token), 400);
+    }
+    EXPECT_TRUE(server_->payments().empty());
 }
 
 TEST_F(SandboxServerTest, OfferAnswersTheConfiguredText) {

@@ -4,9 +4,12 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +26,26 @@ constexpr std::size_t maxBodyBytes = 1 << 20;
 constexpr std::array recordedHeaders{"Platform", "SDK-Version", "Marketplace-Id", "Device-Id",
                                      "Checkout-Token"};
 constexpr const char* mainStep = "zembriopague://main";
+constexpr const char* checkoutTokenHeader = "Checkout-Token";
+
+// The buyer's stored cards; the first is the one a checkout starts with.
+struct StoredCard {
+    const char* id;
+    const char* holderName;
+    int expMonth;
+    int expYear;
+    const char* lastFourDigits;
+    const char* brand;
+    const char* type;
+};
+constexpr std::array storedCards{
+    StoredCard{"sandbox-card-1", "MARIA S SOUZA", 8, 2031, "4242", "VISA", "CREDIT"},
+    StoredCard{"sandbox-card-2", "MARIA S SOUZA", 3, 2029, "5454", "MASTERCARD", "CREDIT"},
+};
+// The installment options, each identified by its number of installments; the first is the one
+// a checkout starts with.
+constexpr std::array<std::int64_t, 3> installmentNumbers{1, 2, 3};
+constexpr const char* buyerFirstName = "Maria";
 
 std::string errorEnvelope(const std::string& description) {
     return Json{{"message", {{"description", description}}}}.dump();
@@ -65,6 +88,99 @@ std::string percentEncoded(const std::string& text) {
         }
     }
     return out;
+}
+
+// "R$ 1.234,56".
+std::string moneyText(std::uint64_t cents) {
+    std::string whole = std::to_string(cents / 100);
+    for (auto at = static_cast<std::ptrdiff_t>(whole.size()) - 3; at > 0; at -= 3)
+        whole.insert(static_cast<std::size_t>(at), ".");
+    char fraction[3];
+    std::snprintf(fraction, sizeof fraction, "%02u", static_cast<unsigned>(cents % 100));
+    return "R$ " + whole + "," + fraction;
+}
+
+const StoredCard* findCard(const std::string& id) {
+    for (const auto& card : storedCards)
+        if (id == card.id)
+            return &card;
+    return nullptr;
+}
+
+bool isInstallmentOption(std::int64_t id) {
+    return std::ranges::find(installmentNumbers, id) != installmentNumbers.end();
+}
+
+// A whole decimal number, nothing around it.
+std::optional<std::int64_t> wholeNumber(const std::string& text) {
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+Json cardJson(const StoredCard& card) {
+    return {{"id", card.id},
+            {"holderName", card.holderName},
+            {"expMonth", card.expMonth},
+            {"expYear", card.expYear},
+            {"lastFourDigits", card.lastFourDigits},
+            {"brand", card.brand},
+            {"type", card.type},
+            {"expired", false}};
+}
+
+// The checkout summary of a purchase of `amount` cents, priced for one card and one option.
+Json finalizeInfo(std::uint64_t amount, const StoredCard& card, std::int64_t selectedOption) {
+    Json options = Json::array();
+    for (const auto number : installmentNumbers) {
+        const auto share =
+            (amount + static_cast<std::uint64_t>(number) / 2) / static_cast<std::uint64_t>(number);
+        options.push_back(
+            {{"id", number},
+             {"text", std::to_string(number) + "x de " + moneyText(share) + " sem juros"},
+             {"numberOfInstallments", number},
+             {"selected", number == selectedOption}});
+    }
+    return {{"items", Json::array({{{"label", "Subtotal"}, {"amount", moneyText(amount)}},
+                                   {{"label", "Frete"}, {"amount", moneyText(0)}}})},
+            {"totalAmount", moneyText(amount)},
+            {"revenue", amount},
+            {"installments", std::move(options)},
+            {"installmentOffer",
+             "Em até " + std::to_string(installmentNumbers.back()) + "x sem juros no cartão"},
+            {"selectedCard", cardJson(card)}};
+}
+
+// What is wrong with a payment body, or none.
+std::optional<std::string> paymentProblem(const Json& body) {
+    const auto list = body.find("paymentList");
+    if (list == body.end() || !list->is_array() || list->empty())
+        return "\"paymentList\" must be a non-empty array";
+    for (const auto& method : *list) {
+        if (!method.is_object())
+            return "Each payment method must be an object";
+        const auto id = method.find("userPaymentMethodId");
+        if (id == method.end() || !id->is_string())
+            return "\"userPaymentMethodId\" must be a text";
+        if (!findCard(id->get<std::string>()))
+            return "Unknown payment method";
+        const auto amount = method.find("amount");
+        if (amount == method.end() || !amount->is_number_unsigned() ||
+            amount->get<std::uint64_t>() == 0)
+            return "\"amount\" must be a positive whole number of cents";
+    }
+    if (const auto installment = body.find("installmentId"); installment != body.end()) {
+        if (!installment->is_number_integer())
+            return "\"installmentId\" must be a whole number";
+        if (!isInstallmentOption(installment->get<std::int64_t>()))
+            return "Unknown installment option";
+    }
+    if (const auto password = body.find("password");
+        password != body.end() && !password->is_string())
+        return "\"password\" must be a text";
+    return std::nullopt;
 }
 
 std::optional<Json> parseObject(const std::string& body) {
@@ -172,7 +288,21 @@ struct SandboxServer::Impl {
     mutable std::mutex mutex;
     std::vector<Checkout> checkouts;
     std::vector<WidgetsAnswer> widgetsAnswers;
+    std::vector<Payment> payments;
     std::vector<Json> events;
+
+    // The purchase amount of the checkout whose token the request carries; none when it carries
+    // none or one this server never gave.
+    std::optional<std::uint64_t> checkoutAmount(const httplib::Request& request) const {
+        if (!request.has_header(checkoutTokenHeader))
+            return std::nullopt;
+        const auto token = request.get_header_value(checkoutTokenHeader);
+        std::lock_guard lock(mutex);
+        for (const auto& opened : checkouts)
+            if (opened.checkoutToken == token)
+                return opened.purchase.at("amount").get<std::uint64_t>();
+        return std::nullopt;
+    }
 
     void checkout(const httplib::Request& request, httplib::Response& response) {
         auto posted = readPurchase(request);
@@ -216,6 +346,54 @@ struct SandboxServer::Impl {
         answer(response, 200, Json{{"next", mainStep}, {"payload", payload}}.dump());
     }
 
+    void userInfo(httplib::Response& response) {
+        answer(response, 200,
+               Json{{"payload", {{"firstName", buyerFirstName}, {"deviceTrusted", false}}}}.dump());
+    }
+
+    void summary(const httplib::Request& request, httplib::Response& response) {
+        const auto amount = checkoutAmount(request);
+        if (!amount)
+            return fail(response, 401, "Unknown checkout token");
+        const StoredCard* card = &storedCards.front();
+        if (request.has_param("payment_method")) {
+            card = findCard(request.get_param_value("payment_method"));
+            if (!card)
+                return fail(response, 400, "Unknown payment method");
+        }
+        std::int64_t option = installmentNumbers.front();
+        if (request.has_param("installment_id")) {
+            const auto id = wholeNumber(request.get_param_value("installment_id"));
+            if (!id || !isInstallmentOption(*id))
+                return fail(response, 400, "Unknown installment option");
+            option = *id;
+        }
+        answer(response, 200, Json{{"payload", finalizeInfo(*amount, *card, option)}}.dump());
+    }
+
+    void payment(const httplib::Request& request, httplib::Response& response) {
+        if (!checkoutAmount(request))
+            return fail(response, 401, "Unknown checkout token");
+        auto body = parseObject(request.body);
+        if (!body)
+            return fail(response, 400, "The body must be a JSON object");
+        if (auto problem = paymentProblem(*body))
+            return fail(response, 400, *problem);
+        Payment taken{.checkoutToken = request.get_header_value(checkoutTokenHeader)};
+        taken.withPassword = body->erase("password") > 0;
+        taken.body = std::move(*body);
+        {
+            std::lock_guard lock(mutex);
+            taken.paymentToken = "sandbox-card-payment-" + std::to_string(payments.size() + 1);
+            payments.push_back(taken);
+        }
+        answer(response, 200,
+               Json{{"next",
+                     "zembriopague://finish?paymentData=" + percentEncoded(taken.paymentToken)},
+                    {"payload", {{"payment", taken.paymentToken}}}}
+                   .dump());
+    }
+
     void offer(httplib::Response& response) {
         answer(response, 200, Json{{"payload", {{"offer", options.offerText}}}}.dump());
     }
@@ -250,6 +428,14 @@ struct SandboxServer::Impl {
         server.Post(
             "/api/v1/checkout/oneclick/widgets",
             [this](const Request& request, Response& response) { widgets(request, response); });
+        server.Get("/api/v1/user/info",
+                   [this](const Request&, Response& response) { userInfo(response); });
+        server.Get("/api/v1/checkout", [this](const Request& request, Response& response) {
+            summary(request, response);
+        });
+        server.Post("/api/v1/payment", [this](const Request& request, Response& response) {
+            payment(request, response);
+        });
         server.Get("/api/v1/offer",
                    [this](const Request&, Response& response) { offer(response); });
         server.Post("/v1/track", [this](const Request& request, Response& response) {
@@ -340,6 +526,11 @@ std::vector<SandboxServer::Checkout> SandboxServer::checkouts() const {
 std::vector<SandboxServer::WidgetsAnswer> SandboxServer::widgetsAnswers() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->widgetsAnswers;
+}
+
+std::vector<SandboxServer::Payment> SandboxServer::payments() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->payments;
 }
 
 std::vector<nlohmann::json> SandboxServer::events() const {

@@ -56,6 +56,17 @@ public:
         std::map<std::string, std::string> headers{};
     };
 
+    /// A payment the server has taken from the checkout summary.
+    struct Payment {
+        /// The "Checkout-Token" it carried: the checkout it pays.
+        std::string checkoutToken{};
+        std::string paymentToken{};
+        /// The request's body as received (paymentList, installmentId, deviceFingerprint), less
+        /// the "password", which is never kept.
+        nlohmann::json body{};
+        bool withPassword = false;
+    };
+
     /// Binds 127.0.0.1 and starts serving; the text says why when it cannot.
     static std::expected<std::unique_ptr<SandboxServer>, std::string> start(Options options);
     ~SandboxServer();
@@ -76,6 +87,8 @@ public:
     std::vector<Checkout> checkouts() const;
     /// Every widgets answer sent so far, oldest first.
     std::vector<WidgetsAnswer> widgetsAnswers() const;
+    /// Every payment taken so far, oldest first.
+    std::vector<Payment> payments() const;
     /// Every analytics event uploaded so far, in order of arrival.
     std::vector<nlohmann::json> events() const;
 
