@@ -30,14 +30,15 @@ void hide(platform::ui::View& view) {
 
 } // namespace
 
-// MARK: - FinalizeView
+// FinalizeView ------------------------------------------------------------------------------------
 
 FinalizeView::FinalizeView(std::weak_ptr<FinalizeViewDataSource> dataSource)
-    : View(platform::ui::Rect{}), dataSource_(std::move(dataSource)), scrollView_(platform::ui::ScrollView::create()),
-      contentStack_(StackView::create()), contentView_(platform::ui::View::create()),
-      loadingView_(std::make_shared<LoadingView>()), emptyStateView_(EmptyStateView::create()),
-      userHeader_(FinalizeUserHeader::create()), orderInfo_(FinalizeOrderInfo::create()),
-      installmentView_(FinalizeInstallment::create()), cardView_(FinalizeCard::create()),
+    : View(platform::ui::Rect{}), dataSource_(std::move(dataSource)),
+      scrollView_(platform::ui::ScrollView::create()), contentStack_(StackView::create()),
+      contentView_(platform::ui::View::create()), loadingView_(std::make_shared<LoadingView>()),
+      emptyStateView_(EmptyStateView::create()), userHeader_(FinalizeUserHeader::create()),
+      orderInfo_(FinalizeOrderInfo::create()), installmentView_(FinalizeInstallment::create()),
+      cardView_(FinalizeCard::create()),
       button_(Button::create(Button::Style::primary, Localization::finalizePrimaryButtonTitle(),
                              Localization::finalizePrimaryButtonLoading(), "",
                              Localization::finalizeGenericError())) {
@@ -231,7 +232,7 @@ void FinalizeView::renderLogoutError() {
     renderError();
 }
 
-// MARK: - FinalizeViewReduced
+// FinalizeViewReduced -----------------------------------------------------------------------------
 
 std::shared_ptr<FinalizeViewReduced>
 FinalizeViewReduced::create(std::weak_ptr<FinalizeViewDataSource> dataSource) {
@@ -249,7 +250,7 @@ void FinalizeViewReduced::renderRouting(const Step& next) {
         delegate->navigate(next);
 }
 
-// MARK: - FinalizeViewFull
+// FinalizeViewFull --------------------------------------------------------------------------------
 
 std::shared_ptr<FinalizeViewFull>
 FinalizeViewFull::create(std::weak_ptr<FinalizeViewDataSource> dataSource,
