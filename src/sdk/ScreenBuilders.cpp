@@ -1,6 +1,7 @@
 #include "flow/navigation/ScreenRegistry.hpp"
 
 #include "screens/onboarding/OnboardingCoordinator.hpp"
+#include "screens/pay/FinalizeCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 
 #include <concepts>
@@ -31,6 +32,8 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
     return {
         {ScreenKind::onboarding,
          builderOf<OnboardingCoordinator>(&OnboardingViewController::setOnboardingDelegate)},
+        {ScreenKind::finalize,
+         builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
     };
 }

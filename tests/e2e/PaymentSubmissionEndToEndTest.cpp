@@ -12,11 +12,15 @@
 #include "flow/navigation/NavigatableCoordinator.hpp"
 #include "foundation/persistence/DefaultStorage.hpp"
 #include "foundation/persistence/Persistence.hpp"
+#include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/pay/FinalizeView.hpp"
 #include "screens/pay/PaymentMaker.hpp"
+#include "ui/generated/Localization.hpp"
 
 #include <tessaline/Tessaline.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 #include <tessaline/testing/TestScreens.hpp>
+#include <tessaline/testing/UIDriver.hpp>
 
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
 #include <tessaline/platform/ui/Application.hpp>
@@ -121,6 +125,65 @@ TEST(PaymentSubmissionEndToEndTest, ThePaymentTokenReachesTheHostAndItsAnswerThe
     EXPECT_EQ(screen->nexts[0]->endpoint, "list");
     EXPECT_EQ(screen->nexts[0]->context, (StepContext{{"cardId", "c-7"}}));
     EXPECT_TRUE(host->finishes.empty()) << "the posting screen decides how the flow ends";
+}
+
+TEST(PaymentSubmissionEndToEndTest, TheBuyerPaysFromTheCheckoutSummaryAndTheHostGetsSuccess) {
+    testing::KitEnvironment kit;
+    kit.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
+    kit.server().on("POST", "checkout",
+                    FakeServer::Answer{.body = R"({"next":"zembriopague://finalize",)"
+                                               R"("payload":{"checkoutToken":"ct-1"}})"});
+    kit.server().on(
+        "GET", "user/info",
+        FakeServer::Answer{.body = R"({"payload":{"firstName":"Ana","deviceTrusted":false}})"});
+    kit.server().on(
+        "GET", "checkout",
+        FakeServer::Answer{
+            .body = R"({"payload":{"items":[{"label":"Tênis","amount":"R$ 19,90"}],)"
+                    R"("totalAmount":"R$ 19,90","installmentOffer":"Sem juros","installments":)"
+                    R"([{"id":4,"text":"3x","numberOfInstallments":3,"selected":true}],)"
+                    R"("selectedCard":{"id":"c-7","holderName":"ANA","expMonth":3,)"
+                    R"("expYear":2031,"lastFourDigits":"1234","type":"CREDIT"}}})"});
+    kit.server().on("POST", "payment",
+                    FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
+                                               R"("payload":{"payment":"tok-9"}})"});
+    auto root = platform::ui::ViewController::create();
+    platform::ui::Application::shared().setRootViewController(root);
+    kit.start();
+    auto host = std::make_shared<RecordingHost>();
+    ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(1990), host);
+
+    auto sheet = PaymentViewController::create();
+    root->present(sheet, false);
+    testing::UIDriver driver;
+    std::shared_ptr<Button> purchase;
+    ASSERT_TRUE(kit.waitFor([&] {
+        kit.time().advance(1);
+        auto view = driver.find<FinalizeView>();
+        purchase = view ? view->button() : nullptr;
+        return purchase && purchase->isEnabled();
+    })) << driver.dump();
+    EXPECT_TRUE(driver.findText(Localization::finalizeUserHeaderTitle("Ana")));
+
+    ASSERT_TRUE(driver.tap(*purchase));
+    ASSERT_TRUE(kit.waitFor([&] { return !host->authorizations.empty(); }));
+    EXPECT_EQ(host->authorizations[0].token, "tok-9");
+    std::vector<FakeServer::RecordedRequest> payments;
+    for (auto& request : kit.server().requests())
+        if (request.path == "/payment")
+            payments.push_back(std::move(request));
+    ASSERT_EQ(payments.size(), 1u);
+    const auto body = nlohmann::json::parse(payments[0].body);
+    EXPECT_EQ(body["paymentList"],
+              nlohmann::json::parse(R"([{"userPaymentMethodId":"c-7","amount":1990}])"));
+    EXPECT_EQ(body["installmentId"], 4);
+
+    host->authorizations[0].completion(PaymentAuthorizationResult::success());
+    kit.time().advance(0.49);
+    EXPECT_TRUE(host->finishes.empty()) << "the button shows its success first";
+    kit.time().advance(0.01);
+    ASSERT_EQ(host->finishes.size(), 1u);
+    EXPECT_EQ(host->finishes[0].result.kind(), PaymentCompletionResult::Kind::success);
 }
 
 } // namespace
