@@ -393,7 +393,7 @@ TEST_F(SandboxServerTest, UnreadablePaymentBodiesAnswerA400ErrorEnvelopeAndRecor
     const auto list = [](const std::string& method) {
         return R"({"paymentList":[)" + method + "]}";
     };
-    for (const std::string body : {
+    for (const std::string& body : {
              std::string(""),
              std::string("{not json"),
              std::string(R"([{"userPaymentMethodId":"sandbox-card-1","amount":1990}])"),

@@ -415,7 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] { return PaymentAuthorizationResult::success(); },
                                  "\"\", touches off",
                                  "SUCCESS",
-                                 {"finish"}},
+                                 {"finish"},
+                                 std::nullopt},
                       HostAnswer{"AuthorizedWithAFollowUpRoutesThere",
                                  "zembriopague://finish?next=zembriopague%3A%2F%2Finstallments",
                                  [] { return PaymentAuthorizationResult::success(); },
@@ -449,7 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  [] { return PaymentAuthorizationResult::failure(std::nullopt); },
                                  "generic",
                                  "ERROR",
-                                 {"abort"}}),
+                                 {"abort"},
+                                 std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FinalizeScreenTest, AnAnswerNamingAnotherScreenKeepsTheButtonsSuccessWhileItOpens) {
@@ -514,7 +516,12 @@ void PrintTo(const Tap& tap, std::ostream* out) {
 const std::vector<Tap>& taps() {
     static const std::vector<Tap> all{
         {"NotMe", [](FinalizeViewController& c) { c.userDidSelectNotMeButton(); }, "ITS NOT ME"},
-        {"Card", [](FinalizeViewController& c) { c.userDidTouch(Card{.identifier = "c1"}); },
+        {"Card",
+         [](FinalizeViewController& c) {
+             Card card;
+             card.identifier = "c1";
+             c.userDidTouch(card);
+         },
          "USE ANOTHER CARD"},
         {"Installment", [](FinalizeViewController& c) { c.userDidTouchInstallment(); },
          "INSTALLMENT PURCHASE"},
