@@ -65,48 +65,68 @@ public:
     std::vector<std::optional<Step>> nexts;
 };
 
-TEST(PaymentSubmissionEndToEndTest, ThePaymentTokenReachesTheHostAndItsAnswerThePostingScreen) {
-    testing::KitEnvironment kit;
-    kit.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
-    kit.server().on("POST", "checkout",
-                    FakeServer::Answer{.body = R"({"next":"zembriopague://finalize",)"
-                                               R"("payload":{"checkoutToken":"ct-1"}})"});
-    kit.server().on(
-        "POST", "payment",
-        FakeServer::Answer{.body = R"({"next":"zembriopague://finish?next=zembriopague%3A%2F%2Fcard%2Flist%3FcardId%3Dc-7",)"
-                                   R"("payload":{"payment":"tok-9"}})"});
-    std::weak_ptr<PayingCoordinator> built;
-    testing::ScreenRegistration paying(
-        ScreenKind::finalize,
-        [&built](const Step& step, const Injector& injector,
-                 std::optional<SlideUpScale> scale) -> ScreenResult {
-            auto made = PayingCoordinator::create<PayingCoordinator>(step, injector, scale);
-            if (made)
-                built = *made;
-            return made;
-        });
-    auto root = platform::ui::ViewController::create();
-    platform::ui::Application::shared().setRootViewController(root);
-    kit.start();
-    auto host = std::make_shared<RecordingHost>();
-    ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(1990), host);
+/// A started kit against the fake payment server whose purchase answer opens the checkout
+/// summary, a host, and the sheet presented from the host's screen.
+class PaymentSubmissionEndToEndTest : public ::testing::Test {
+protected:
+    PaymentSubmissionEndToEndTest() {
+        kit_.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
+        kit_.server().on("POST", "checkout",
+                         FakeServer::Answer{.body = R"({"next":"zembriopague://finalize",)"
+                                                    R"("payload":{"checkoutToken":"ct-1"}})"});
+    }
 
-    auto sheet = PaymentViewController::create();
-    root->present(sheet, false);
-    ASSERT_TRUE(kit.waitFor([&] { return !built.expired(); }));
+    void presentSheet() {
+        platform::ui::Application::shared().setRootViewController(root_);
+        kit_.start();
+        ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(1990), host_);
+        sheet_ = PaymentViewController::create();
+        root_->present(sheet_, false);
+    }
+    /// The payments the server received.
+    std::vector<FakeServer::RecordedRequest> payments() {
+        std::vector<FakeServer::RecordedRequest> found;
+        for (auto& request : kit_.server().requests())
+            if (request.path == "/payment")
+                found.push_back(std::move(request));
+        return found;
+    }
+
+    testing::KitEnvironment kit_;
+    std::shared_ptr<platform::ui::ViewController> root_ = platform::ui::ViewController::create();
+    std::shared_ptr<RecordingHost> host_ = std::make_shared<RecordingHost>();
+    std::shared_ptr<PaymentViewController> sheet_;
+};
+
+TEST_F(PaymentSubmissionEndToEndTest, ThePaymentTokenReachesTheHostAndItsAnswerThePostingScreen) {
+    kit_.server().on(
+        "POST", "payment",
+        FakeServer::Answer{
+            .body =
+                R"({"next":"zembriopague://finish?next=zembriopague%3A%2F%2Fcard%2Flist%3FcardId%3Dc-7",)"
+                R"("payload":{"payment":"tok-9"}})"});
+    std::weak_ptr<PayingCoordinator> built;
+    testing::ScreenRegistration paying(ScreenKind::finalize,
+                                       [&built](const Step& step, const Injector& injector,
+                                                std::optional<SlideUpScale> scale) -> ScreenResult {
+                                           auto made = PayingCoordinator::create<PayingCoordinator>(
+                                               step, injector, scale);
+                                           if (made)
+                                               built = *made;
+                                           return made;
+                                       });
+    presentSheet();
+    ASSERT_TRUE(kit_.waitFor([&] { return !built.expired(); }));
     built.lock()->pay(PaymentInfo{
         .paymentList = {PaymentMethod::create("c-7", 1990)},
         .installment = Installment{.identifier = 33, .text = "3x", .number = 3, .selected = true},
         .revenue = std::nullopt,
     });
 
-    ASSERT_TRUE(kit.waitFor([&] { return !host->authorizations.empty(); }));
-    ASSERT_EQ(host->authorizations.size(), 1u);
-    EXPECT_EQ(host->authorizations[0].token, "tok-9");
-    std::vector<FakeServer::RecordedRequest> payments;
-    for (auto& request : kit.server().requests())
-        if (request.path == "/payment")
-            payments.push_back(std::move(request));
+    ASSERT_TRUE(kit_.waitFor([&] { return !host_->authorizations.empty(); }));
+    ASSERT_EQ(host_->authorizations.size(), 1u);
+    EXPECT_EQ(host_->authorizations[0].token, "tok-9");
+    const auto payments = this->payments();
     ASSERT_EQ(payments.size(), 1u);
     EXPECT_EQ(headerValue(payments[0].headers, "Checkout-Token"), "ct-1");
     EXPECT_EQ(nlohmann::json::parse(payments[0].body)["installmentId"], 33);
@@ -117,26 +137,21 @@ TEST(PaymentSubmissionEndToEndTest, ThePaymentTokenReachesTheHostAndItsAnswerThe
     auto screen = built.lock();
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->results.empty()) << "the host has not answered yet";
-    host->authorizations[0].completion(PaymentAuthorizationResult::success());
-    kit.time().runUntilIdle();
+    host_->authorizations[0].completion(PaymentAuthorizationResult::success());
+    kit_.time().runUntilIdle();
     ASSERT_EQ(screen->results, std::vector{PaymentAuthorizationResult::Kind::success});
     ASSERT_TRUE(screen->nexts[0]);
     EXPECT_EQ(screen->nexts[0]->module, Module::card);
     EXPECT_EQ(screen->nexts[0]->endpoint, "list");
     EXPECT_EQ(screen->nexts[0]->context, (StepContext{{"cardId", "c-7"}}));
-    EXPECT_TRUE(host->finishes.empty()) << "the posting screen decides how the flow ends";
+    EXPECT_TRUE(host_->finishes.empty()) << "the posting screen decides how the flow ends";
 }
 
-TEST(PaymentSubmissionEndToEndTest, TheBuyerPaysFromTheCheckoutSummaryAndTheHostGetsSuccess) {
-    testing::KitEnvironment kit;
-    kit.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
-    kit.server().on("POST", "checkout",
-                    FakeServer::Answer{.body = R"({"next":"zembriopague://finalize",)"
-                                               R"("payload":{"checkoutToken":"ct-1"}})"});
-    kit.server().on(
+TEST_F(PaymentSubmissionEndToEndTest, TheBuyerPaysFromTheCheckoutSummaryAndTheHostGetsSuccess) {
+    kit_.server().on(
         "GET", "user/info",
         FakeServer::Answer{.body = R"({"payload":{"firstName":"Ana","deviceTrusted":false}})"});
-    kit.server().on(
+    kit_.server().on(
         "GET", "checkout",
         FakeServer::Answer{
             .body = R"({"payload":{"items":[{"label":"Tênis","amount":"R$ 19,90"}],)"
@@ -144,21 +159,14 @@ TEST(PaymentSubmissionEndToEndTest, TheBuyerPaysFromTheCheckoutSummaryAndTheHost
                     R"([{"id":4,"text":"3x","numberOfInstallments":3,"selected":true}],)"
                     R"("selectedCard":{"id":"c-7","holderName":"ANA","expMonth":3,)"
                     R"("expYear":2031,"lastFourDigits":"1234","type":"CREDIT"}}})"});
-    kit.server().on("POST", "payment",
-                    FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
-                                               R"("payload":{"payment":"tok-9"}})"});
-    auto root = platform::ui::ViewController::create();
-    platform::ui::Application::shared().setRootViewController(root);
-    kit.start();
-    auto host = std::make_shared<RecordingHost>();
-    ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(1990), host);
-
-    auto sheet = PaymentViewController::create();
-    root->present(sheet, false);
+    kit_.server().on("POST", "payment",
+                     FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
+                                                R"("payload":{"payment":"tok-9"}})"});
+    presentSheet();
     testing::UIDriver driver;
     std::shared_ptr<Button> purchase;
-    ASSERT_TRUE(kit.waitFor([&] {
-        kit.time().advance(1);
+    ASSERT_TRUE(kit_.waitFor([&] {
+        kit_.time().advance(1);
         auto view = driver.find<FinalizeView>();
         purchase = view ? view->button() : nullptr;
         return purchase && purchase->isEnabled();
@@ -166,24 +174,21 @@ TEST(PaymentSubmissionEndToEndTest, TheBuyerPaysFromTheCheckoutSummaryAndTheHost
     EXPECT_TRUE(driver.findText(Localization::finalizeUserHeaderTitle("Ana")));
 
     ASSERT_TRUE(driver.tap(*purchase));
-    ASSERT_TRUE(kit.waitFor([&] { return !host->authorizations.empty(); }));
-    EXPECT_EQ(host->authorizations[0].token, "tok-9");
-    std::vector<FakeServer::RecordedRequest> payments;
-    for (auto& request : kit.server().requests())
-        if (request.path == "/payment")
-            payments.push_back(std::move(request));
+    ASSERT_TRUE(kit_.waitFor([&] { return !host_->authorizations.empty(); }));
+    EXPECT_EQ(host_->authorizations[0].token, "tok-9");
+    const auto payments = this->payments();
     ASSERT_EQ(payments.size(), 1u);
     const auto body = nlohmann::json::parse(payments[0].body);
     EXPECT_EQ(body["paymentList"],
               nlohmann::json::parse(R"([{"userPaymentMethodId":"c-7","amount":1990}])"));
     EXPECT_EQ(body["installmentId"], 4);
 
-    host->authorizations[0].completion(PaymentAuthorizationResult::success());
-    kit.time().advance(0.49);
-    EXPECT_TRUE(host->finishes.empty()) << "the button shows its success first";
-    kit.time().advance(0.01);
-    ASSERT_EQ(host->finishes.size(), 1u);
-    EXPECT_EQ(host->finishes[0].result.kind(), PaymentCompletionResult::Kind::success);
+    host_->authorizations[0].completion(PaymentAuthorizationResult::success());
+    kit_.time().advance(0.49);
+    EXPECT_TRUE(host_->finishes.empty()) << "the button shows its success first";
+    kit_.time().advance(0.01);
+    ASSERT_EQ(host_->finishes.size(), 1u);
+    EXPECT_EQ(host_->finishes[0].result.kind(), PaymentCompletionResult::Kind::success);
 }
 
 } // namespace
