@@ -1,10 +1,7 @@
 #include "flow/navigation/Coordinator.hpp"
 
 #include "flow/base/SlidableViewController.hpp"
-#include "flow/core/Core.hpp"
 #include "flow/message/MessageCoordinator.hpp"
-#include "flow/navigation/NavigationCoordinator.hpp"
-#include "flow/navigation/StepNavigator.hpp"
 
 #include <tessaline/platform/ui/BarButtonItem.hpp>
 
@@ -126,25 +123,19 @@ void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animate
 }
 
 void Coordinator::next(const Step& step, bool animated) {
-    if (auto navigator = Core::navigator())
-        navigator->navigate(step, weak_from_this().lock(), animated);
+    navigateInRunningFlow(step, weak_from_this().lock(), animated);
 }
 
 void Coordinator::back() {
-    if (auto navigator = Core::navigator())
-        navigator->navigationCoordinator()->popLast(true);
+    popLastInRunningFlow();
 }
 
 void Coordinator::finish() {
-    if (auto navigator = Core::navigator())
-        if (auto delegate = navigator->delegate())
-            delegate->finish();
+    finishRunningFlow();
 }
 
 void Coordinator::abort(ErrorPtr error) {
-    if (auto navigator = Core::navigator())
-        if (auto delegate = navigator->delegate())
-            delegate->abort(std::move(error));
+    abortRunningFlow(std::move(error));
 }
 
 void Coordinator::push(const Presentable& presentable, bool animated) {

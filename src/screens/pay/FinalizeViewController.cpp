@@ -3,10 +3,7 @@
 #include "analytics/Analytics.hpp"
 #include "analytics/events/KitEvents.hpp"
 #include "analytics/events/ScreenInteractionEvents.hpp"
-#include "flow/core/Core.hpp"
 #include "flow/navigation/Coordinator.hpp"
-#include "flow/navigation/NavigationCoordinator.hpp"
-#include "flow/navigation/StepNavigator.hpp"
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/persistence/Persistence.hpp"
 #include "screens/pay/LogoutMessageViewConfiguration.hpp"
@@ -208,25 +205,19 @@ void FinalizeViewController::handle(const PaymentAuthorizationResult& authorizat
 }
 
 void FinalizeViewController::next(const Step& step, bool animated) {
-    if (auto navigator = Core::navigator())
-        navigator->navigate(step, weakSelf().lock(), animated);
+    navigateInRunningFlow(step, weakSelf().lock(), animated);
 }
 
 void FinalizeViewController::back() {
-    if (auto navigator = Core::navigator())
-        navigator->navigationCoordinator()->popLast(true);
+    popLastInRunningFlow();
 }
 
 void FinalizeViewController::finish() {
-    if (auto navigator = Core::navigator())
-        if (auto delegate = navigator->delegate())
-            delegate->finish();
+    finishRunningFlow();
 }
 
 void FinalizeViewController::abort(ErrorPtr error) {
-    if (auto navigator = Core::navigator())
-        if (auto delegate = navigator->delegate())
-            delegate->abort(std::move(error));
+    abortRunningFlow(std::move(error));
 }
 
 void FinalizeViewController::push(const Presentable& presentable, bool /*animated*/) {
