@@ -1,8 +1,9 @@
 #pragma once
-// The part of a screen dump that shows one view, for tests that assert on one view of a screen.
+// Reading screen dumps: the part that shows one view, and expected dumps written line by line.
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tessaline::testsupport {
 
@@ -23,6 +24,14 @@ inline std::string dumpPart(const std::string& dump, const std::string& type) {
         out += line.substr(indent) + "\n";
     }
     return out;
+}
+
+/// The lines, each ended by a newline, as a screen dump reads.
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 } // namespace tessaline::testsupport

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/UITestSupport.hpp"
+#include "support/DumpPart.hpp"
 #include "screens/pay/FinalizeInstallment.hpp"
 #include "screens/pay/FinalizeOrderInfo.hpp"
 #include "screens/pay/FinalizeUserHeader.hpp"
@@ -36,13 +37,7 @@ public:
     std::vector<std::string> calls;
 };
 
-/// The lines, each ended by a newline, as a screen dump reads.
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\n";
-    return text;
-}
+using testsupport::joined;
 
 Installment option(std::string text) {
     return Installment{.identifier = 7, .text = std::move(text), .number = 3, .selected = true};

@@ -30,13 +30,7 @@ using platform::ui::LayoutRelation;
 using platform::ui::View;
 using platform::ui::ViewController;
 
-/// The lines, each ended by a newline, as a screen dump reads.
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines)
-        text += line + "\n";
-    return text;
-}
+using testsupport::joined;
 
 /// "module/endpoint", for comparing the steps that were handed on.
 std::string describe(const Step& step) {
