@@ -41,11 +41,11 @@ void FinalizeViewModel::load(std::function<void()> successHandler, FailureHandle
     client()->sendEnveloped(
         FinalizeFirstNameRequest{},
         [weak, group](APIResponse<FinalizeFirstNameResponse> response) mutable {
-            if (auto self = weak.lock())
+            if (auto self = weak.lock()) {
                 self->firstName_ = response.payload ? response.payload->firstName : "";
-            if (auto self = weak.lock())
                 self->persistence().write(response.payload && response.payload->deviceTrusted,
                                           Persistence::deviceTrusted, StorageExpiry::never());
+            }
             group.leave();
         },
         [fail, group](ErrorPtr error) mutable {
