@@ -165,11 +165,13 @@ TEST_F(PaymentSubmissionEndToEndTest, TheBuyerPaysFromTheCheckoutSummaryAndTheHo
     presentSheet();
     testing::UIDriver driver;
     std::shared_ptr<Button> purchase;
+    // The button is enabled from its creation: the summary is drawn once the greeting shows.
     ASSERT_TRUE(kit_.waitFor([&] {
         kit_.time().advance(1);
         auto view = driver.find<FinalizeView>();
         purchase = view ? view->button() : nullptr;
-        return purchase && purchase->isEnabled();
+        return purchase && purchase->isEnabled() &&
+               driver.findText(Localization::finalizeUserHeaderTitle("Ana"));
     })) << driver.dump();
     EXPECT_TRUE(driver.findText(Localization::finalizeUserHeaderTitle("Ana")));
 
