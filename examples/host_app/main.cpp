@@ -1,8 +1,8 @@
 // A merchant's application in miniature: starts the kit against the sandbox server, describes a
 // purchase, shows the payment widgets on its own screen, taps the pay button, presents the
-// payment sheet when the kit asks for it, authorizes the payment token, reports the result,
-// dismisses and releases the sheet and shows the widgets reloaded. It prints each screen as it
-// changes and each call the kit makes to it.
+// payment sheet when the kit asks for it, pays from the checkout summary as the buyer, authorizes
+// the payment token, reports the result, dismisses and releases the sheet and shows the widgets
+// reloaded. It prints each screen as it changes and each call the kit makes to it.
 
 #include <tessaline/Tessaline.hpp>
 #include <tessaline/testing/UIDriver.hpp>
@@ -39,10 +39,10 @@ constexpr const char* usage = R"usage(usage: host_app [--timeout SECONDS]
 
 Runs one payment as a merchant's application would: starts the kit in the sandbox
 environment, describes a purchase, puts the payment view on its own screen, taps the pay button
-among the widgets, presents the payment sheet when the kit asks for it, authorizes the payment
-token and prints the final result ("result: success", "result: canceled" or
-"result: failure (<description>)"); then dismisses and releases the sheet and waits for the
-widgets to reload. Prints every screen when it changes and every call the kit makes to the
+among the widgets, presents the payment sheet when the kit asks for it, taps "Pagar" on the
+checkout summary once it greets the buyer, authorizes the payment token and prints the final
+result ("result: success", "result: canceled" or "result: failure (<description>)"); then
+dismisses and releases the sheet and waits for the widgets to reload. Prints every screen when it changes and every call the kit makes to the
 application. Exits 0 on success, 1 on any other result, 2 on a usage error and 3 when no result,
 or no reload, came within the time limit.
 
@@ -204,6 +204,18 @@ std::shared_ptr<platform::ui::Button> payButton(const testing::UIDriver& driver,
     return nullptr;
 }
 
+/// The checkout summary's purchase button, once the summary greets the buyer: the button shows
+/// while the summary still loads, and a tap then pays nothing.
+platform::ui::ViewPtr purchaseButton(const testing::UIDriver& driver) {
+    const bool greeted = !driver
+                              .findAll([](const platform::ui::View& view) {
+                                  auto label = dynamic_cast<const platform::ui::Label*>(&view);
+                                  return label && label->text().starts_with("Olá, ");
+                              })
+                              .empty();
+    return greeted ? driver.findText("Pagar") : nullptr;
+}
+
 /// A folder of its own under the system's temporary folder, removed with the object.
 class TemporaryFolder {
 public:
@@ -285,7 +297,7 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
     paymentView->setup(widgets);
     say("host: payment view set up");
 
-    enum class Phase { waitingForWidgets, paying, waitingForReload, done };
+    enum class Phase { waitingForWidgets, waitingForSummary, paying, waitingForReload, done };
     Phase phase = Phase::waitingForWidgets;
     std::optional<std::string> tapped; // what the pay button showed
     checkout->setOnDismissed([&] {
@@ -294,10 +306,19 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
         phase = Phase::waitingForReload;
     });
 
-    // Each screen once, as it changes; a person taps the pay button once the widgets show.
+    // Each screen once, as it changes; a person taps the pay button once the widgets show, then
+    // pays from the checkout summary.
     testing::UIDriver driver;
     auto watcher = platform::Timer::scheduledTimer(0.01, true, [&](platform::Timer&) {
         screens.show();
+        if (phase == Phase::waitingForSummary) {
+            auto purchase = purchaseButton(driver);
+            if (purchase && driver.tap(*purchase)) {
+                say("host: checkout summary shown; tapped \"Pagar\"");
+                phase = Phase::paying;
+            }
+            return;
+        }
         if (phase != Phase::waitingForWidgets && phase != Phase::waitingForReload)
             return;
         auto button = payButton(driver, *paymentView, tapped);
@@ -310,7 +331,7 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
             return;
         }
         say("host: widgets shown; tapping the pay button");
-        phase = Phase::paying;
+        phase = Phase::waitingForSummary;
         tapped = button->debugText();
         driver.tap(*button);
     });

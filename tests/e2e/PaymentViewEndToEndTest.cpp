@@ -1,12 +1,15 @@
 // A payment as a merchant's application starts it: the payment widgets on the host's own screen,
-// a tap on the pay button, the sheet presented when the kit asks for it, the flow run to its
-// result and the sheet let go, against the real HTTP stack and the sandbox server.
+// a tap on the pay button, the sheet presented when the kit asks for it, the buyer paying from the
+// checkout summary, the flow run to its result and the sheet let go, against the real HTTP stack
+// and the sandbox server.
 
 #include <gtest/gtest.h>
 
 #include "sdk/PaymentFlowFixture.hpp"
 
 #include "foundation/settings/Settings.hpp"
+#include "screens/pay/FinalizeView.hpp"
+#include "ui/generated/Localization.hpp"
 
 #include <tessaline/Tessaline.hpp>
 #include <tessaline/sandbox/SandboxServer.hpp>
@@ -70,6 +73,15 @@ protected:
         return nullptr;
     }
 
+    /// The checkout summary's purchase button, once the summary is drawn: the button shows
+    /// before the summary has loaded.
+    std::shared_ptr<platform::ui::Button> purchaseButton() const {
+        auto summary = driver_.find<FinalizeView>();
+        if (!summary || !driver_.findText(Localization::finalizeUserHeaderTitle("Maria")))
+            return nullptr;
+        return summary->button();
+    }
+
     testing::KitEnvironment kit_;
     std::unique_ptr<sandbox::SandboxServer> sandbox_;
     std::optional<testing::SettingsOverride> settings_;
@@ -88,9 +100,14 @@ TEST_F(PaymentViewEndToEndTest, ATapOnThePayButtonRunsAFlowWithTheWidgetsCheckou
 
     ASSERT_TRUE(driver_.tap(*payButton()));
     ASSERT_TRUE(presenter_->sheet) << "the kit asked the host for the sheet";
+    ASSERT_TRUE(kit_.waitFor([&] { return purchaseButton() != nullptr; })) << driver_.dump();
+    ASSERT_TRUE(driver_.tap(*purchaseButton()));
     ASSERT_TRUE(kit_.waitFor([&] { return !host_->authorizations.empty(); }));
+    const auto payments = sandbox_->payments();
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_EQ(host_->authorizations[0].token, payments[0].paymentToken);
     host_->authorizations[0].completion(PaymentAuthorizationResult::success());
-    kit_.time().runUntilIdle();
+    kit_.time().advance(0.5); // the purchase button shows its success first
     ASSERT_EQ(host_->finishes.size(), 1u);
     EXPECT_EQ(host_->finishes[0].result.kind(), Kind::success);
 
@@ -99,6 +116,8 @@ TEST_F(PaymentViewEndToEndTest, ATapOnThePayButtonRunsAFlowWithTheWidgetsCheckou
     EXPECT_EQ(checkouts[0].headers.at("Checkout-Token"),
               sandbox_->widgetsAnswers()[0].checkoutToken)
         << "the flow's request carries the token of the widgets answer";
+    EXPECT_EQ(payments[0].checkoutToken, checkouts[0].checkoutToken)
+        << "the payment pays the checkout the flow opened";
 
     // The host closes the sheet and lets it go: the widgets load again.
     root_->dismiss(false);

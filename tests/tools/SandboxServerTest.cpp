@@ -126,7 +126,7 @@ protected:
     std::unique_ptr<httplib::Client> client_;
 };
 
-TEST_F(SandboxServerTest, CheckoutAnswersTheFinishStepWithANewPaymentTokenEachTime) {
+TEST_F(SandboxServerTest, CheckoutOpensTheCheckoutSummaryWithANewCheckoutTokenEachTime) {
     ASSERT_NO_FATAL_FAILURE(start());
     const httplib::Headers headers{{"Marketplace-Id", "marketplace-1"}, {"Device-Id", "D-1"}};
 
@@ -138,14 +138,14 @@ TEST_F(SandboxServerTest, CheckoutAnswersTheFinishStepWithANewPaymentTokenEachTi
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& answer = i == 0 ? first : second;
         ASSERT_TRUE(answer.next);
-        EXPECT_EQ(answer.next->module, Module::finish);
-        EXPECT_EQ(answer.next->context, (StepContext{{"paymentData", checkouts[i].paymentToken}}));
+        EXPECT_EQ(answer.next->module, Module::finalize);
+        EXPECT_EQ(answer.next->endpoint, "");
+        EXPECT_TRUE(answer.next->context.empty());
         ASSERT_TRUE(answer.payload);
         EXPECT_EQ(answer.payload->checkoutToken, checkouts[i].checkoutToken);
         EXPECT_EQ(answer.payload->deviceTrusted, false);
         EXPECT_TRUE(answer.payload->userId);
     }
-    EXPECT_NE(checkouts[0].paymentToken, checkouts[1].paymentToken);
     EXPECT_NE(checkouts[0].checkoutToken, checkouts[1].checkoutToken);
     EXPECT_EQ(checkouts[0].purchase, nlohmann::json::parse(purchase));
     EXPECT_EQ(checkouts[0].headers.at("Marketplace-Id"), "marketplace-1");
@@ -267,7 +267,7 @@ TEST_F(SandboxServerTest, EachWidgetsAnswerHasAFreshCheckoutTokenThatTheFollowin
         post("/api/v1/checkout", purchase, {{"Checkout-Token", second.payload->checkoutToken}}));
 
     ASSERT_TRUE(checkout.next);
-    EXPECT_EQ(checkout.next->module, Module::finish);
+    EXPECT_EQ(checkout.next->module, Module::finalize);
     EXPECT_TRUE(checkout.payload);
     const auto checkouts = server_->checkouts();
     ASSERT_EQ(checkouts.size(), 1u);

@@ -320,8 +320,7 @@ struct SandboxServer::Impl {
                 if (options.abort->message)
                     next += "?message=" + percentEncoded(*options.abort->message);
             } else {
-                opened.paymentToken = "sandbox-payment-" + number;
-                next = "zembriopague://finish?paymentData=" + opened.paymentToken;
+                next = "zembriopague://finalize";
             }
             checkouts.push_back(opened);
         }

@@ -21,10 +21,10 @@ with its state in memory, until SIGINT or SIGTERM. Prints "listening 127.0.0.1:<
 first line on stdout, then one line per request on stderr.
 
 A widgets request answers a checkout token and one widget of each kind (pay button, card,
-installment, generic), each starting the main flow. A checkout answers a payment token for the
-host to authorize, unless told to abort. With the checkout token a checkout gave, the checkout
-summary is priced for one of two stored cards (sandbox-card-1, sandbox-card-2) and one of three
-installment options (ids 1 to 3), and a payment answers a payment token of its own.
+installment, generic), each starting the main flow. A checkout opens the checkout summary,
+unless told to abort. With the checkout token a checkout gave, the summary is priced for one of
+two stored cards (sandbox-card-1, sandbox-card-2) and one of three installment options (ids 1 to
+3), and a payment answers a payment token for the host to authorize.
 
 options:
   --port N              listen on port N (default 0: the system chooses)

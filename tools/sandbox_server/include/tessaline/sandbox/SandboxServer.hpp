@@ -18,7 +18,7 @@ namespace tessaline::sandbox {
 /// destruction on threads of its own; every member is safe from any thread.
 class SandboxServer {
 public:
-    /// The flow ends in an abort step instead of a payment token.
+    /// The checkout ends the flow in an abort step instead of opening the checkout summary.
     struct Abort {
         /// Shown to the buyer when set.
         std::optional<std::string> message{};
@@ -38,8 +38,6 @@ public:
     /// A checkout the server has opened.
     struct Checkout {
         std::string checkoutToken{};
-        /// Empty when the flow aborts.
-        std::string paymentToken{};
         /// The request's body as received (amount, customData, contact).
         nlohmann::json purchase{};
         /// The request's headers that name the kit's client, and the "Checkout-Token" it carries.
