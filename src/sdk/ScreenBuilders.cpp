@@ -2,6 +2,7 @@
 
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/phone_and_code/InputPhoneCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 
 #include <concepts>
@@ -35,6 +36,7 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+        {ScreenKind::inputPhone, builderOf<InputPhoneCoordinator>()},
     };
 }
 
