@@ -4,6 +4,7 @@
 #include "screens/pay/FinalizeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
+#include "screens/welcome/WelcomeCoordinator.hpp"
 
 #include <concepts>
 #include <memory>
@@ -37,6 +38,7 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
         {ScreenKind::inputPhone, builderOf<InputPhoneCoordinator>()},
+        {ScreenKind::welcome, builderOf<WelcomeCoordinator>()},
     };
 }
 
