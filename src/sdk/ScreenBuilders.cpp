@@ -2,7 +2,9 @@
 
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/phone_and_code/InputPhoneCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
+#include "screens/welcome/WelcomeCoordinator.hpp"
 
 #include <concepts>
 #include <memory>
@@ -35,6 +37,8 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+        {ScreenKind::inputPhone, builderOf<InputPhoneCoordinator>()},
+        {ScreenKind::welcome, builderOf<WelcomeCoordinator>()},
     };
 }
 
