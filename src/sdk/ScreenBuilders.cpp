@@ -2,6 +2,7 @@
 
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 
 #include <concepts>
@@ -34,6 +35,7 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
          builderOf<OnboardingCoordinator>(&OnboardingViewController::setOnboardingDelegate)},
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
+        {ScreenKind::inputCode, builderOf<InputCodeCoordinator>()},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
     };
 }
