@@ -17,9 +17,9 @@ struct InputCodeArguments {
     /// None without "phone"; with it, always arguments (see inputCodeModeFromStepContext).
     static std::optional<InputCodeArguments> fromStepContext(const StepContext& context);
 
-    /// The phone as the buyer reads it: signing up or in, its last 11 digits in the phone mask;
-    /// welcomed back or resetting, exactly as sent (the server already formats those). A phone
-    /// the mask cannot take is shown as sent.
+    /// The phone as the buyer reads it: signing up or in, its last 11 digits in the phone mask
+    /// (fewer digits fill the mask as far as they go); welcomed back or resetting, exactly as
+    /// sent. A phone without digits is shown as sent.
     std::string phoneDisplayText() const;
 };
 

@@ -386,6 +386,9 @@ TEST_F(InputCodeScreenTest, ASuccessIsLoggedThenShownAndTheNextScreenComesHalfAS
 
     client_.answer(kAnswer);
     EXPECT_EQ(events(), std::vector<std::string>{"CODE SUBMITTED true device"});
+    for (const auto& [name, value] :
+         tessaline::testing::describe(analytics_.events()[0]->formattedParameters()))
+        EXPECT_EQ(value.find("123456"), std::string::npos) << name << " holds the code";
     EXPECT_EQ(view->loading()->messageLabel()->text(),
               Localization::codeVerificationPrimaryButtonSuccess());
     time_.advance(0.49);
