@@ -2,6 +2,7 @@
 
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 #include "screens/welcome/WelcomeCoordinator.hpp"
@@ -36,6 +37,7 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
          builderOf<OnboardingCoordinator>(&OnboardingViewController::setOnboardingDelegate)},
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
+        {ScreenKind::inputCode, builderOf<InputCodeCoordinator>()},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
         {ScreenKind::inputPhone, builderOf<InputPhoneCoordinator>()},
         {ScreenKind::welcome, builderOf<WelcomeCoordinator>()},
