@@ -1,6 +1,7 @@
 #include "flow/navigation/ScreenRegistry.hpp"
 
 #include "screens/onboarding/OnboardingCoordinator.hpp"
+#include "screens/password/PasswordCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 
@@ -35,6 +36,7 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+        {ScreenKind::password, builderOf<PasswordCoordinator>()},
     };
 }
 
