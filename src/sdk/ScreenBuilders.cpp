@@ -3,6 +3,7 @@
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/password/PasswordCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/reset/ResetInputVerificationCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 
 #include <concepts>
@@ -37,6 +38,7 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
         {ScreenKind::password, builderOf<PasswordCoordinator>()},
+        {ScreenKind::resetInputVerification, builderOf<ResetInputVerificationCoordinator>()},
     };
 }
 
