@@ -339,6 +339,7 @@ TEST_P(PasswordLayoutTest, AMatchingConfirmationSendsThePasswordAndStoresTheAnsw
               (Auth{"user-1", "tok-9"}));
     EXPECT_EQ(progress(*confirming), "\"" + Localization::passwordPrimaryButtonSuccess() + "\"");
     EXPECT_EQ(lastEvent().at("Success"), "String \"TRUE\"");
+    EXPECT_EQ(lastEvent().at("Next Screen"), reported(Step(Module::device, "trust")));
     EXPECT_EQ(lastEvent().at("Screen Mode"),
               "String \"" + std::string(GetParam().screenMode) + "\"");
     time_.advance(0.49);
