@@ -1,9 +1,11 @@
 #include "flow/navigation/ScreenRegistry.hpp"
 
 #include "screens/onboarding/OnboardingCoordinator.hpp"
+#include "screens/password/PasswordCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
 #include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
+#include "screens/reset/ResetInputVerificationCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 #include "screens/welcome/WelcomeCoordinator.hpp"
 
@@ -35,12 +37,14 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
     return {
         {ScreenKind::onboarding,
          builderOf<OnboardingCoordinator>(&OnboardingViewController::setOnboardingDelegate)},
-        {ScreenKind::finalize,
-         builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
-        {ScreenKind::inputCode, builderOf<InputCodeCoordinator>()},
-        {ScreenKind::webView, builderOf<WebViewCoordinator>()},
         {ScreenKind::inputPhone, builderOf<InputPhoneCoordinator>()},
         {ScreenKind::welcome, builderOf<WelcomeCoordinator>()},
+        {ScreenKind::inputCode, builderOf<InputCodeCoordinator>()},
+        {ScreenKind::password, builderOf<PasswordCoordinator>()},
+        {ScreenKind::resetInputVerification, builderOf<ResetInputVerificationCoordinator>()},
+        {ScreenKind::finalize,
+         builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
+        {ScreenKind::webView, builderOf<WebViewCoordinator>()},
     };
 }
 

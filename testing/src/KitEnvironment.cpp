@@ -8,6 +8,7 @@
 #include "flow/navigation/WebPages.hpp"
 #include "foundation/logger/Log.hpp"
 #include "foundation/settings/Settings.hpp"
+#include "screens/password/PendingFirstEntry.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 
 #include <tessaline/ZembrioPay.hpp>
@@ -65,6 +66,7 @@ void KitEnvironment::reset() {
     resetLoggerForTesting();
     ScreenRegistry::resetForTesting();
     WebPages::resetForTesting();
+    PendingFirstEntry::resetForTesting();
     tessaline::platform::TestHooks::reset(platform::ui::Application::shared());
 }
 
