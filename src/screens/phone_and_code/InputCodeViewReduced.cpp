@@ -102,6 +102,9 @@ void InputCodeViewReduced::inputValidationStatusChanged(BasicInput& /*input*/, b
 }
 
 void InputCodeViewReduced::doneKeyPressed() {
+    // The code is on its way (or through) while the status line stands in for the resend button.
+    if (resendButton_->isHidden())
+        return;
     submit();
 }
 

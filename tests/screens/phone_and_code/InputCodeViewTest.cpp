@@ -126,8 +126,9 @@ TEST_P(InputCodeViewTest, TheSixthDigitSubmitsTheCodeWithoutATap) {
     type("6");
     EXPECT_EQ(delegate_->calls, std::vector<std::string>{"input 123456"});
     EXPECT_TRUE(canSubmit());
-    if (isFull())
+    if (isFull()) {
         EXPECT_FALSE(driver_.firstResponder()) << "the keyboard goes down";
+    }
 }
 
 TEST_P(InputCodeViewTest, DeletingADigitOfACompleteCodeOffersNoSubmissionAndSendsNothing) {
@@ -299,6 +300,19 @@ TEST_P(InputCodeViewReducedTest, TheStatusLineTakesTheResendButtonsPlaceWhileACo
     EXPECT_EQ(completions, 0);
     time_.advance(0.01);
     EXPECT_EQ(completions, 1);
+}
+
+TEST_P(InputCodeViewReducedTest, TheDoneKeySendsNothingMoreWhileACodeIsVerified) {
+    type("123456");
+    screen().render(InputCodeViewState::pushing());
+    submit();
+    screen().render(InputCodeViewState::updating(nullptr));
+    submit();
+    EXPECT_EQ(delegate_->calls, std::vector<std::string>{"input 123456"});
+
+    screen().render(InputCodeViewState::error(nullptr));
+    submit();
+    EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"input 123456", "input 123456"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, InputCodeViewReducedTest, ::testing::Values(false),
