@@ -1,6 +1,7 @@
 #include "screens/pay/FinalizeCoordinator.hpp"
 
 #include "foundation/helpers/DictionaryMerge.hpp"
+#include "foundation/records/AddCardArguments.hpp"
 #include "foundation/records/FinalizeArguments.hpp"
 #include "foundation/step/StepContextualizable.hpp"
 
@@ -43,9 +44,9 @@ void FinalizeCoordinator::didRequestInstallmentsList(const FinalizeInfo& info) {
 }
 
 void FinalizeCoordinator::didRequestAddNewCard(const FinalizeInfo& info) {
-    StepContext context{
-        {"insertion", "true"}, {"animateBackWhenLeaving", "true"}, {"from", "finalize"}};
-    next(Step(Module::card, "add", std::move(context) + summaryArguments(info)), true);
+    const AddCardArguments arguments{
+        .insertion = true, .from = AddCardOrigin::finalize, .animateBackWhenLeaving = true};
+    next(Step(Module::card, "add", arguments.asContext() + summaryArguments(info)), true);
 }
 
 void FinalizeCoordinator::handle(const PaymentAuthorizationResult& authorizatinResult,
