@@ -1,9 +1,10 @@
 #pragma once
 
-#include <tessaline/Error.hpp>
+#include "flow/base/SubmissionViewState.hpp"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace tessaline {
@@ -14,20 +15,12 @@ namespace detail::input_code_view_state {
 struct Initial {
     std::string phone;
 };
-/// The code was accepted: the view plays its success, then runs the completion.
-struct Updating {
-    std::function<void()> completion;
-};
-/// A code or resend request failed; the controller shows the error itself.
-struct Error {
-    ErrorPtr error;
-};
 struct ResendingCode {};
 struct ResentCode {};
-/// The code was sent and its answer is awaited.
-struct Pushing {};
 
-using Cases = std::variant<Initial, Updating, Error, ResendingCode, ResentCode, Pushing>;
+// A code or resend request that fails draws the error.
+using Cases = std::variant<Initial, submission::Updating, submission::Error, ResendingCode,
+                           ResentCode, submission::Pushing>;
 
 } // namespace detail::input_code_view_state
 
@@ -36,11 +29,11 @@ using Cases = std::variant<Initial, Updating, Error, ResendingCode, ResentCode, 
 struct InputCodeViewState : detail::input_code_view_state::Cases {
     using Cases = detail::input_code_view_state::Cases;
     using Initial = detail::input_code_view_state::Initial;
-    using Updating = detail::input_code_view_state::Updating;
-    using Error = detail::input_code_view_state::Error;
+    using Updating = submission::Updating;
+    using Error = submission::Error;
     using ResendingCode = detail::input_code_view_state::ResendingCode;
     using ResentCode = detail::input_code_view_state::ResentCode;
-    using Pushing = detail::input_code_view_state::Pushing;
+    using Pushing = submission::Pushing;
 
     using Cases::Cases;
 

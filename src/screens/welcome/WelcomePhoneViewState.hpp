@@ -1,6 +1,6 @@
 #pragma once
 
-#include <tessaline/Error.hpp>
+#include "flow/base/SubmissionViewState.hpp"
 
 #include <functional>
 #include <string>
@@ -15,27 +15,17 @@ struct Initial {
     std::string phone;
     std::string name;
 };
-/// The welcome request succeeded: success shows, then the completion runs.
-struct Updating {
-    std::function<void()> completion;
-};
-/// Back to the choice; the controller shows the error itself.
-struct Error {
-    ErrorPtr error;
-};
-/// The welcome request is under way.
-struct Pushing {};
 
-using Cases = std::variant<Initial, Updating, Error, Pushing>;
+using Cases = std::variant<Initial, submission::Updating, submission::Error, submission::Pushing>;
 } // namespace detail::welcome_phone_view_state
 
 /// What the welcome back view shows, in this order: initial, updating, error, pushing.
 struct WelcomePhoneViewState : detail::welcome_phone_view_state::Cases {
     using Cases = detail::welcome_phone_view_state::Cases;
     using Initial = detail::welcome_phone_view_state::Initial;
-    using Updating = detail::welcome_phone_view_state::Updating;
-    using Error = detail::welcome_phone_view_state::Error;
-    using Pushing = detail::welcome_phone_view_state::Pushing;
+    using Updating = submission::Updating;
+    using Error = submission::Error;
+    using Pushing = submission::Pushing;
 
     using Cases::Cases;
 
