@@ -106,6 +106,7 @@ void FinalizeConfirmationViewFull::reset() {
     button_->stopLoading();
     forgotPasswordButton_->stopLoading();
     passwordInput_->clear();
+    wasValid_ = false;
 }
 
 void FinalizeConfirmationViewFull::render(const State& state) {
@@ -135,6 +136,7 @@ void FinalizeConfirmationViewFull::render(const State& state) {
         button_->stopLoading();
         forgotPasswordButton_->stopLoading();
         passwordInput_->clear();
+        wasValid_ = false;
         setPaying(false);
         passwordInput_->becomeFirstResponder();
     }

@@ -88,7 +88,14 @@ void FinalizeConfirmationViewReduced::reset() {
     loading_->setHidden(true);
     forgotPasswordButton_->setHidden(false);
     forgotPasswordButton_->stopLoading();
+    clearPassword();
+}
+
+void FinalizeConfirmationViewReduced::clearPassword() {
+    // Clearing reports no validity: the done key would stay on over no digits.
     passwordInput_->clear();
+    keyboard_->setDoneEnabled(false);
+    wasValid_ = false;
 }
 
 void FinalizeConfirmationViewReduced::backToEntryLater(std::function<void()> completion,
@@ -101,7 +108,7 @@ void FinalizeConfirmationViewReduced::backToEntryLater(std::function<void()> com
             self->loading_->setHidden(true);
             self->forgotPasswordButton_->setHidden(false);
             self->forgotPasswordButton_->stopLoading();
-            self->passwordInput_->clear();
+            self->clearPassword();
             // Only a failed payment takes a new password; after the host's refusal the flow ends.
             if (paymentFailed)
                 self->setPaying(false);

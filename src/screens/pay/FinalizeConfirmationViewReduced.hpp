@@ -51,6 +51,7 @@ public:
 
 private:
     void setup(const ViewConfiguration& viewConfiguration);
+    void clearPassword();
     /// Password entry again, half a second after the state was shown.
     void backToEntryLater(std::function<void()> completion, bool paymentFailed);
 
