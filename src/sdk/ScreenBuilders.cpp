@@ -2,7 +2,9 @@
 
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/password/PasswordCoordinator.hpp"
+#include "screens/pay/FinalizeConfirmationCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/pay/OneClickCoordinator.hpp"
 #include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
 #include "screens/reset/ResetInputVerificationCoordinator.hpp"
@@ -44,6 +46,8 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::resetInputVerification, builderOf<ResetInputVerificationCoordinator>()},
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
+        {ScreenKind::finalizeConfirmation, builderOf<FinalizeConfirmationCoordinator>()},
+        {ScreenKind::oneClick, builderOf<OneClickCoordinator>()},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
     };
 }

@@ -53,16 +53,22 @@ std::string text(InternalError::Kind kind) {
 
 } // namespace
 
+std::optional<std::string> alertMessage(const ErrorPtr& error) {
+    if (const auto* api = dynamic_cast<const APIError*>(error.get()))
+        return api->description();
+    if (const auto* http = dynamic_cast<const HTTPError*>(error.get()))
+        return text(http->kind());
+    if (const auto* internal = dynamic_cast<const InternalError*>(error.get()))
+        return text(internal->kind());
+    return std::nullopt;
+}
+
 void presentError(platform::ui::ViewController& controller, ErrorPtr error,
                   std::function<void()> completion) {
-    if (!error)
-        return;
     if (const auto* api = dynamic_cast<const APIError*>(error.get())) {
         presentAPIError(controller, *api, std::move(completion));
-    } else if (const auto* http = dynamic_cast<const HTTPError*>(error.get())) {
-        presentErrorWithMessage(controller, text(http->kind()), std::move(completion));
-    } else if (const auto* internal = dynamic_cast<const InternalError*>(error.get())) {
-        presentErrorWithMessage(controller, text(internal->kind()), std::move(completion));
+    } else if (auto message = alertMessage(error)) {
+        presentErrorWithMessage(controller, std::move(*message), std::move(completion));
     }
 }
 

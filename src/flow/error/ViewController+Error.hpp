@@ -7,6 +7,7 @@
 #include <tessaline/platform/ui/ViewController.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tessaline {
@@ -17,6 +18,10 @@ namespace tessaline {
 /// runs. Otherwise the completion runs after the user confirms.
 void presentError(platform::ui::ViewController& controller, ErrorPtr error,
                   std::function<void()> completion = nullptr);
+
+/// The text the error's alert shows: a server error's description, a transport or internal
+/// error's text; none for any other error, which shows no alert.
+std::optional<std::string> alertMessage(const ErrorPtr& error);
 
 /// The server-error case: after "OK" the running flow goes to the error's step (when it names
 /// one and a flow is running), then the completion runs.

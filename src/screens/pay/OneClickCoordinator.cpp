@@ -1,0 +1,11 @@
+#include "screens/pay/OneClickCoordinator.hpp"
+
+namespace tessaline {
+
+void OneClickCoordinator::handle(const PaymentAuthorizationResult& authorizatinResult,
+                                 std::optional<Step> /*next*/) {
+    if (auto controller = std::dynamic_pointer_cast<OneClickViewController>(rootViewController()))
+        controller->handle(authorizatinResult, std::nullopt);
+}
+
+} // namespace tessaline
