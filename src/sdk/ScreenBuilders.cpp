@@ -3,6 +3,7 @@
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/password/PasswordCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/pay/InstallmentsCoordinator.hpp"
 #include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
 #include "screens/reset/ResetInputVerificationCoordinator.hpp"
@@ -45,6 +46,8 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+        {ScreenKind::installments,
+         builderOf<InstallmentsCoordinator>(&InstallmentsViewController::setInstallmentsDelegate)},
     };
 }
 
