@@ -1,5 +1,6 @@
 #include "flow/navigation/ScreenRegistry.hpp"
 
+#include "screens/card/ListCardsCoordinator.hpp"
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/password/PasswordCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
@@ -48,6 +49,8 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
         {ScreenKind::installments,
          builderOf<InstallmentsCoordinator>(&InstallmentsViewController::setInstallmentsDelegate)},
+        {ScreenKind::listCards,
+         builderOf<ListCardsCoordinator>(&ListCardsViewController::setListCardsDelegate)},
     };
 }
 
