@@ -1,9 +1,11 @@
 #include "flow/navigation/ScreenRegistry.hpp"
 
+#include "screens/card/ListCardsCoordinator.hpp"
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/password/PasswordCoordinator.hpp"
 #include "screens/pay/FinalizeConfirmationCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
+#include "screens/pay/InstallmentsCoordinator.hpp"
 #include "screens/pay/OneClickCoordinator.hpp"
 #include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
@@ -49,6 +51,10 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::finalizeConfirmation, builderOf<FinalizeConfirmationCoordinator>()},
         {ScreenKind::oneClick, builderOf<OneClickCoordinator>()},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+        {ScreenKind::installments,
+         builderOf<InstallmentsCoordinator>(&InstallmentsViewController::setInstallmentsDelegate)},
+        {ScreenKind::listCards,
+         builderOf<ListCardsCoordinator>(&ListCardsViewController::setListCardsDelegate)},
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <string>
 
 namespace tessaline::testing {
 
@@ -146,6 +147,21 @@ bool UIDriver::release(ui::Control& control) {
     if (control.isEnabled())
         control.sendActions(ui::ControlEvent::touchUpInside);
     return true;
+}
+
+bool UIDriver::tapRow(ui::TableView& table, ui::IndexPath indexPath, std::source_location where) {
+    if (auto* window = table.window())
+        window->layoutIfNeeded();
+    else
+        table.layoutIfNeeded();
+    auto cell = table.cellForRow(indexPath);
+    if (!cell) {
+        reportFailure("Row " + std::to_string(indexPath.row) + " of section " +
+                          std::to_string(indexPath.section) + " is not on screen",
+                      where);
+        return false;
+    }
+    return tap(*cell);
 }
 
 bool UIDriver::tap(const std::string& text) {

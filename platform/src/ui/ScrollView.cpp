@@ -7,6 +7,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     Rect bounds = this->bounds();
     bounds.origin = offset;
     setBounds(bounds);
+    contentOffsetDidChange();
 }
 
 } // namespace tessaline::platform::ui

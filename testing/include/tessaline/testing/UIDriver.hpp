@@ -5,6 +5,7 @@
 #include <tessaline/platform/ui/BarButtonItem.hpp>
 #include <tessaline/platform/ui/GestureRecognizer.hpp>
 #include <tessaline/platform/ui/NavigationBar.hpp>
+#include <tessaline/platform/ui/TableView.hpp>
 #include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/platform/ui/View.hpp>
 #include <tessaline/platform/ui/Window.hpp>
@@ -65,6 +66,11 @@ public:
     /// Taps a bar button item shown as the left or right item of a visible navigation bar, or
     /// as an item of a visible toolbar (the one above the keyboard).
     bool tap(platform::ui::BarButtonItem& item);
+    /// Taps a row of the table where it is, once a layout pass has put the rows on screen. A
+    /// row that is not on screen is not tapped and is reported to the failure reporter, at the
+    /// caller's line.
+    bool tapRow(platform::ui::TableView& table, platform::ui::IndexPath indexPath,
+                std::source_location where = std::source_location::current());
     /// Taps the back control of the frontmost visible navigation bar.
     bool tapBackButton();
     /// Taps the action button of the frontmost visible alert.
@@ -119,11 +125,12 @@ public:
 
     /// The visible screen as indented text, one view a line: its type, its text in quotes, its
     /// facts in brackets ("Button \"OK\" [disabled]"). A layout pass runs first, so the dump
-    /// shows what layoutSubviews() sets. Hidden views and their subviews are left out, so is a
-    /// button's own title label and image view (a button showing only an image names it); a
-    /// navigation bar lists its items and its title view. A text field shows its text (a secure
-    /// one a bullet per character) and marks the first responder; the keyboard in use and its
-    /// accessory follow the window, under a "Keyboard" line.
+    /// shows what layoutSubviews() sets: a table's section headers and the rows on screen in
+    /// reading order, then its footer; a row marks its check mark and its selection. Hidden views
+    /// and their subviews are left out, so is a button's own title label and image view (a button
+    /// showing only an image names it); a navigation bar lists its items and its title view. A text
+    /// field shows its text (a secure one a bullet per character) and marks the first responder;
+    /// the keyboard in use and its accessory follow the window, under a "Keyboard" line.
     std::string dump() const;
 
 private:

@@ -9,6 +9,9 @@ namespace tessaline::platform::ui {
 /// A view whose content scrolls: the content offset is the bounds' origin.
 class TESSALINE_PLATFORM_EXPORT ScrollView : public View {
 public:
+    /// Whether the system adds the safe area to the content inset; recorded only.
+    enum class ContentInsetAdjustmentBehavior { automatic, scrollableAxes, never, always };
+
     using View::View;
     static std::shared_ptr<ScrollView> create(Rect frame = {}) {
         return std::make_shared<ScrollView>(frame);
@@ -30,6 +33,16 @@ public:
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
+    ContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const {
+        return insetAdjustment_;
+    }
+    void setContentInsetAdjustmentBehavior(ContentInsetAdjustmentBehavior behavior) {
+        insetAdjustment_ = behavior;
+    }
+
+protected:
+    /// After every setContentOffset, for views that show what the offset brings on screen.
+    virtual void contentOffsetDidChange() {}
 
 private:
     Size contentSize_;
@@ -38,6 +51,7 @@ private:
     bool scrollEnabled_ = true;
     bool bounces_ = true;
     bool lastOffsetChangeAnimated_ = false;
+    ContentInsetAdjustmentBehavior insetAdjustment_ = ContentInsetAdjustmentBehavior::automatic;
 };
 
 } // namespace tessaline::platform::ui

@@ -152,6 +152,12 @@ public:
     const std::vector<ConstraintPtr>& constraints() const { return constraints_; }
     /// Every active constraint that involves this view, as first or second item.
     std::vector<ConstraintPtr> constraintsInvolving() const;
+    /// The smallest size the recorded constraints give the view, without a solver: the
+    /// distance between its edges along the chains of equal edge constraints (multiplier 1)
+    /// within its subtree, each view spanning its own constant size (equal, or at least). On
+    /// each axis, higher priorities place an edge first; inequalities between edges and text
+    /// metrics play no part. An axis whose far edge no chain reaches fits in 0.
+    Size compressedFittingSize() const;
     float contentHuggingPriority(LayoutAxis axis) const;
     void setContentHuggingPriority(float priority, LayoutAxis axis);
     float contentCompressionResistancePriority(LayoutAxis axis) const;
