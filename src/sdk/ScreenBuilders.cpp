@@ -1,5 +1,6 @@
 #include "flow/navigation/ScreenRegistry.hpp"
 
+#include "screens/card/AddCardCoordinator.hpp"
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/password/PasswordCoordinator.hpp"
 #include "screens/pay/FinalizeCoordinator.hpp"
@@ -45,6 +46,8 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+        {ScreenKind::addCard,
+         builderOf<AddCardCoordinator>(&AddCardViewController::setAddCardDelegate)},
     };
 }
 
