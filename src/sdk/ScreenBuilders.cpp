@@ -1,5 +1,6 @@
 #include "flow/navigation/ScreenRegistry.hpp"
 
+#include "screens/card/AddCardCoordinator.hpp"
 #include "screens/card/ListCardsCoordinator.hpp"
 #include "screens/onboarding/OnboardingCoordinator.hpp"
 #include "screens/password/PasswordCoordinator.hpp"
@@ -55,6 +56,8 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
          builderOf<InstallmentsCoordinator>(&InstallmentsViewController::setInstallmentsDelegate)},
         {ScreenKind::listCards,
          builderOf<ListCardsCoordinator>(&ListCardsViewController::setListCardsDelegate)},
+        {ScreenKind::addCard,
+         builderOf<AddCardCoordinator>(&AddCardViewController::setAddCardDelegate)},
     };
 }
 
