@@ -6,6 +6,7 @@
 #include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
 #include "screens/reset/ResetInputVerificationCoordinator.hpp"
+#include "screens/trust_device/TrustDeviceCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 #include "screens/welcome/WelcomeCoordinator.hpp"
 
@@ -45,6 +46,7 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+        {ScreenKind::trustDevice, builderOf<TrustDeviceCoordinator>()},
     };
 }
 
