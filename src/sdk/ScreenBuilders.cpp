@@ -5,6 +5,7 @@
 #include "screens/pay/FinalizeCoordinator.hpp"
 #include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
+#include "screens/profile/ProfileCoordinator.hpp"
 #include "screens/reset/ResetInputVerificationCoordinator.hpp"
 #include "screens/trust_device/TrustDeviceCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
@@ -46,6 +47,7 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
         {ScreenKind::webView, builderOf<WebViewCoordinator>()},
+        {ScreenKind::profile, builderOf<ProfileCoordinator>()},
         {ScreenKind::trustDevice, builderOf<TrustDeviceCoordinator>()},
     };
 }
