@@ -10,7 +10,9 @@
 #include "screens/pay/OneClickCoordinator.hpp"
 #include "screens/phone_and_code/InputCodeCoordinator.hpp"
 #include "screens/phone_and_code/InputPhoneCoordinator.hpp"
+#include "screens/profile/ProfileCoordinator.hpp"
 #include "screens/reset/ResetInputVerificationCoordinator.hpp"
+#include "screens/trust_device/TrustDeviceCoordinator.hpp"
 #include "screens/web_view/WebViewCoordinator.hpp"
 #include "screens/welcome/WelcomeCoordinator.hpp"
 
@@ -45,19 +47,21 @@ std::map<ScreenKind, ScreenBuilder> builtInScreenBuilders() {
         {ScreenKind::inputPhone, builderOf<InputPhoneCoordinator>()},
         {ScreenKind::welcome, builderOf<WelcomeCoordinator>()},
         {ScreenKind::inputCode, builderOf<InputCodeCoordinator>()},
+        {ScreenKind::profile, builderOf<ProfileCoordinator>()},
         {ScreenKind::password, builderOf<PasswordCoordinator>()},
         {ScreenKind::resetInputVerification, builderOf<ResetInputVerificationCoordinator>()},
+        {ScreenKind::trustDevice, builderOf<TrustDeviceCoordinator>()},
         {ScreenKind::finalize,
          builderOf<FinalizeCoordinator>(&FinalizeViewController::setFinalizeDelegate)},
-        {ScreenKind::finalizeConfirmation, builderOf<FinalizeConfirmationCoordinator>()},
-        {ScreenKind::oneClick, builderOf<OneClickCoordinator>()},
-        {ScreenKind::webView, builderOf<WebViewCoordinator>()},
         {ScreenKind::installments,
          builderOf<InstallmentsCoordinator>(&InstallmentsViewController::setInstallmentsDelegate)},
         {ScreenKind::listCards,
          builderOf<ListCardsCoordinator>(&ListCardsViewController::setListCardsDelegate)},
         {ScreenKind::addCard,
          builderOf<AddCardCoordinator>(&AddCardViewController::setAddCardDelegate)},
+        {ScreenKind::finalizeConfirmation, builderOf<FinalizeConfirmationCoordinator>()},
+        {ScreenKind::oneClick, builderOf<OneClickCoordinator>()},
+        {ScreenKind::webView, builderOf<WebViewCoordinator>()},
     };
 }
 

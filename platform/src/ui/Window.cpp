@@ -22,14 +22,18 @@ std::vector<std::shared_ptr<GestureRecognizer>> taps(const View& view, bool nonC
     return found;
 }
 
-void recognise(const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers) {
+// Each recogniser learns where the touch landed in its own view before its actions run.
+void recognise(const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers,
+               Point windowPoint) {
     for (const auto& tap : recognizers) {
+        if (const View* view = tap->view())
+            tap->setLocation(view->convertFrom(windowPoint, nullptr));
         tap->setState(GestureRecognizer::State::ended);
         tap->reset();
     }
 }
 
-void deliver(View& hit) {
+void deliver(View& hit, Point windowPoint) {
     for (View* view = &hit; view; view = view->superview()) {
         if (auto* control = dynamic_cast<Control*>(view)) {
             // A disabled control or field swallows the touch.
@@ -43,7 +47,7 @@ void deliver(View& hit) {
                 for (auto& tap : taps(*ancestor, /*nonCancellingOnly=*/true))
                     ancestors.push_back(std::move(tap));
             auto keep = control->weak_from_this().lock();
-            recognise(ancestors);
+            recognise(ancestors, windowPoint);
             // A field takes the touch as focus, not as a press.
             if (control->canBecomeFirstResponder()) {
                 control->becomeFirstResponder();
@@ -55,7 +59,7 @@ void deliver(View& hit) {
             return;
         }
         if (auto found = taps(*view, /*nonCancellingOnly=*/false); !found.empty()) {
-            recognise(found);
+            recognise(found, windowPoint);
             return;
         }
     }
@@ -114,7 +118,11 @@ bool Window::sendTap(View& view) {
         return false;
     auto keep = hit->weak_from_this().lock();
     auto target = redirectedTarget(*front, *hit);
-    deliver(target ? *target : *hit);
+    const Rect bounds = view.bounds();
+    const Point centre = view.convertTo(
+        {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2},
+        nullptr);
+    deliver(target ? *target : *hit, centre);
     return hit == &view;
 }
 
@@ -125,7 +133,7 @@ bool Window::sendTap(Point point) {
     auto hit = front->hitTest(front->convertFrom(point, nullptr));
     if (!hit)
         return false;
-    deliver(*hit);
+    deliver(*hit, point);
     return true;
 }
 

@@ -228,6 +228,33 @@ TEST_F(TouchTest, AnAncestorsTapActsBesideAControlOnlyWhenItDoesNotCancelTouches
     }
 }
 
+TEST_F(TouchTest, ARecogniserLearnsWhereTheTapLandedInItsOwnView) {
+    // Moved inside its parent, which is moved too: the location is in the target's own space.
+    container_->setFrame({10, 20, 300, 300});
+    auto target = View::create({40, 60, 100, 50});
+    container_->addSubview(target);
+    auto onTarget = TapGestureRecognizer::create();
+    std::vector<Point> seen;
+    onTarget->addAction([&](GestureRecognizer& r) { seen.push_back(r.location()); });
+    target->addGestureRecognizer(onTarget);
+
+    EXPECT_TRUE(driver_.tap(Point{70, 100}));
+    EXPECT_TRUE(driver_.tap(Point{149, 129}));
+    // A tap on the view itself lands at its centre.
+    EXPECT_TRUE(driver_.tap(*target));
+    EXPECT_EQ(seen, (std::vector<Point>{{20, 20}, {99, 49}, {50, 25}}));
+
+    // A label takes no touches: its superview's recogniser learns the label's centre.
+    auto label = Label::create({0, 200, 80, 20});
+    container_->addSubview(label);
+    auto onContainer = TapGestureRecognizer::create();
+    onContainer->addAction([&](GestureRecognizer& r) { seen.push_back(r.location()); });
+    container_->addGestureRecognizer(onContainer);
+    seen.clear();
+    driver_.tap(*label);
+    EXPECT_EQ(seen, (std::vector<Point>{{40, 210}}));
+}
+
 TEST_F(TouchTest, TapRecognisersCancelTouchesUnlessToldOtherwise) {
     auto recognizer = TapGestureRecognizer::create();
     EXPECT_TRUE(recognizer->cancelsTouchesInView());

@@ -30,9 +30,10 @@ public:
     /// `view` itself was touched: false when it is hidden, off screen, behind the front layer
     /// or takes no touches. As a real touch at the view's centre would be, the tap is handed
     /// on by any view on the way down whose own hit test sends touches elsewhere (an input
-    /// sends them to its field).
+    /// sends them to its field). Recognisers that fire learn the view's centre as the location.
     bool sendTap(View& view);
-    /// A tap at a point of the window: delivered to the hit-tested view.
+    /// A tap at a point of the window: delivered to the hit-tested view. Recognisers that fire
+    /// learn the point, in their own view's space.
     bool sendTap(Point point);
 
 private:

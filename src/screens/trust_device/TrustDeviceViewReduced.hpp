@@ -1,0 +1,45 @@
+#pragma once
+
+#include "screens/trust_device/TrustDeviceView.hpp"
+#include "ui/message/ViewConfiguration.hpp"
+#include "ui/style/Label.hpp"
+
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/View.hpp>
+
+#include <memory>
+
+namespace tessaline {
+
+/// The trust-device question at the reduced height: a 120 by 120 image, a one-line title and
+/// the body from the top, the two buttons at the bottom. Made by `create`. Main thread only.
+class TrustDeviceViewReduced final : public platform::ui::View, public TrustDeviceView {
+    struct Token {};
+
+public:
+    static constexpr double imageSize = 120;
+
+    static std::shared_ptr<TrustDeviceViewReduced>
+    create(std::weak_ptr<TrustDeviceDelegate> delegate, const ViewConfiguration& viewConfiguration);
+    TrustDeviceViewReduced(Token, std::weak_ptr<TrustDeviceDelegate> delegate,
+                           const ViewConfiguration& viewConfiguration);
+
+    std::shared_ptr<TrustDeviceDelegate> delegate() const override { return delegate_.lock(); }
+    const std::shared_ptr<Button>& activateButton() const override { return activateButton_; }
+    const std::shared_ptr<Button>& notNowButton() const override { return notNowButton_; }
+    const platform::ui::ImageViewPtr& image() const { return image_; }
+    const std::shared_ptr<Label>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<Label>& bodyLabel() const { return bodyLabel_; }
+
+private:
+    void setup(const ViewConfiguration& viewConfiguration);
+
+    std::weak_ptr<TrustDeviceDelegate> delegate_;
+    std::shared_ptr<Button> activateButton_;
+    std::shared_ptr<Button> notNowButton_;
+    platform::ui::ImageViewPtr image_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<Label> bodyLabel_;
+};
+
+} // namespace tessaline

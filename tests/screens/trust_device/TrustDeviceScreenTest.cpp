@@ -1,0 +1,259 @@
+#include "analytics/AnalyticsTestSupport.hpp"
+#include "support/ScreenTestSupport.hpp"
+#include "support/SheetTestSupport.hpp"
+
+#include "foundation/identifiers/Auth.hpp"
+#include "screens/trust_device/TrustDeviceCoordinator.hpp"
+#include "screens/trust_device/TrustDeviceViewFull.hpp"
+#include "screens/trust_device/TrustDeviceViewReduced.hpp"
+#include "ui/generated/Localization.hpp"
+
+#include <tessaline/testing/TemporaryStores.hpp>
+#include <tessaline/testing/TestScreens.hpp>
+#include <tessaline/testing/UIDriver.hpp>
+
+#include <tessaline/platform/net/URLError.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
+
+#include <cctype>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessaline::sheettest {
+namespace {
+
+using platform::net::URLError;
+using platform::ui::NavigationController;
+using screentest::Reply;
+using tessaline::testing::TestScreens;
+
+constexpr const char* kPath = "device/trust";
+
+std::vector<ScreenKind> allButTheTrustScreen() {
+    auto kinds = tessaline::testing::allScreenKinds();
+    std::erase(kinds, ScreenKind::trustDevice);
+    return kinds;
+}
+
+/// A step as the events report it: its text, upper case.
+std::string reported(const Step& step) {
+    platform::Json object = platform::Json::object();
+    EXPECT_TRUE(step.encode(object));
+    auto text = object["next"].get<std::string>();
+    for (auto& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "String " + platform::json::dump(platform::Json(text));
+}
+
+/// "normal" or the status text, and whether the button ignores touches.
+std::string face(const Button& button) {
+    const auto& status = *button.statusView();
+    std::string text = status.isHidden() ? "normal" : "\"" + status.messageLabel()->text() + "\"";
+    return text + (button.isUserInteractionEnabled() ? "" : ", touches off");
+}
+
+/// A running flow over the real navigator and the built-in trust screen, with test screens for
+/// every other screen; the sheet's height picks the layout.
+class TrustDeviceScreenTest : public SheetTest, public ::testing::WithParamInterface<SlideUpScale> {
+protected:
+    void SetUp() override {
+        // What this screen must leave alone.
+        screentest::defaultsStore().write(Auth{"user-1", "tok-0"}, Persistence::authentication,
+                                          StorageExpiry::never());
+        screentest::defaultsStore().write(false, Persistence::deviceTrusted,
+                                          StorageExpiry::never());
+        client_.client->httpClient().add("Auth-Token", "tok-0");
+
+        sheet_->height = GetParam();
+        navigator_ = startFlow(delegate_, screentest::paymentInjector(client_.client), sheet_);
+        navigation_ = navigator_->navigationCoordinator()->navigationController();
+        navigator_->navigate(Step(Module::device, "trust"), nullptr, true);
+        time_.advance(NavigationController::kTransitionDuration);
+        const auto& stack = navigation_->viewControllers();
+        if (!stack.empty())
+            screen_ = std::dynamic_pointer_cast<TrustDeviceViewController>(stack[0]);
+        ASSERT_TRUE(screen_);
+        view_ = screen_->customView();
+    }
+
+    bool reduced() const {
+        return std::dynamic_pointer_cast<TrustDeviceViewReduced>(screen_->view()) != nullptr;
+    }
+    Button& activate() const { return *view_->activateButton(); }
+    Button& notNow() const { return *view_->notNowButton(); }
+    std::size_t requests() const { return client_.session->requests().size(); }
+    platform::Json sentBody(std::size_t index) const {
+        return platform::Json::parse(*client_.session->requests().at(index).httpBody);
+    }
+    std::vector<std::map<std::string, std::string>> events() const {
+        std::vector<std::map<std::string, std::string>> all;
+        for (const auto& event : analytics_.events()) {
+            EXPECT_EQ(event->name(), "Safe Device Screen - Button Clicked");
+            auto parameters = tessaline::testing::describe(event->formattedParameters());
+            parameters.erase("Marketplace Id");
+            all.push_back(parameters);
+        }
+        return all;
+    }
+    static std::map<std::string, std::string> event(const char* button, bool success,
+                                                    std::optional<Step> next) {
+        return {{"Button Clicked", "String \"" + std::string(button) + "\""},
+                {"Success", success ? "String \"TRUE\"" : "String \"FALSE\""},
+                {"Next Screen", next ? reported(*next) : "Absent"}};
+    }
+    void expectTheStoreUntouched() const {
+        EXPECT_EQ(screentest::defaultsStore().get<Auth>(Persistence::authentication),
+                  (Auth{"user-1", "tok-0"}));
+        EXPECT_EQ(screentest::defaultsStore().get<bool>(Persistence::deviceTrusted), false);
+        EXPECT_EQ(client_.header(requests() - 1, "Auth-Token"), "tok-0");
+    }
+
+    tessaline::testing::TemporaryStores stores_;
+    screentest::ScriptedClient client_;
+    TestScreens screens_{allButTheTrustScreen()};
+    tessaline::testing::RecordedAnalytics analytics_;
+    std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
+    std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<StepNavigator> navigator_;
+    std::shared_ptr<NavigationController> navigation_;
+    std::shared_ptr<TrustDeviceViewController> screen_;
+    std::shared_ptr<TrustDeviceView> view_;
+    tessaline::testing::UIDriver driver_;
+};
+
+TEST_P(TrustDeviceScreenTest, TheLayoutFollowsTheSheetAndTheScreenHasNoWayBackNorHelp) {
+    EXPECT_EQ(reduced(), GetParam() == SlideUpScale::reduced);
+    auto coordinator = std::dynamic_pointer_cast<TrustDeviceCoordinator>(screen_->delegate());
+    ASSERT_TRUE(coordinator);
+    EXPECT_EQ(coordinator->preferredScale(), PreferredScale::flexible());
+    EXPECT_FALSE(coordinator->canHaveBackNavigation());
+    const auto& item = screen_->navigationItem();
+    EXPECT_TRUE(item.hidesBackButton());
+    EXPECT_FALSE(item.leftBarButtonItem());
+    EXPECT_FALSE(item.rightBarButtonItem());
+}
+
+TEST_P(TrustDeviceScreenTest, EachChoiceIsSentThroughThePlainRoutineAndFollowsTheAnswer) {
+    // Not now, answered without a next step: the screen stays.
+    ASSERT_TRUE(driver_.tap(notNow()));
+    ASSERT_EQ(requests(), 1u);
+    const auto sent = client_.session->requests()[0];
+    EXPECT_EQ(sent.httpMethod, "POST");
+    EXPECT_TRUE(sent.url.path().ends_with(std::string("/") + kPath));
+    EXPECT_EQ(sentBody(0), platform::Json({{"trusted", false}}));
+    EXPECT_EQ(face(notNow()),
+              "\"" + Localization::deviceTrustSecondaryButtonLoading() + "\", touches off");
+    EXPECT_EQ(face(activate()), "normal");
+
+    client_.answerRequestTo(kPath, R"({"payload":{"authToken":"tok-new"}})");
+    EXPECT_EQ(face(notNow()),
+              "\"" + Localization::deviceTrustSecondaryButtonSuccess() + "\", touches off");
+    time_.advance(1 + NavigationController::kTransitionDuration);
+    EXPECT_EQ(face(notNow()), "normal");
+    EXPECT_TRUE(screens_.builds().empty());
+    EXPECT_EQ(navigation_->viewControllers().back(), screen_);
+    expectTheStoreUntouched();
+
+    // Activate, answered with a next step: the next screen half a second later.
+    ASSERT_TRUE(driver_.tap(activate()));
+    ASSERT_EQ(requests(), 2u);
+    EXPECT_EQ(sentBody(1), platform::Json({{"trusted", true}}));
+    EXPECT_EQ(face(activate()),
+              "\"" + Localization::deeviceTrustPrimaryButtonLoading() + "\", touches off");
+    client_.answerRequestTo(kPath, R"({"next":"zembriopague://finalize","payload":{}})");
+    EXPECT_EQ(face(activate()),
+              "\"" + Localization::deviceTrustPrimaryButtonSuccess() + "\", touches off");
+    time_.advance(0.49);
+    EXPECT_TRUE(screens_.builds().empty());
+    time_.advance(0.01);
+    ASSERT_EQ(screens_.builds().size(), 1u);
+    EXPECT_EQ(screens_.builds()[0].kind, ScreenKind::finalize);
+    time_.advance(0.5);
+    EXPECT_EQ(face(activate()), "normal");
+    expectTheStoreUntouched();
+
+    EXPECT_EQ(events(), (std::vector<std::map<std::string, std::string>>{
+                            event("NOT NOW", true, std::nullopt),
+                            event("ALLOW", true, Step(Module::finalize)),
+                        }));
+}
+
+TEST_P(TrustDeviceScreenTest, AFailureResetsBothButtonsAndShowsItsAlert) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        std::string alert;
+        std::optional<ScreenKind> afterOk;
+    };
+    // The one that opens another screen goes last.
+    const std::vector<Case> cases = {
+        {"timeout", Reply::urlError(URLError::Code::timedOut), Localization::errorHttpTimeout(),
+         std::nullopt},
+        {"server error",
+         Reply::body(400, R"({"message":{"description":"Tente mais tarde"},)"
+                          R"("next":"zembriopague://finalize"})"),
+         "Tente mais tarde", ScreenKind::finalize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = events().size();
+        ASSERT_TRUE(driver_.tap(activate()));
+        ASSERT_TRUE(driver_.tap(notNow()));
+        client_.replyTo(kPath, c.reply);
+        EXPECT_EQ(face(activate()), "normal");
+        EXPECT_EQ(face(notNow()), "normal");
+        ASSERT_TRUE(driver_.visibleAlert());
+        EXPECT_EQ(driver_.visibleAlert()->message(), c.alert);
+        ASSERT_EQ(events().size(), before + 1);
+        EXPECT_EQ(events().back(), event("ALLOW", false, std::nullopt));
+        ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
+        time_.advance(1 + NavigationController::kTransitionDuration);
+        if (c.afterOk) {
+            ASSERT_EQ(screens_.builds().size(), 1u);
+            EXPECT_EQ(screens_.builds()[0].kind, *c.afterOk);
+        } else {
+            EXPECT_TRUE(screens_.builds().empty());
+        }
+        // The other request is answered on its own.
+        client_.replyTo(kPath, Reply::body(200, R"({"payload":{}})"));
+        EXPECT_EQ(events().back(), event("NOT NOW", true, std::nullopt));
+        time_.advance(1);
+    }
+}
+
+TEST_P(TrustDeviceScreenTest, TheOtherButtonWhileARequestIsOnItsWaySendsItsOwnChoice) {
+    ASSERT_TRUE(driver_.tap(activate()));
+    ASSERT_TRUE(driver_.tap(notNow()));
+    ASSERT_EQ(requests(), 2u);
+    EXPECT_EQ(sentBody(0), platform::Json({{"trusted", true}}));
+    EXPECT_EQ(sentBody(1), platform::Json({{"trusted", false}}));
+
+    // The second answer comes first and fails; the first still succeeds afterwards.
+    ASSERT_TRUE(client_.session->answerWaiting(
+        [&](const platform::net::URLRequest& request) {
+            return request.httpBody && platform::Json::parse(*request.httpBody)["trusted"] == false;
+        },
+        Reply::urlError(URLError::Code::timedOut)));
+    client_.settle();
+    ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
+    client_.answerRequestTo(kPath, R"({"next":"zembriopague://finalize","payload":{}})");
+    EXPECT_EQ(face(activate()),
+              "\"" + Localization::deviceTrustPrimaryButtonSuccess() + "\", touches off");
+    time_.advance(0.5);
+    ASSERT_EQ(screens_.builds().size(), 1u);
+    EXPECT_EQ(events(), (std::vector<std::map<std::string, std::string>>{
+                            event("NOT NOW", false, std::nullopt),
+                            event("ALLOW", true, Step(Module::finalize)),
+                        }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TrustDeviceScreenTest,
+                         ::testing::Values(SlideUpScale::fullScreen, SlideUpScale::reduced),
+                         [](const auto& info) {
+                             return info.param == SlideUpScale::reduced ? "Reduced" : "Full";
+                         });
+
+} // namespace
+} // namespace tessaline::sheettest
