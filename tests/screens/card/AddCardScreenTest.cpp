@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
@@ -29,6 +30,7 @@ using platform::net::URLError;
 using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
+using testsupport::stepText;
 
 constexpr const char* kPath = "cards";
 // Digits that appear nowhere else in a test, so that finding them anywhere is a leak.
@@ -39,12 +41,6 @@ std::vector<ScreenKind> allButAddCard() {
     auto kinds = tessaline::testing::allScreenKinds();
     std::erase(kinds, ScreenKind::addCard);
     return kinds;
-}
-
-std::string stepText(const Step& step) {
-    platform::Json object = platform::Json::object();
-    EXPECT_TRUE(step.encode(object));
-    return object["next"].get<std::string>();
 }
 
 /// The kit's log lines, at every level.

@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 #include "ui/components/KeypadTestSupport.hpp"
@@ -36,6 +37,8 @@ using platform::net::URLError;
 using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
+using testsupport::reported;
+using testsupport::stepText;
 
 // Digits that appear nowhere else in a test, so that finding them anywhere is a leak.
 const std::string kEntry = "4817";
@@ -45,20 +48,6 @@ std::vector<ScreenKind> allButThePasswordScreen() {
     auto kinds = tessaline::testing::allScreenKinds();
     std::erase(kinds, ScreenKind::password);
     return kinds;
-}
-
-std::string stepText(const Step& step) {
-    platform::Json object = platform::Json::object();
-    EXPECT_TRUE(step.encode(object));
-    return object["next"].get<std::string>();
-}
-
-/// A step as the events report it: its text, upper case.
-std::string reported(const Step& step) {
-    auto text = stepText(step);
-    for (auto& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "String " + platform::json::dump(platform::Json(text));
 }
 
 /// The kit's log lines.

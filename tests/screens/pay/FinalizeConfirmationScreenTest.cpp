@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 #include "ui/components/KeypadTestSupport.hpp"
@@ -33,6 +34,7 @@ using platform::net::URLError;
 using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
+using testsupport::reported;
 
 constexpr const char* kPayment = "payment";
 constexpr const char* kReset = "reset/sendPin";
@@ -53,16 +55,6 @@ StepContext withPayment() {
 /// A payment answer naming `next`, with the token.
 std::string paid(const std::string& next = "zembriopague://finish") {
     return R"({"next":")" + next + R"(","payload":{"payment":"tok-1"}})";
-}
-
-/// A step as the events report it: its text, upper case.
-std::string reported(const Step& step) {
-    platform::Json object = platform::Json::object();
-    EXPECT_TRUE(step.encode(object));
-    auto text = object["next"].get<std::string>();
-    for (auto& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "String " + platform::json::dump(platform::Json(text));
 }
 
 std::string heightName(SlideUpScale height) {

@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
@@ -36,6 +37,7 @@ using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::ScreenRegistration;
 using tessaline::testing::TestScreens;
+using testsupport::face;
 
 constexpr const char* kUser = "user/info";
 constexpr const char* kCheckout = "checkout";
@@ -67,17 +69,6 @@ Reply checkoutFails() {
 /// A payment answer naming `next`, with the token.
 std::string paid(const std::string& next) {
     return R"({"next":")" + next + R"(","payload":{"payment":"tok-1"}})";
-}
-
-// Whether the button shows its status over its face, and which text.
-std::string face(const Button& button) {
-    const auto& status = *button.statusView();
-    std::string text;
-    if (status.isHidden())
-        text = "normal";
-    else
-        text = "\"" + status.messageLabel()->text() + "\"";
-    return text + (button.isUserInteractionEnabled() ? "" : ", touches off");
 }
 
 /// The button's own error text, touches off.

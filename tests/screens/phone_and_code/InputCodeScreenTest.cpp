@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 #include "ui/components/KeypadTestSupport.hpp"
@@ -34,12 +35,13 @@
 namespace tessaline::sheettest {
 namespace {
 
+using Unordered = nlohmann::json;
 using platform::net::URLError;
 using platform::ui::NavigationController;
 using screentest::defaultsStore;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
-using Unordered = nlohmann::json;
+using testsupport::face;
 
 constexpr const char* kAnswer =
     R"({"next":"zembriopague://device/trust","payload":{"authToken":"tok-9","userId":"u-7"}})";
@@ -69,13 +71,6 @@ std::string describe(const AnalyticsEvent& event) {
 
 std::string titleOf(const Button& button) {
     return button.title(platform::ui::ControlState::normal).value_or("");
-}
-
-// Whether the button shows its status over its face, and which text.
-std::string face(const Button& button) {
-    const auto& status = *button.statusView();
-    std::string text = status.isHidden() ? "normal" : "\"" + status.messageLabel()->text() + "\"";
-    return text + (button.isUserInteractionEnabled() ? "" : ", touches off");
 }
 
 /// A running flow over the real navigator and the built-in SMS code screen, with test screens

@@ -2,6 +2,7 @@
 
 #include "platform/ui/UITestSupport.hpp"
 #include "support/DumpPart.hpp"
+#include "support/ScreenReadings.hpp"
 #include "ui/components/KeypadTestSupport.hpp"
 
 #include "screens/phone_and_code/InputCodeViewConfiguration.hpp"
@@ -25,6 +26,7 @@ namespace {
 
 using keypadtest::tapKey;
 using platform::ui::ViewController;
+using testsupport::face;
 using testsupport::joined;
 
 /// Six empty code boxes, each line indented by `indent`.
@@ -52,13 +54,6 @@ public:
 
     std::vector<std::string> calls;
 };
-
-// A button's face: its status text or "normal", and whether it takes touches.
-std::string face(const Button& button) {
-    const auto& status = *button.statusView();
-    std::string text = status.isHidden() ? "normal" : "\"" + status.messageLabel()->text() + "\"";
-    return text + (button.isUserInteractionEnabled() ? "" : ", touches off");
-}
 
 /// A layout of the SMS code screen with the sign-up texts as the root view of a 375×667
 /// screen, its code input focused, reporting to a recording delegate.

@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsTestSupport.hpp"
 #include "support/DumpPart.hpp"
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 #include "ui/components/KeypadTestSupport.hpp"
@@ -37,6 +38,7 @@ using platform::net::URLError;
 using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
+using testsupport::face;
 using testsupport::joined;
 
 constexpr const char* kLookup = "login/info";
@@ -47,13 +49,6 @@ std::vector<ScreenKind> testScreenKinds() {
     std::erase(kinds, ScreenKind::inputPhone);
     std::erase(kinds, ScreenKind::onboarding);
     return kinds;
-}
-
-// Whether the button shows its status over its face, and which text.
-std::string face(const Button& button) {
-    const auto& status = *button.statusView();
-    std::string text = status.isHidden() ? "normal" : "\"" + status.messageLabel()->text() + "\"";
-    return text + (button.isUserInteractionEnabled() ? "" : ", touches off");
 }
 
 // The status line's text, or "hidden".

@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
@@ -30,6 +31,7 @@ namespace {
 using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
+using testsupport::reported;
 
 constexpr const char* kPath = "signup";
 constexpr const char* kName = "Jo Silva";
@@ -41,16 +43,6 @@ std::vector<ScreenKind> allButTheProfile() {
     auto kinds = tessaline::testing::allScreenKinds();
     std::erase(kinds, ScreenKind::profile);
     return kinds;
-}
-
-/// A step as the events report it: its text, upper case.
-std::string reported(const Step& step) {
-    platform::Json object = platform::Json::object();
-    EXPECT_TRUE(step.encode(object));
-    auto text = object["next"].get<std::string>();
-    for (auto& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "String " + platform::json::dump(platform::Json(text));
 }
 
 /// "normal" or the status text, and whether the button is disabled or ignores touches.

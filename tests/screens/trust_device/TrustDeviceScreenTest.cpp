@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
@@ -28,6 +29,8 @@ using platform::net::URLError;
 using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
+using testsupport::face;
+using testsupport::reported;
 
 constexpr const char* kPath = "device/trust";
 
@@ -35,23 +38,6 @@ std::vector<ScreenKind> allButTheTrustScreen() {
     auto kinds = tessaline::testing::allScreenKinds();
     std::erase(kinds, ScreenKind::trustDevice);
     return kinds;
-}
-
-/// A step as the events report it: its text, upper case.
-std::string reported(const Step& step) {
-    platform::Json object = platform::Json::object();
-    EXPECT_TRUE(step.encode(object));
-    auto text = object["next"].get<std::string>();
-    for (auto& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "String " + platform::json::dump(platform::Json(text));
-}
-
-/// "normal" or the status text, and whether the button ignores touches.
-std::string face(const Button& button) {
-    const auto& status = *button.statusView();
-    std::string text = status.isHidden() ? "normal" : "\"" + status.messageLabel()->text() + "\"";
-    return text + (button.isUserInteractionEnabled() ? "" : ", touches off");
 }
 
 /// A running flow over the real navigator and the built-in trust screen, with test screens for

@@ -1,5 +1,6 @@
 #include "platform/ui/UITestSupport.hpp"
 #include "support/DumpPart.hpp"
+#include "support/ScreenReadings.hpp"
 
 #include "screens/trust_device/TrustDeviceViewConfiguration.hpp"
 #include "screens/trust_device/TrustDeviceViewFull.hpp"
@@ -23,6 +24,7 @@ namespace {
 using platform::ui::Application;
 using platform::ui::LayoutAttribute;
 using platform::ui::ViewController;
+using testsupport::face;
 using testsupport::joined;
 
 class Chooser : public TrustDeviceDelegate {
@@ -31,12 +33,6 @@ public:
     void didRequestToSkipTrustDevice() override { choices.push_back("skip"); }
     std::vector<std::string> choices;
 };
-
-std::string face(const Button& button) {
-    const auto& status = *button.statusView();
-    std::string text = status.isHidden() ? "normal" : "\"" + status.messageLabel()->text() + "\"";
-    return text + (button.isUserInteractionEnabled() ? "" : ", touches off");
-}
 
 /// A layout alone as a screen's root view, on a screen of the size the test sets.
 class TrustDeviceViewTest : public uitest::UITest {
