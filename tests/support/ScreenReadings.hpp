@@ -1,8 +1,10 @@
 #pragma once
-// Reading what a screen's buttons show and how its events report a step.
+// Reading what a screen's buttons show, how its events report a step, and what the kit logs.
 
 #include "foundation/step/Step.hpp"
 #include "ui/components/Button.hpp"
+
+#include <tessaline/LogDestination.hpp>
 
 #include <tessaline/platform/Json.hpp>
 
@@ -10,6 +12,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace tessaline::testsupport {
 
@@ -34,5 +37,12 @@ inline std::string reported(const Step& step) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return "String " + platform::json::dump(platform::Json(text));
 }
+
+/// The kit's log lines, in order.
+class RecordedLog : public LogDestination {
+public:
+    void log(const std::string& message, LogLevel, LogLevel) override { lines.push_back(message); }
+    std::vector<std::string> lines;
+};
 
 } // namespace tessaline::testsupport

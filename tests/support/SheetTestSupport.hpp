@@ -16,15 +16,25 @@
 #include <tessaline/platform/TestHooks.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/testing/TestScreens.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tessaline::sheettest {
+
+/// Every screen kind but the real ones a test runs: test screens stand in for the rest.
+inline std::vector<ScreenKind> allScreenKindsBut(std::initializer_list<ScreenKind> real) {
+    auto kinds = tessaline::testing::allScreenKinds();
+    for (auto kind : real)
+        std::erase(kinds, kind);
+    return kinds;
+}
 
 /// Virtual time and a fresh application around each test; the navigator slot is emptied and
 /// the shake's pending completion dropped afterwards.

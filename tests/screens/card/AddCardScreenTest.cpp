@@ -30,25 +30,13 @@ using platform::net::URLError;
 using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
+using testsupport::RecordedLog;
 using testsupport::stepText;
 
 constexpr const char* kPath = "cards";
 // Digits that appear nowhere else in a test, so that finding them anywhere is a leak.
 constexpr const char* kNumber = "4111111111111111";
 constexpr const char* kCvv = "9173";
-
-std::vector<ScreenKind> allButAddCard() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::addCard);
-    return kinds;
-}
-
-/// The kit's log lines, at every level.
-class RecordedLog : public LogDestination {
-public:
-    void log(const std::string& message, LogLevel, LogLevel) override { lines.push_back(message); }
-    std::vector<std::string> lines;
-};
 
 /// What the buyer types into the four inputs.
 struct Form {
@@ -141,7 +129,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButAddCard()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::addCard})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<RecordedLog> log_ = std::make_shared<RecordedLog>();
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::reduced);

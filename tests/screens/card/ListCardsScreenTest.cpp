@@ -42,12 +42,6 @@ const std::string kThreeCards = cards({card("c1", "1111"), card("c2", "2222"), c
 constexpr const char* kInstallment =
     R"({"id":4,"text":"3x","selected":true,"numberOfInstallments":3})";
 
-std::vector<ScreenKind> allButTheList() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::listCards);
-    return kinds;
-}
-
 /// A running flow over the real navigator with the built-in card list and test screens for
 /// every other screen; every analytics event recorded.
 class ListCardsScreenTest : public SheetTest {
@@ -95,7 +89,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButTheList()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::listCards})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::fullScreen);
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();

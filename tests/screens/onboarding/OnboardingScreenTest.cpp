@@ -36,12 +36,6 @@ using platform::ui::View;
 using tessaline::testing::ScreenRegistration;
 using tessaline::testing::TestScreens;
 
-std::vector<ScreenKind> allButOnboarding() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::onboarding);
-    return kinds;
-}
-
 /// A running flow over the real navigator and the built-in onboarding screen, with test
 /// screens for every other screen, and every analytics event recorded. The sheet starts at the
 /// reduced height.
@@ -67,7 +61,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButOnboarding()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::onboarding})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::reduced);
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();

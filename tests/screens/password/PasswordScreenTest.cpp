@@ -37,25 +37,13 @@ using platform::net::URLError;
 using platform::ui::NavigationController;
 using screentest::Reply;
 using tessaline::testing::TestScreens;
+using testsupport::RecordedLog;
 using testsupport::reported;
 using testsupport::stepText;
 
 // Digits that appear nowhere else in a test, so that finding them anywhere is a leak.
 const std::string kEntry = "4817";
 const std::string kOtherEntry = "9052";
-
-std::vector<ScreenKind> allButThePasswordScreen() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::password);
-    return kinds;
-}
-
-/// The kit's log lines.
-class RecordedLog : public LogDestination {
-public:
-    void log(const std::string& message, LogLevel, LogLevel) override { lines.push_back(message); }
-    std::vector<std::string> lines;
-};
 
 /// A running flow over the real navigator and the built-in password screen, with test screens
 /// for every other screen, every analytics event and every log line recorded.
@@ -141,7 +129,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButThePasswordScreen()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::password})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<RecordedLog> log_ = std::make_shared<RecordedLog>();
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::fullScreen);

@@ -72,12 +72,6 @@ public:
     std::function<void(PaymentAuthorizationResult)> answer;
 };
 
-std::vector<ScreenKind> allButTheConfirmation() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::finalizeConfirmation);
-    return kinds;
-}
-
 /// A running flow over the real navigator and the built-in payment password confirmation, with
 /// test screens for every other screen and every analytics event recorded. Parameterised by the
 /// sheet's height, which chooses the layout.
@@ -177,7 +171,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButTheConfirmation()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::finalizeConfirmation})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
     std::shared_ptr<HostDelegate> delegate_ = std::make_shared<HostDelegate>();

@@ -87,12 +87,6 @@ public:
     std::function<void(PaymentAuthorizationResult)> answer;
 };
 
-std::vector<ScreenKind> allButTheSummary() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::finalize);
-    return kinds;
-}
-
 /// A running flow over the real navigator and the built-in checkout summary, with test screens
 /// for every other screen and every analytics event recorded. The sheet starts reduced.
 class FinalizeScreenTest : public SheetTest {
@@ -161,7 +155,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButTheSummary()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::finalize})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::reduced);
     std::shared_ptr<HostDelegate> delegate_ = std::make_shared<HostDelegate>();

@@ -32,12 +32,6 @@ constexpr const char* kOptions =
     R"({"id":2,"text":"2x R$ 30,00","numberOfInstallments":2,"selected":true},)"
     R"({"id":3,"text":"3x R$ 20,00","numberOfInstallments":3,"selected":false}])";
 
-std::vector<ScreenKind> allButTheInstallments() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::installments);
-    return kinds;
-}
-
 /// A running flow over the real navigator with the built-in installment choice and test screens
 /// for every other screen.
 class InstallmentsScreenTest : public SheetTest {
@@ -82,7 +76,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButTheInstallments()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::installments})};
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::reduced);
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
     std::shared_ptr<StepNavigator> navigator_;

@@ -128,12 +128,6 @@ public:
     std::function<void(PaymentAuthorizationResult)> answer;
 };
 
-std::vector<ScreenKind> allButOneClick() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::oneClick);
-    return kinds;
-}
-
 /// A running flow over the real navigator and the built-in one-click screen, with test screens
 /// for every other screen and every analytics event recorded.
 class OneClickScreenTest : public SheetTest {
@@ -182,7 +176,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButOneClick()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::oneClick})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::fullScreen);
     std::shared_ptr<HostDelegate> delegate_ = std::make_shared<HostDelegate>();

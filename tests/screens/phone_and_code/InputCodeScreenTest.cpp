@@ -46,12 +46,6 @@ using testsupport::face;
 constexpr const char* kAnswer =
     R"({"next":"zembriopague://device/trust","payload":{"authToken":"tok-9","userId":"u-7"}})";
 
-std::vector<ScreenKind> allButTheCodeScreen() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::inputCode);
-    return kinds;
-}
-
 /// One logged event of the screen, as text: its button, then its success and next screen when
 /// it has them ("CODE SUBMITTED true device").
 std::string describe(const AnalyticsEvent& event) {
@@ -142,7 +136,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButTheCodeScreen()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::inputCode})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::fullScreen);
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();

@@ -44,13 +44,6 @@ using testsupport::joined;
 constexpr const char* kLookup = "login/info";
 constexpr const char* kToCode = R"({"next":"zembriopague://validation/code","payload":{}})";
 
-std::vector<ScreenKind> testScreenKinds() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::inputPhone);
-    std::erase(kinds, ScreenKind::onboarding);
-    return kinds;
-}
-
 // The status line's text, or "hidden".
 std::string line(const StatusView& status) {
     return status.isHidden() ? "hidden" : "\"" + status.messageLabel()->text() + "\"";
@@ -130,7 +123,7 @@ protected:
         injector->registerValue(PaymentContext{request_, "marketplace-1"});
         return injector;
     }();
-    TestScreens screens_{testScreenKinds()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::inputPhone, ScreenKind::onboarding})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::fullScreen);
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();

@@ -39,12 +39,6 @@ constexpr const char* kEmail = "jo@example.com";
 constexpr const char* kCpf = "12345678909";
 constexpr const char* kShownCpf = "123.456.789-09";
 
-std::vector<ScreenKind> allButTheProfile() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::profile);
-    return kinds;
-}
-
 /// "normal" or the status text, and whether the button is disabled or ignores touches.
 std::string face(const Button& button) {
     const auto& status = *button.statusView();
@@ -118,7 +112,7 @@ protected:
     } wideScreen_;
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButTheProfile()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::profile})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();

@@ -33,12 +33,6 @@ constexpr const char* kPath = "reset/verification";
 constexpr const char* kValidCpf = "12345678909";
 constexpr const char* kShownCpf = "123.456.789-09";
 
-std::vector<ScreenKind> allButTheIdentityCheck() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::resetInputVerification);
-    return kinds;
-}
-
 /// A running flow over the real navigator and the built-in identity check, with test screens
 /// for every other screen; the sheet's height picks the layout.
 class ResetInputVerificationScreenTest : public SheetTest,
@@ -104,7 +98,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButTheIdentityCheck()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::resetInputVerification})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();

@@ -34,12 +34,6 @@ using testsupport::reported;
 
 constexpr const char* kPath = "device/trust";
 
-std::vector<ScreenKind> allButTheTrustScreen() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::trustDevice);
-    return kinds;
-}
-
 /// A running flow over the real navigator and the built-in trust screen, with test screens for
 /// every other screen; the sheet's height picks the layout.
 class TrustDeviceScreenTest : public SheetTest, public ::testing::WithParamInterface<SlideUpScale> {
@@ -98,7 +92,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButTheTrustScreen()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::trustDevice})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();

@@ -55,12 +55,6 @@ StepContext with(const std::string& key, const std::string& value) {
     return context;
 }
 
-std::vector<ScreenKind> allButWelcome() {
-    auto kinds = tessaline::testing::allScreenKinds();
-    std::erase(kinds, ScreenKind::welcome);
-    return kinds;
-}
-
 /// Calls back with every event as it is logged.
 struct WatchingProvider : AnalyticsProvider {
     void log(const AnalyticsEvent& /*event*/) override {
@@ -153,7 +147,7 @@ protected:
 
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
-    TestScreens screens_{allButWelcome()};
+    TestScreens screens_{allScreenKindsBut({ScreenKind::welcome})};
     tessaline::testing::RecordedAnalytics analytics_;
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>(SlideUpScale::fullScreen);
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
