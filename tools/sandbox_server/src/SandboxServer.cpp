@@ -29,7 +29,7 @@ constexpr const char* mainStep = "zembriopague://main";
 constexpr const char* checkoutTokenHeader = "Checkout-Token";
 
 // The buyer's stored cards; the first is the one a checkout starts with.
-struct StoredCard {
+struct FixedCard {
     const char* id;
     const char* holderName;
     int expMonth;
@@ -39,8 +39,8 @@ struct StoredCard {
     const char* type;
 };
 constexpr std::array storedCards{
-    StoredCard{"sandbox-card-1", "MARIA S SOUZA", 8, 2031, "4242", "VISA", "CREDIT"},
-    StoredCard{"sandbox-card-2", "MARIA S SOUZA", 3, 2029, "5454", "MASTERCARD", "CREDIT"},
+    FixedCard{"sandbox-card-1", "MARIA S SOUZA", 8, 2031, "4242", "VISA", "CREDIT"},
+    FixedCard{"sandbox-card-2", "MARIA S SOUZA", 3, 2029, "5454", "MASTERCARD", "CREDIT"},
 };
 // The installment options, each identified by its number of installments; the first is the one
 // a checkout starts with.
@@ -100,7 +100,7 @@ std::string moneyText(std::uint64_t cents) {
     return "R$ " + whole + "," + fraction;
 }
 
-const StoredCard* findCard(const std::string& id) {
+const FixedCard* findCard(const std::string& id) {
     for (const auto& card : storedCards)
         if (id == card.id)
             return &card;
@@ -120,7 +120,7 @@ std::optional<std::int64_t> wholeNumber(const std::string& text) {
     return value;
 }
 
-Json cardJson(const StoredCard& card) {
+Json cardJson(const FixedCard& card) {
     return {{"id", card.id},
             {"holderName", card.holderName},
             {"expMonth", card.expMonth},
@@ -132,7 +132,7 @@ Json cardJson(const StoredCard& card) {
 }
 
 // The checkout summary of a purchase of `amount` cents, priced for one card and one option.
-Json finalizeInfo(std::uint64_t amount, const StoredCard& card, std::int64_t selectedOption) {
+Json finalizeInfo(std::uint64_t amount, const FixedCard& card, std::int64_t selectedOption) {
     Json options = Json::array();
     for (const auto number : installmentNumbers) {
         const auto share =
@@ -290,6 +290,8 @@ struct SandboxServer::Impl {
     std::vector<WidgetsAnswer> widgetsAnswers;
     std::vector<Payment> payments;
     std::vector<Json> events;
+    std::vector<Exchange> exchanges;
+    std::map<std::string, Buyer> buyers;
 
     // The purchase amount of the checkout whose token the request carries; none when it carries
     // none or one this server never gave.
@@ -354,7 +356,7 @@ struct SandboxServer::Impl {
         const auto amount = checkoutAmount(request);
         if (!amount)
             return fail(response, 401, "Unknown checkout token");
-        const StoredCard* card = &storedCards.front();
+        const FixedCard* card = &storedCards.front();
         if (request.has_param("payment_method")) {
             card = findCard(request.get_param_value("payment_method"));
             if (!card)
@@ -418,6 +420,22 @@ struct SandboxServer::Impl {
         answer(response, 200, "{}");
     }
 
+    void record(const httplib::Request& request, const httplib::Response& response) {
+        const auto header = [&](const char* name) -> std::optional<std::string> {
+            if (!request.has_header(name))
+                return std::nullopt;
+            return request.get_header_value(name);
+        };
+        Exchange exchange{.method = request.method,
+                          .path = request.path,
+                          .status = response.status,
+                          .authToken = header("Auth-Token"),
+                          .checkoutToken = header(checkoutTokenHeader),
+                          .deviceId = header("Device-Id")};
+        std::lock_guard lock(mutex);
+        exchanges.push_back(std::move(exchange));
+    }
+
     void install() {
         using Request = httplib::Request;
         using Response = httplib::Response;
@@ -454,11 +472,12 @@ struct SandboxServer::Impl {
             [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
                 fail(response, 500, defaultDescription(500));
             });
-        if (options.log)
-            server.set_logger([log = options.log](const Request& request,
-                                                  const Response& response) {
-                log(request.method + " " + request.path + " " + std::to_string(response.status));
-            });
+        server.set_logger([this](const Request& request, const Response& response) {
+            record(request, response);
+            if (options.log)
+                options.log(request.method + " " + request.path + " " +
+                            std::to_string(response.status));
+        });
         // The library's default also sets SO_REUSEPORT, with which a second server on a taken
         // port starts and silently takes half of the first one's requests.
         server.set_socket_options([](socket_t sock) {
@@ -476,6 +495,8 @@ std::expected<std::unique_ptr<SandboxServer>, std::string> SandboxServer::start(
         return std::unexpected("port " + std::to_string(options.port) + " is out of range");
     auto impl = std::make_unique<Impl>();
     impl->options = std::move(options);
+    for (const auto& buyer : impl->options.buyers)
+        impl->buyers[buyer.phone] = buyer;
     impl->install();
 
     auto& server = impl->server;
@@ -535,6 +556,35 @@ std::vector<SandboxServer::Payment> SandboxServer::payments() const {
 std::vector<nlohmann::json> SandboxServer::events() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->events;
+}
+
+std::vector<SandboxServer::Exchange> SandboxServer::exchanges() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->exchanges;
+}
+
+std::optional<SandboxServer::Buyer> SandboxServer::buyer(const std::string& phone) const {
+    std::lock_guard lock(impl_->mutex);
+    const auto found = impl_->buyers.find(phone);
+    if (found == impl_->buyers.end())
+        return std::nullopt;
+    return found->second;
+}
+
+SandboxServer::Buyer SandboxServer::demoBuyer() {
+    return Buyer{.phone = std::string(demo::phoneTransport),
+                 .name = std::string(demo::name),
+                 .email = std::string(demo::email),
+                 .cpf = std::string(demo::cpf),
+                 .password = std::string(demo::password),
+                 .cards = {StoredCard{.id = "sandbox-card-1",
+                                      .holderName = std::string(demo::cardHolder),
+                                      .lastFourDigits = std::string(demo::cardLastFour),
+                                      .brand = std::string(demo::cardBrand),
+                                      .expMonth = demo::cardExpMonth,
+                                      .expYear = demo::cardExpYear}},
+                 .trustedDevices = {},
+                 .serverTokens = {}};
 }
 
 } // namespace tessaline::sandbox
