@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tessaline/sandbox/DemoBuyer.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <expected>
@@ -18,10 +20,63 @@ namespace tessaline::sandbox {
 /// destruction on threads of its own; every member is safe from any thread.
 class SandboxServer {
 public:
-    /// The checkout ends the flow in an abort step instead of opening the checkout summary.
+    /// The checkout ends the flow in an abort step instead of the screen the buyer's state calls
+    /// for.
     struct Abort {
         /// Shown to the buyer when set.
         std::optional<std::string> message{};
+    };
+
+    /// A card a buyer keeps: never its whole number nor its security code.
+    struct StoredCard {
+        std::string id{};
+        std::string holderName{};
+        std::string lastFourDigits{};
+        /// As the kit names brands ("VISA", "MASTERCARD", "ELO", ...); an added card's comes from
+        /// its number's prefix.
+        std::string brand{};
+        int expMonth = 0;
+        /// With its century (2031).
+        int expYear = 0;
+        std::string type = "CREDIT";
+    };
+
+    /// A buyer the server knows, by phone number.
+    struct Buyer {
+        /// In its transport form: the country code and the digits ("5511987654321").
+        std::string phone{};
+        std::string name{};
+        std::string email{};
+        /// Digits only.
+        std::string cpf{};
+        /// Four digits; kept for comparing only.
+        std::string password{};
+        std::vector<StoredCard> cards{};
+        /// The "Device-Id"s the buyer trusts.
+        std::vector<std::string> trustedDevices{};
+        /// Server tokens of the buyer's open sessions.
+        std::vector<std::string> serverTokens{};
+    };
+
+    /// The next `times` requests of `method` on `path` (as the server sees it, no query:
+    /// "/api/v1/payment") answer an error envelope instead of their own answer.
+    struct Failure {
+        std::string method{};
+        std::string path{};
+        int status = 500;
+        std::string description = "Server error";
+        int times = 1;
+    };
+
+    /// A request answered: never its body.
+    struct Exchange {
+        std::string method{};
+        /// Without the query.
+        std::string path{};
+        int status = 0;
+        std::optional<std::string> authToken{};
+        std::optional<std::string> checkoutToken{};
+        std::optional<std::string> deviceId{};
     };
 
     struct Options {
@@ -30,6 +85,12 @@ public:
         /// The answer to the offer request.
         std::string offerText = "Pague em até 12x sem juros";
         std::optional<Abort> abort{};
+        /// The buyers known from the start, with their cards, trusted devices and open sessions.
+        std::vector<Buyer> buyers{};
+        /// Answers to fail, in order of arrival.
+        std::vector<Failure> failures{};
+        /// The one SMS code every code request takes: never printed nor logged.
+        std::string smsCode = std::string(demo::smsCode);
         /// Receives one line per request answered ("POST /api/v1/checkout 200"); bodies, and so
         /// tokens, are never part of it.
         std::function<void(const std::string&)> log{};
@@ -89,6 +150,13 @@ public:
     std::vector<Payment> payments() const;
     /// Every analytics event uploaded so far, in order of arrival.
     std::vector<nlohmann::json> events() const;
+    /// Every request answered so far, in order.
+    std::vector<Exchange> exchanges() const;
+    /// The buyer with this phone number (transport form) as the state holds it now.
+    std::optional<Buyer> buyer(const std::string& phone) const;
+
+    /// The demo buyer's seed record: the demo card stored, the device not trusted, no session.
+    static Buyer demoBuyer();
 
     struct Impl;
 
