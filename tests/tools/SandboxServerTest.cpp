@@ -1,155 +1,178 @@
-#include <gtest/gtest.h>
+#include "tools/SandboxFixture.hpp"
 
 #include <tessaline/Offer.hpp>
-#include <tessaline/sandbox/SandboxServer.hpp>
 
 #include "flow/core/MainResponse.hpp"
-#include "foundation/networking/APIError.hpp"
-#include "foundation/networking/APIResponse.hpp"
+#include "flow/handlers/LogoutRequest.hpp"
 #include "foundation/records/CardBrand.hpp"
 #include "foundation/records/Installment.hpp"
 #include "screens/pay/FinalizeFirstNameRequest.hpp"
 #include "screens/pay/FinalizeInfoRequest.hpp"
+#include "screens/pay/OneClickArguments.hpp"
 #include "screens/pay/PayRequest.hpp"
 #include "sdk/offer/OfferDecoding.hpp"
 #include "sdk/payment_view/PaymentViewResponse.hpp"
 
-#include <tessaline/ParameterEnconder.hpp>
-#include <tessaline/testing/TemporaryStores.hpp>
-
-#include <tessaline/platform/Console.hpp>
-#include <tessaline/platform/Json.hpp>
-#include <tessaline/platform/URL.hpp>
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
-#include <tessaline/platform/net/URLRequest.hpp>
-
-#include <httplib.h>
 
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-// The server's answers are read with the kit's own decoders: what the kit cannot read is wrong,
-// however plausible it looks.
 namespace tessaline::sandbox {
 namespace {
 
-using Options = SandboxServer::Options;
-
 const std::string purchase =
     R"({"amount":1990,"customData":{"order":"A-17"},"contact":{"name":"Ana"}})";
+const std::string checkoutPath = "/api/v1/checkout";
 const std::string widgetsPath = "/api/v1/checkout/oneclick/widgets";
-// The sandbox's stored cards, as the card list would name them.
 const std::string firstCard = "sandbox-card-1";
 const std::string secondCard = "sandbox-card-2";
 
-class SandboxServerTest : public ::testing::Test {
+SandboxServer::StoredCard card(std::string id, std::string lastFour, int month, int year) {
+    return {.id = std::move(id),
+            .holderName = "MARIA S SOUZA",
+            .lastFourDigits = std::move(lastFour),
+            .brand = "MASTERCARD",
+            .expMonth = month,
+            .expYear = year};
+}
+
+class SandboxServerTest : public SandboxFixture {
 protected:
-    // The device identifier prints itself whenever a payment body reads it.
-    SandboxServerTest() { platform::Console::beginCapture(); }
-    ~SandboxServerTest() override { platform::Console::endCapture(); }
-
-    void start(Options options = {}) {
-        auto started = SandboxServer::start(std::move(options));
-        ASSERT_TRUE(started) << started.error();
-        server_ = std::move(*started);
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
-    }
-
-    httplib::Result post(const std::string& path, const std::string& body,
-                         const httplib::Headers& headers = {}) {
-        return client_->Post(path.c_str(), headers, body, "application/json");
-    }
-
-    // An empty envelope (and a failure) when the answer is not one the kit reads.
-    template <class Payload>
-    static APIResponse<Payload> decodedAnswer(const httplib::Result& result) {
-        EXPECT_TRUE(result);
-        if (!result)
-            return {};
-        EXPECT_EQ(result->status, 200);
-        auto json = platform::json::parse(result->body);
-        auto envelope = json ? APIResponse<Payload>::decode(*json) : std::unexpected(json.error());
-        EXPECT_TRUE(envelope) << result->body;
-        return envelope.value_or(APIResponse<Payload>{});
-    }
-
     static APIResponse<MainResponse> checkoutAnswer(const httplib::Result& result) {
         return decodedAnswer<MainResponse>(result);
     }
 
-    // Sends a request of the kit in the kit's own wire form (path, query and body as its
-    // encoder builds them), so that the server is held to what the kit sends.
-    httplib::Result send(const HTTPRequest& request, const httplib::Headers& headers = {}) {
-        auto url =
-            platform::URL::parse(server_->paymentURL())->appendingPathComponent(request.path());
-        platform::net::URLRequest urlRequest(url);
-        urlRequest.httpMethod = std::string(toString(request.method()));
-        const auto encoded = request.parameterEncoder()->encode(urlRequest);
-        std::string target(encoded.url.percentEncodedPath());
-        if (auto query = encoded.url.percentEncodedQuery())
-            target += "?" + std::string(*query);
-        if (request.method() == HTTPMethod::get)
-            return client_->Get(target, headers);
-        EXPECT_TRUE(encoded.httpBody);
-        const auto& body = encoded.httpBody.value_or(std::vector<std::uint8_t>{});
-        return post(target, std::string(body.begin(), body.end()), headers);
+    /// The demo buyer, signed in, with a second card.
+    static Buyer buyerWithTwoCards(bool trustsDevice = false) {
+        auto buyer = signedInBuyer(trustsDevice);
+        buyer.cards.push_back(card(secondCard, "4444", 3, 2033));
+        return buyer;
     }
 
-    // The token of a newly opened checkout, as the kit sends it back.
-    httplib::Headers openCheckout() {
-        auto answer = checkoutAnswer(post("/api/v1/checkout", purchase));
-        EXPECT_TRUE(answer.payload);
-        return {{"Checkout-Token", answer.payload ? answer.payload->checkoutToken : ""}};
+    /// Opens a checkout with the kit's headers and keeps its token in them.
+    void openCheckout(KitHeaders& kit) {
+        auto answer = checkoutAnswer(post(checkoutPath, purchase, kit.headers()));
+        ASSERT_TRUE(answer.payload);
+        kit.checkoutToken = answer.payload->checkoutToken;
     }
 
     static PayRequest payRequest(const std::string& card, std::optional<std::int64_t> installment,
                                  std::optional<std::string> password = std::nullopt) {
         return PayRequest({PaymentMethod::create(card, 1990)}, installment, std::move(password));
     }
-
-    static void expectErrorEnvelope(const httplib::Result& result, int status) {
-        ASSERT_TRUE(result);
-        EXPECT_EQ(result->status, status);
-        auto json = platform::json::parse(result->body);
-        ASSERT_TRUE(json) << result->body;
-        auto error = APIError::decode(*json);
-        ASSERT_TRUE(error) << result->body;
-        EXPECT_FALSE(error->description().empty());
-    }
-
-    // The payment body's device description reads the device identifier.
-    tessaline::testing::TemporaryStores stores_;
-    std::unique_ptr<SandboxServer> server_;
-    std::unique_ptr<httplib::Client> client_;
 };
 
-TEST_F(SandboxServerTest, CheckoutOpensTheCheckoutSummaryWithANewCheckoutTokenEachTime) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const httplib::Headers headers{{"Marketplace-Id", "marketplace-1"}, {"Device-Id", "D-1"}};
+TEST_F(SandboxServerTest, PurchaseOpensTheScreenTheBuyersSessionDeviceAndCardsCallFor) {
+    struct Case {
+        std::string name;
+        std::vector<SandboxServer::StoredCard> cards;
+        KitHeaders kit;
+        std::string next;
+        bool signedIn;
+    };
+    const std::string welcome =
+        "zembriopague://welcome?name=Maria%20Silva%20Souza&phone=(11)%20*****-4321"
+        "&otherLink=zembriopague%3A%2F%2Fvalidation%2Fphone%3Fmode%3DsignIn";
+    const auto demoCard = SandboxServer::demoBuyer().cards;
+    const auto expired = card("old", "0001", 1, 2020);
+    for (const auto& c : {
+             Case{"no token", demoCard, {.authToken = std::nullopt}, "zembriopague://login", false},
+             Case{"an unknown token",
+                  demoCard,
+                  {.authToken = "nobody"},
+                  "zembriopague://login",
+                  false},
+             Case{"an untrusted device",
+                  demoCard,
+                  {.authToken = "session-1", .deviceId = "device-2"},
+                  welcome,
+                  true},
+             Case{"no device named",
+                  demoCard,
+                  {.authToken = "session-1", .deviceId = std::nullopt},
+                  welcome,
+                  true},
+             Case{"a trusted device without a card",
+                  {},
+                  {.authToken = "session-1"},
+                  "zembriopague://finalize",
+                  true},
+             Case{"a trusted device with an expired card only",
+                  {expired},
+                  {.authToken = "session-1"},
+                  "zembriopague://finalize",
+                  true},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto buyer = signedInBuyer(/*trustsDevice=*/true);
+        buyer.cards = c.cards;
+        ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {buyer}}));
 
-    auto first = checkoutAnswer(post("/api/v1/checkout", purchase, headers));
-    auto second = checkoutAnswer(post("/api/v1/checkout", purchase, headers));
+        auto answer = checkoutAnswer(post(checkoutPath, purchase, c.kit.headers()));
 
-    const auto checkouts = server_->checkouts();
-    ASSERT_EQ(checkouts.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        const auto& answer = i == 0 ? first : second;
-        ASSERT_TRUE(answer.next);
-        EXPECT_EQ(answer.next->module, Module::finalize);
-        EXPECT_EQ(answer.next->endpoint, "");
-        EXPECT_TRUE(answer.next->context.empty());
+        expectStep(answer.next, c.next);
         ASSERT_TRUE(answer.payload);
-        EXPECT_EQ(answer.payload->checkoutToken, checkouts[i].checkoutToken);
-        EXPECT_EQ(answer.payload->deviceTrusted, false);
-        EXPECT_TRUE(answer.payload->userId);
+        EXPECT_EQ(answer.payload->checkoutToken, server_->checkouts().back().checkoutToken);
+        EXPECT_EQ(answer.payload->authToken, c.signedIn ? c.kit.authToken : std::nullopt)
+            << "an answer without the token clears the kit's";
+        EXPECT_EQ(answer.payload->userId.has_value(), c.signedIn);
+        EXPECT_EQ(answer.payload->deviceTrusted, c.signedIn && c.next == "zembriopague://finalize");
     }
-    EXPECT_NE(checkouts[0].checkoutToken, checkouts[1].checkoutToken);
-    EXPECT_EQ(checkouts[0].purchase, nlohmann::json::parse(purchase));
-    EXPECT_EQ(checkouts[0].headers.at("Marketplace-Id"), "marketplace-1");
-    EXPECT_EQ(checkouts[0].headers.at("Device-Id"), "D-1");
+}
+
+TEST_F(SandboxServerTest, PurchaseOnATrustedDeviceWithAUsableCardOffersOneClickWithTheWholeAmount) {
+    auto buyer = buyerWithTwoCards(/*trustsDevice=*/true);
+    buyer.cards.insert(buyer.cards.begin(), card("old", "0001", 1, 2020));
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {buyer}}));
+
+    auto answer = checkoutAnswer(
+        post(checkoutPath, purchase, KitHeaders{.authToken = "session-1"}.headers()));
+
+    ASSERT_TRUE(answer.next);
+    EXPECT_EQ(answer.next->module, Module::finalize);
+    EXPECT_EQ(answer.next->endpoint, "oneclick");
+    const auto arguments = OneClickArguments::fromContext(answer.next->context);
+    ASSERT_TRUE(arguments) << StepParser::deParse(*answer.next);
+    EXPECT_DOUBLE_EQ(arguments->cancelDuration, 5.0);
+    ASSERT_TRUE(arguments->errorNext);
+    EXPECT_EQ(arguments->errorNext->module, Module::finalize);
+    EXPECT_EQ(arguments->errorNext->endpoint, "");
+    EXPECT_NE(arguments->viewConfiguration.loadingText.find("1111"), std::string::npos)
+        << "the first usable card, not the expired one";
+    EXPECT_FALSE(arguments->viewConfiguration.cancelText.empty());
+    const auto& payment = arguments->paymentInfo;
+    ASSERT_EQ(payment.paymentList.size(), 1u);
+    EXPECT_EQ(payment.paymentList[0]->identifier(), firstCard);
+    EXPECT_EQ(payment.paymentList[0]->amount(), 1990);
+    EXPECT_EQ(payment.installment.number, 1);
+    EXPECT_TRUE(payment.installment.selected);
+    EXPECT_EQ(payment.revenue, 1990);
+    ASSERT_TRUE(answer.payload);
+    EXPECT_EQ(answer.payload->deviceTrusted, true);
+}
+
+TEST_F(SandboxServerTest, TokenCarryingPurchaseAnswersEchoOnlyAValidToken) {
+    auto buyer = signedInBuyer();
+    buyer.serverTokens.push_back("session-2");
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {buyer}}));
+    decodedAnswer<AuthResponse>(
+        send(LogoutRequest(), KitHeaders{.authToken = "session-2"}.headers()));
+
+    for (const auto& path : {checkoutPath, widgetsPath}) {
+        for (const auto& token :
+             {std::optional<std::string>(), std::optional<std::string>("nobody"),
+              std::optional<std::string>("session-2"), std::optional<std::string>("session-1")}) {
+            SCOPED_TRACE(path + " " + token.value_or("no token"));
+            auto answer = decodedAnswer<PaymentViewResponse>(
+                post(path, purchase, KitHeaders{.authToken = token}.headers()));
+            ASSERT_TRUE(answer.payload);
+            EXPECT_EQ(answer.payload->authToken,
+                      token == "session-1" ? token : std::optional<std::string>());
+        }
+    }
 }
 
 TEST_F(SandboxServerTest, AbortOptionNamesTheAbortStepWithOrWithoutAMessage) {
@@ -161,15 +184,17 @@ TEST_F(SandboxServerTest, AbortOptionNamesTheAbortStepWithOrWithoutAMessage) {
     const std::string message = "Pagamento recusado: tente outro cartão & volte?a=1 100%";
     for (const auto& c : {Case{std::nullopt, {}}, Case{message, {{"message", message}}}}) {
         SCOPED_TRACE(c.message.value_or("no message"));
-        ASSERT_NO_FATAL_FAILURE(
-            start(Options{.abort = SandboxServer::Abort{.message = c.message}}));
+        ASSERT_NO_FATAL_FAILURE(start(Options{.abort = SandboxServer::Abort{.message = c.message},
+                                              .buyers = {signedInBuyer(true)}}));
 
-        auto answer = checkoutAnswer(post("/api/v1/checkout", purchase));
+        auto answer = checkoutAnswer(
+            post(checkoutPath, purchase, KitHeaders{.authToken = "session-1"}.headers()));
 
         ASSERT_TRUE(answer.next);
-        EXPECT_EQ(answer.next->module, Module::abort);
+        EXPECT_EQ(answer.next->module, Module::abort) << "the abort wins over any buyer's screen";
         EXPECT_EQ(answer.next->context, c.context);
-        EXPECT_TRUE(answer.payload) << "the checkout facts are still stored by the kit";
+        ASSERT_TRUE(answer.payload) << "the checkout facts are still stored by the kit";
+        EXPECT_EQ(answer.payload->authToken, "session-1");
     }
 }
 
@@ -212,8 +237,10 @@ const std::vector<WidgetList> widgetLists{
 };
 
 TEST_F(SandboxServerTest, WidgetsAnswerCarriesTheCheckoutFactsAndOneReadableWidgetOfEachKind) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const httplib::Headers headers{{"Marketplace-Id", "marketplace-1"}, {"Device-Id", "D-1"}};
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer(/*trustsDevice=*/true)}}));
+    const httplib::Headers headers{{"Marketplace-Id", "marketplace-1"},
+                                   {"Device-Id", "device-1"},
+                                   {"Auth-Token", "session-1"}};
 
     auto result = post(widgetsPath, purchase, headers);
 
@@ -224,11 +251,11 @@ TEST_F(SandboxServerTest, WidgetsAnswerCarriesTheCheckoutFactsAndOneReadableWidg
     EXPECT_EQ(answer.payload->checkoutToken, sent[0].checkoutToken);
     EXPECT_TRUE(platform::net::isValidHeaderValue(sent[0].checkoutToken))
         << "the kit refuses a checkout token it cannot send back";
-    EXPECT_EQ(answer.payload->deviceTrusted, false);
+    EXPECT_EQ(answer.payload->deviceTrusted, true);
     EXPECT_TRUE(answer.payload->userId);
     EXPECT_EQ(sent[0].purchase, nlohmann::json::parse(purchase));
     EXPECT_EQ(sent[0].headers.at("Marketplace-Id"), "marketplace-1");
-    EXPECT_EQ(sent[0].headers.at("Device-Id"), "D-1");
+    EXPECT_EQ(sent[0].headers.at("Device-Id"), "device-1");
     EXPECT_EQ(answer.payload->widgets.size(), widgetLists.size())
         << "a widget the kit cannot read is dropped with its whole list";
 
@@ -264,24 +291,26 @@ TEST_F(SandboxServerTest, EachWidgetsAnswerHasAFreshCheckoutTokenThatTheFollowin
     EXPECT_NE(first.payload->checkoutToken, second.payload->checkoutToken);
 
     auto checkout = checkoutAnswer(
-        post("/api/v1/checkout", purchase, {{"Checkout-Token", second.payload->checkoutToken}}));
+        post(checkoutPath, purchase, {{"Checkout-Token", second.payload->checkoutToken}}));
 
-    ASSERT_TRUE(checkout.next);
-    EXPECT_EQ(checkout.next->module, Module::finalize);
     EXPECT_TRUE(checkout.payload);
     const auto checkouts = server_->checkouts();
     ASSERT_EQ(checkouts.size(), 1u);
     EXPECT_EQ(checkouts[0].headers.at("Checkout-Token"), second.payload->checkoutToken);
 }
 
-TEST_F(SandboxServerTest, UserInfoAnswersAFirstNameAndAnUntrustedDevice) {
-    ASSERT_NO_FATAL_FAILURE(start());
+TEST_F(SandboxServerTest, UserInfoAnswersTheBuyersFirstNameAndWhetherThisDeviceIsTrusted) {
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer(/*trustsDevice=*/true)}}));
+    for (const std::string device : {"device-1", "device-2"}) {
+        SCOPED_TRACE(device);
+        auto answer = decodedAnswer<FinalizeFirstNameResponse>(
+            send(FinalizeFirstNameRequest(),
+                 KitHeaders{.authToken = "session-1", .deviceId = device}.headers()));
 
-    auto answer = decodedAnswer<FinalizeFirstNameResponse>(send(FinalizeFirstNameRequest()));
-
-    ASSERT_TRUE(answer.payload);
-    EXPECT_FALSE(answer.payload->firstName.empty());
-    EXPECT_FALSE(answer.payload->deviceTrusted);
+        ASSERT_TRUE(answer.payload);
+        EXPECT_EQ(answer.payload->firstName, "Maria");
+        EXPECT_EQ(answer.payload->deviceTrusted, device == "device-1");
+    }
 }
 
 TEST_F(SandboxServerTest, CheckoutSummaryPricesTheQueriedCardAndOptionOrTheFirstOfEach) {
@@ -292,8 +321,9 @@ TEST_F(SandboxServerTest, CheckoutSummaryPricesTheQueriedCardAndOptionOrTheFirst
         std::string pricedCard;
         std::int64_t pricedOption;
     };
-    ASSERT_NO_FATAL_FAILURE(start());
-    const auto token = openCheckout();
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {buyerWithTwoCards()}}));
+    KitHeaders kit{.authToken = "session-1"};
+    ASSERT_NO_FATAL_FAILURE(openCheckout(kit));
 
     for (const auto& c : {
              Case{"neither", std::nullopt, std::nullopt, firstCard, 1},
@@ -306,7 +336,8 @@ TEST_F(SandboxServerTest, CheckoutSummaryPricesTheQueriedCardAndOptionOrTheFirst
             return Installment{id, "?", id, /*selected=*/false};
         });
 
-        auto answer = decodedAnswer<FinalizeInfo>(send(FinalizeInfoRequest(c.card, asked), token));
+        auto answer =
+            decodedAnswer<FinalizeInfo>(send(FinalizeInfoRequest(c.card, asked), kit.headers()));
 
         ASSERT_TRUE(answer.payload);
         const auto& info = *answer.payload;
@@ -323,47 +354,84 @@ TEST_F(SandboxServerTest, CheckoutSummaryPricesTheQueriedCardAndOptionOrTheFirst
     }
 }
 
-TEST_F(SandboxServerTest, CheckoutSummaryRefusesAnUnknownCardOrOption) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const auto token = openCheckout();
+TEST_F(SandboxServerTest, CheckoutSummarySelectsTheFirstUsableCardOrNone) {
+    struct Case {
+        std::string name;
+        std::vector<SandboxServer::StoredCard> cards;
+        std::optional<std::string> selected;
+    };
+    const auto expired = card("old", "0001", 1, 2020);
+    const auto usable = card(secondCard, "4444", 3, 2033);
+    for (const auto& c : {
+             Case{"no card", {}, std::nullopt},
+             Case{"an expired card first", {expired, usable}, secondCard},
+             Case{"only an expired card", {expired}, std::nullopt},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto buyer = signedInBuyer();
+        buyer.cards = c.cards;
+        ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {buyer}}));
+        KitHeaders kit{.authToken = "session-1"};
+        ASSERT_NO_FATAL_FAILURE(openCheckout(kit));
+
+        auto answer = decodedAnswer<FinalizeInfo>(
+            send(FinalizeInfoRequest(std::nullopt, std::nullopt), kit.headers()));
+
+        ASSERT_TRUE(answer.payload);
+        EXPECT_EQ(answer.payload->selectedCard.transform(
+                      [](const Card& card) { return card.identifier; }),
+                  c.selected);
+    }
+}
+
+TEST_F(SandboxServerTest, CheckoutSummaryRefusesACardOrOptionTheBuyerDoesNotHave) {
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer()}}));
+    KitHeaders kit{.authToken = "session-1"};
+    ASSERT_NO_FATAL_FAILURE(openCheckout(kit));
     for (const std::string query : {
              "payment_method=sandbox-card-9",
              "payment_method=",
+             "payment_method=sandbox-card-2",
              "installment_id=4",
              "installment_id=abc",
              "installment_id=2.5",
              "payment_method=sandbox-card-1&installment_id=0",
          }) {
         SCOPED_TRACE(query);
-        expectErrorEnvelope(client_->Get("/api/v1/checkout?" + query, token), 400);
+        expectErrorEnvelope(client_->Get("/api/v1/checkout?" + query, kit.headers()), 400);
     }
 }
 
 TEST_F(SandboxServerTest, CheckoutSummaryAndPaymentRequireTheTokenOfAnOpenedCheckout) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(openCheckout());
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer(/*trustsDevice=*/true)}}));
+    KitHeaders opened{.authToken = "session-1"};
+    ASSERT_NO_FATAL_FAILURE(openCheckout(opened));
     auto widgets = decodedAnswer<PaymentViewResponse>(post(widgetsPath, purchase));
     ASSERT_TRUE(widgets.payload);
 
-    for (const auto& headers : std::vector<httplib::Headers>{
-             {},
-             {{"Checkout-Token", "sandbox-checkout-99"}},
-             {{"Checkout-Token", ""}},
-             {{"Checkout-Token", widgets.payload->checkoutToken}},
-         }) {
-        SCOPED_TRACE(headers.empty() ? "no token" : headers.begin()->second);
-        expectErrorEnvelope(send(FinalizeInfoRequest(std::nullopt, std::nullopt), headers), 401);
-        expectErrorEnvelope(send(payRequest(firstCard, 1), headers), 401);
+    for (const auto& token :
+         {std::optional<std::string>(), std::optional<std::string>("sandbox-checkout-99"),
+          std::optional<std::string>(""),
+          std::optional<std::string>(widgets.payload->checkoutToken)}) {
+        SCOPED_TRACE(token.value_or("no token"));
+        const KitHeaders kit{.authToken = "session-1", .checkoutToken = token};
+        expectErrorEnvelope(send(FinalizeInfoRequest(std::nullopt, std::nullopt), kit.headers()),
+                            401);
+        expectErrorEnvelope(send(payRequest(firstCard, 1), kit.headers()), 401);
     }
     EXPECT_TRUE(server_->payments().empty());
 }
 
 TEST_F(SandboxServerTest, PaymentAnswersTheFinishStepWithAFreshTokenAndIsRecordedWithoutPassword) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const auto token = openCheckout();
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {buyerWithTwoCards(/*trustsDevice=*/true)}}));
+    KitHeaders first{.authToken = "session-1"};
+    KitHeaders second{.authToken = "session-1"};
+    ASSERT_NO_FATAL_FAILURE(openCheckout(first));
+    ASSERT_NO_FATAL_FAILURE(openCheckout(second));
 
-    auto plain = decodedAnswer<PayResponse>(send(payRequest(secondCard, 2), token));
-    auto withPassword = decodedAnswer<PayResponse>(send(payRequest(firstCard, 3, "1357"), token));
+    auto plain = decodedAnswer<PayResponse>(send(payRequest(secondCard, 2), first.headers()));
+    auto withPassword = decodedAnswer<PayResponse>(
+        send(payRequest(firstCard, 3, std::string(demo::password)), second.headers()));
 
     const auto payments = server_->payments();
     ASSERT_EQ(payments.size(), 2u);
@@ -374,7 +442,7 @@ TEST_F(SandboxServerTest, PaymentAnswersTheFinishStepWithAFreshTokenAndIsRecorde
         ASSERT_TRUE(answer.payload);
         EXPECT_EQ(answer.payload->payment, payments[i].paymentToken);
         EXPECT_EQ(answer.next->context, (StepContext{{"paymentData", payments[i].paymentToken}}));
-        EXPECT_EQ(payments[i].checkoutToken, token.begin()->second);
+        EXPECT_EQ(payments[i].checkoutToken, (i == 0 ? first : second).checkoutToken);
         EXPECT_TRUE(payments[i].body.contains("deviceFingerprint"));
         EXPECT_FALSE(payments[i].body.contains("password"));
     }
@@ -387,36 +455,52 @@ TEST_F(SandboxServerTest, PaymentAnswersTheFinishStepWithAFreshTokenAndIsRecorde
     EXPECT_TRUE(payments[1].withPassword);
 }
 
+TEST_F(SandboxServerTest, APaidCheckoutTakesNoSecondPayment) {
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer(/*trustsDevice=*/true)}}));
+    KitHeaders kit{.authToken = "session-1"};
+    ASSERT_NO_FATAL_FAILURE(openCheckout(kit));
+    decodedAnswer<PayResponse>(send(payRequest(firstCard, 1), kit.headers()));
+
+    expectErrorEnvelope(send(payRequest(firstCard, 1), kit.headers()), 409);
+
+    EXPECT_EQ(server_->payments().size(), 1u);
+}
+
 TEST_F(SandboxServerTest, UnreadablePaymentBodiesAnswerA400ErrorEnvelopeAndRecordNothing) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    const auto token = openCheckout();
-    const auto list = [](const std::string& method) {
-        return R"({"paymentList":[)" + method + "]}";
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer(/*trustsDevice=*/true), [] {
+                                                         auto other = SandboxServer::demoBuyer();
+                                                         other.phone = "5511912345678";
+                                                         other.cards[0].id = "other-card";
+                                                         return other;
+                                                     }()}}));
+    KitHeaders kit{.authToken = "session-1"};
+    ASSERT_NO_FATAL_FAILURE(openCheckout(kit));
+    const auto list = [](const std::string& methods, const std::string& more = "") {
+        return R"({"deviceFingerprint":{},"paymentList":[)" + methods + "]" + more + "}";
     };
+    const std::string card1 = R"({"userPaymentMethodId":"sandbox-card-1","amount":1990})";
     for (const std::string& body : {
              std::string(""),
              std::string("{not json"),
-             std::string(R"([{"userPaymentMethodId":"sandbox-card-1","amount":1990}])"),
-             std::string(R"({"installmentId":1})"),
-             std::string(R"({"paymentList":{}})"),
+             std::string("[" + card1 + "]"),
+             std::string(R"({"deviceFingerprint":{},"installmentId":1})"),
+             std::string(R"({"paymentList":[)" + card1 + "]}"),
+             std::string(R"({"deviceFingerprint":{},"paymentList":{}})"),
              list(""),
              list(R"("sandbox-card-1")"),
              list(R"({"amount":1990})"),
              list(R"({"userPaymentMethodId":"sandbox-card-9","amount":1990})"),
+             list(R"({"userPaymentMethodId":"other-card","amount":1990})"),
              list(R"({"userPaymentMethodId":"sandbox-card-1","amount":"1990"})"),
              list(R"({"userPaymentMethodId":"sandbox-card-1","amount":0})"),
-             std::string(
-                 R"({"paymentList":[{"userPaymentMethodId":"sandbox-card-1","amount":1990}],)"
-                 R"("installmentId":9})"),
-             std::string(
-                 R"({"paymentList":[{"userPaymentMethodId":"sandbox-card-1","amount":1990}],)"
-                 R"("installmentId":"1"})"),
-             std::string(
-                 R"({"paymentList":[{"userPaymentMethodId":"sandbox-card-1","amount":1990}],)"
-                 R"("password":1357})"),
+             list(R"({"userPaymentMethodId":"sandbox-card-1","amount":990})"),
+             list(card1, R"(,"installmentId":9)"),
+             list(card1, R"(,"installmentId":"1")"),
+             list(card1, R"(,"password":2468)"),
+             list(card1, R"(,"coupon":"X")"),
          }) {
         SCOPED_TRACE(body);
-        expectErrorEnvelope(post("/api/v1/payment", body, token), 400);
+        expectErrorEnvelope(post("/api/v1/payment", body, kit.headers()), 400);
     }
     EXPECT_TRUE(server_->payments().empty());
 }
@@ -424,16 +508,10 @@ TEST_F(SandboxServerTest, UnreadablePaymentBodiesAnswerA400ErrorEnvelopeAndRecor
 TEST_F(SandboxServerTest, OfferAnswersTheConfiguredText) {
     ASSERT_NO_FATAL_FAILURE(start(Options{.offerText = "Frete grátis"}));
 
-    auto result = client_->Get("/api/v1/offer");
+    auto answer = decodedAnswer<Offer>(client_->Get("/api/v1/offer"));
 
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200);
-    auto json = platform::json::parse(result->body);
-    ASSERT_TRUE(json);
-    auto envelope = APIResponse<Offer>::decode(*json);
-    ASSERT_TRUE(envelope);
-    ASSERT_TRUE(envelope->payload);
-    EXPECT_EQ(envelope->payload->description, "Frete grátis");
+    ASSERT_TRUE(answer.payload);
+    EXPECT_EQ(answer.payload->description, "Frete grátis");
 }
 
 TEST_F(SandboxServerTest, CollectorKeepsTheEventsOfEveryValidUpload) {
@@ -468,8 +546,11 @@ TEST_F(SandboxServerTest, MalformedPurchaseBodiesAnswerA400ErrorEnvelopeAndRecor
              R"({"amount":1990})",
              R"({"amount":1990,"customData":{"order":17}})",
              R"({"amount":1990,"customData":{},"contact":"Ana"})",
+             R"({"amount":1990,"customData":{},"contact":{}})",
+             R"({"amount":1990,"customData":{},"contact":{"nickname":"Ana"}})",
+             R"({"amount":1990,"customData":{},"externalUserId":"U-1"})",
          }) {
-        for (const std::string path : {"/api/v1/checkout", widgetsPath.c_str()}) {
+        for (const auto& path : {checkoutPath, widgetsPath}) {
             SCOPED_TRACE(path + " " + body);
             expectErrorEnvelope(post(path, body), 400);
         }
@@ -478,13 +559,104 @@ TEST_F(SandboxServerTest, MalformedPurchaseBodiesAnswerA400ErrorEnvelopeAndRecor
     EXPECT_TRUE(server_->widgetsAnswers().empty());
 }
 
-TEST_F(SandboxServerTest, UnknownRoutesAndOversizedBodiesAnswerAnErrorEnvelope) {
+TEST_F(SandboxServerTest, MalformedRequestsAnswerAnErrorEnvelopeSayingWhatIsWrongAndChangeNothing) {
+    struct Case {
+        std::string name;
+        std::string method;
+        std::string target;
+        std::string body;
+        int status = 400;
+    };
+    const std::string device = R"("deviceInfo":{"deviceId":"device-1"})";
+    for (
+        const auto& c : std::vector<Case>{
+            {"a missing key", "POST", "/api/v1/login/auth",
+             R"({"phone":"5511987654321",)" + device + "}"},
+            {"an extra key", "POST", "/api/v1/device/trust", R"({"trusted":true,"always":true})"},
+            {"a value of the wrong kind", "POST", "/api/v1/device/trust", R"({"trusted":"true"})"},
+            {"a number typed as a text", "POST", "/api/v1/cards",
+             R"({"number":"4111111111111111","holderName":"MARIA","expMonth":"12",)"
+             R"("expYear":34,"cvv":"123"})"},
+            {"a body that is no object", "POST", "/api/v1/logout", "[]"},
+            {"a body where none is sent", "POST", "/api/v1/logout", ""},
+            {"an unmasked CPF in the reset check", "POST", "/api/v1/reset/verification",
+             R"({"cpf":"12345678909"})"},
+            {"a masked CPF in the profile", "POST", "/api/v1/signup",
+             R"({"basicDataStep":{"name":"Maria","email":"maria@example.com",)"
+             R"("cpf":"123.456.789-09"},)" +
+                 device + "}"},
+            {"two sign-up steps at once", "POST", "/api/v1/signup",
+             R"({"passwordStep":{"password":"1357","passwordConfirmation":"1357"},)"
+             R"("basicDataStep":{"name":"Maria","email":"maria@example.com","cpf":"12345678909"},)" +
+                 device + "}"},
+            {"a password of five digits", "POST", "/api/v1/reset/password",
+             R"({"password":"13579","passwordConfirmation":"13579"})"},
+            {"a confirmation that differs", "POST", "/api/v1/reset/password",
+             R"({"password":"1357","passwordConfirmation":"1358"})"},
+            {"a phone without the country code", "GET", "/api/v1/login/info?phone=11987654321", ""},
+            {"a phone as it is shown", "POST", "/api/v1/login/auth",
+             R"({"phone":"(11) 98765-4321","phonePin":"135790",)" + device + "}"},
+            {"an unknown query parameter", "GET", "/api/v1/cards?page=2", ""},
+            {"a query on a POST", "POST", "/api/v1/logout?now=1", "{}"},
+            {"the wrong method", "GET", "/api/v1/payment", "", 405},
+            {"the wrong method on a shared path", "PUT", "/api/v1/checkout", purchase, 405},
+        }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer()}}));
+        const auto headers = KitHeaders{.authToken = "session-1"}.headers();
+        httplib::Result result = c.method == "GET" ? client_->Get(c.target, headers)
+                                 : c.method == "PUT"
+                                     ? client_->Put(c.target, headers, c.body, "application/json")
+                                     : post(c.target, c.body, headers);
+
+        const auto error = errorAnswer(result, c.status);
+        ASSERT_TRUE(error);
+        EXPECT_FALSE(error->next()) << "a malformed request is the kit's fault, not the buyer's";
+        const auto buyer = server_->buyer(std::string(demo::phoneTransport));
+        ASSERT_TRUE(buyer);
+        EXPECT_EQ(buyer->serverTokens, std::vector<std::string>{"session-1"});
+        EXPECT_TRUE(buyer->trustedDevices.empty());
+        EXPECT_EQ(buyer->password, demo::password);
+        EXPECT_EQ(buyer->cards.size(), 1u);
+    }
+}
+
+TEST_F(SandboxServerTest, FailuresAnswerTheirErrorForAsManyRequestsAsAskedThenTheRealAnswer) {
+    ASSERT_NO_FATAL_FAILURE(start(Options{
+        .buyers = {signedInBuyer(/*trustsDevice=*/true)},
+        .failures = {{.method = "POST",
+                      .path = "/api/v1/payment",
+                      .status = 503,
+                      .description = "Serviço indisponível",
+                      .times = 2}},
+    }));
+    KitHeaders kit{.authToken = "session-1"};
+    ASSERT_NO_FATAL_FAILURE(openCheckout(kit));
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto error = errorAnswer(send(payRequest(firstCard, 1), kit.headers()), 503);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), "Serviço indisponível");
+    }
+    EXPECT_TRUE(server_->payments().empty());
+    auto paid = decodedAnswer<PayResponse>(send(payRequest(firstCard, 1), kit.headers()));
+
+    ASSERT_TRUE(paid.payload);
+    EXPECT_TRUE(paid.payload->payment);
+    EXPECT_EQ(server_->payments().size(), 1u);
+}
+
+TEST_F(SandboxServerTest, UnknownRoutesWrongMethodsAndOversizedBodiesAnswerAnErrorEnvelope) {
     ASSERT_NO_FATAL_FAILURE(start());
     expectErrorEnvelope(client_->Get("/api/v1/nothing"), 404);
     expectErrorEnvelope(client_->Get("/"), 404);
-    expectErrorEnvelope(post("/api/v1/offer", "{}"), 404);
-    expectErrorEnvelope(client_->Delete("/v1/track"), 404);
-    expectErrorEnvelope(post("/api/v1/checkout", std::string(2 << 20, ' ')), 413);
+    expectErrorEnvelope(post("/api/v1/offer", "{}"), 405);
+    expectErrorEnvelope(client_->Delete("/v1/track"), 405);
+    expectErrorEnvelope(post(checkoutPath, std::string(2 << 20, ' ')), 413);
+
+    const auto exchanges = server_->exchanges();
+    ASSERT_EQ(exchanges.size(), 5u) << "refusals are exchanges too";
+    EXPECT_EQ(exchanges.back().status, 413);
 }
 
 TEST_F(SandboxServerTest, StopEndsServingAndIsIdempotent) {
@@ -501,9 +673,40 @@ TEST(SandboxServerStart, RefusesAPortThatIsTaken) {
     auto first = SandboxServer::start({});
     ASSERT_TRUE(first) << first.error();
 
-    auto second = SandboxServer::start(Options{.port = (*first)->port()});
+    auto second = SandboxServer::start(SandboxServer::Options{.port = (*first)->port()});
 
     EXPECT_FALSE(second);
+}
+
+TEST(SandboxServerStart, RefusesASeedItCouldNotServe) {
+    struct Case {
+        std::string name;
+        std::function<void(SandboxServer::Options&)> spoil;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a phone as typed", [](auto& o) { o.buyers[0].phone = "11987654321"; }},
+             {"a buyer twice", [](auto& o) { o.buyers.push_back(o.buyers[0]); }},
+             {"a token of two buyers",
+              [](auto& o) {
+                  auto other = o.buyers[0];
+                  other.phone = "5511912345678";
+                  o.buyers.push_back(other);
+              }},
+             {"a password of three digits", [](auto& o) { o.buyers[0].password = "123"; }},
+             {"an SMS code of four digits", [](auto& o) { o.smsCode = "1234"; }},
+         }) {
+        SCOPED_TRACE(c.name);
+        SandboxServer::Options options;
+        auto buyer = SandboxServer::demoBuyer();
+        buyer.serverTokens = {"session-1"};
+        options.buyers = {buyer};
+        c.spoil(options);
+
+        auto started = SandboxServer::start(options);
+
+        ASSERT_FALSE(started);
+        EXPECT_FALSE(started.error().empty());
+    }
 }
 
 } // namespace

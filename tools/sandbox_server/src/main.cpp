@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pthread.h>
 
@@ -20,17 +21,23 @@ Serves the payment API under /api/v1/ and the analytics collector under /v1/ on 
 with its state in memory, until SIGINT or SIGTERM. Prints "listening 127.0.0.1:<port>" as its
 first line on stdout, then one line per request on stderr.
 
-A widgets request answers a checkout token and one widget of each kind (pay button, card,
-installment, generic), each starting the main flow. A checkout opens the checkout summary,
-unless told to abort. With the checkout token a checkout gave, the summary is priced for one of
-two stored cards (sandbox-card-1, sandbox-card-2) and one of three installment options (ids 1 to
-3), and a payment answers a payment token for the host to authorize.
+It answers as a payment server would, from buyers it keeps in memory: the phone lookup, the
+SMS code (sign-up, sign-in, welcome back, password reset), the password, the profile, trusting
+the device, the stored cards, the checkout summary and the payment. A purchase without a valid
+server token opens the onboarding; with one, welcome back on a device the buyer does not trust,
+one-click on a trusted device with a usable card, the checkout summary otherwise.
+
+No SMS leaves the machine: every code request takes the build's sandbox code (the CMake setting
+TESSALINE_SANDBOX_SMS_CODE), which this program never prints.
 
 options:
   --port N              listen on port N (default 0: the system chooses)
   --offer TEXT          the offer text (default "Pague em até 12x sem juros")
   --abort               checkouts abort the flow, without a message
   --abort-message TEXT  checkouts abort the flow with this message for the buyer
+  --known-buyer         start with the demo buyer, who has a password and one stored card
+  --session TOKEN       the known buyer has a session open with this server token
+  --trusted-device ID   the known buyer trusts the device with this Device-Id
   --quiet               no request lines on stderr
   --help                this text
 )usage";
@@ -46,6 +53,9 @@ int main(int argc, char** argv) {
     using tessaline::sandbox::SandboxServer;
     SandboxServer::Options options;
     bool quiet = false;
+    bool knownBuyer = false;
+    std::vector<std::string> sessions;
+    std::vector<std::string> trustedDevices;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -54,6 +64,12 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--quiet") {
             quiet = true;
+        } else if (arg == "--known-buyer") {
+            knownBuyer = true;
+        } else if (arg == "--session" && hasValue) {
+            sessions.emplace_back(argv[++i]);
+        } else if (arg == "--trusted-device" && hasValue) {
+            trustedDevices.emplace_back(argv[++i]);
         } else if (arg == "--abort") {
             options.abort = SandboxServer::Abort{};
         } else if (arg == "--abort-message" && hasValue) {
@@ -68,10 +84,20 @@ int main(int argc, char** argv) {
                 options.port > 65535)
                 return usageError("not a port: " + std::string(text));
         } else {
-            const bool takesValue = arg == "--abort-message" || arg == "--offer" || arg == "--port";
+            const bool takesValue = arg == "--abort-message" || arg == "--offer" ||
+                                    arg == "--port" || arg == "--session" ||
+                                    arg == "--trusted-device";
             return usageError((takesValue ? "missing value for " : "unknown option ") +
                               std::string(arg));
         }
+    }
+    if (!knownBuyer && (!sessions.empty() || !trustedDevices.empty()))
+        return usageError("--session and --trusted-device need --known-buyer");
+    if (knownBuyer) {
+        auto buyer = SandboxServer::demoBuyer();
+        buyer.serverTokens = std::move(sessions);
+        buyer.trustedDevices = std::move(trustedDevices);
+        options.buyers.push_back(std::move(buyer));
     }
     if (!quiet)
         options.log = [](const std::string& line) {
