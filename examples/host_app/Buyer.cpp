@@ -123,9 +123,13 @@ bool Buyer::fill(std::string_view field, std::string_view text) {
         return false;
     if (driver_.firstResponder() != input)
         return false;
-    while (input->hasText())
+    while (input->hasText()) {
+        const auto before = input->text();
         if (!driver_.backspace() && !pressKey("image=icon_keyboard_back"))
             return false;
+        if (input->text() == before)
+            return false;
+    }
     // A digits-only keyboard takes the digits; the field writes its own separators.
     using platform::ui::KeyboardType;
     switch (input->keyboardType()) {
