@@ -72,6 +72,11 @@ bool Buyer::canTap(std::string_view title) const {
     return false;
 }
 
+std::optional<std::string> Buyer::alertMessage() const {
+    auto alert = driver_.visibleAlert();
+    return alert ? alert->message() : std::nullopt;
+}
+
 bool Buyer::tapButton(std::string_view title) {
     auto buttons = driver_.findAll<platform::ui::Button>();
     for (auto at = buttons.rbegin(); at != buttons.rend(); ++at) {
@@ -113,6 +118,10 @@ bool Buyer::tapClose() {
     return driver_.tap(close);
 }
 
+bool Buyer::tapAlert(std::string_view action) {
+    return driver_.tapAlertAction(std::string(action));
+}
+
 bool Buyer::fill(std::string_view field, std::string_view text) {
     auto input = fieldNamed(field);
     if (!input || !input->isEnabled() || !inFront(*input))
@@ -123,13 +132,8 @@ bool Buyer::fill(std::string_view field, std::string_view text) {
         return false;
     if (driver_.firstResponder() != input)
         return false;
-    while (input->hasText()) {
-        const auto before = input->text();
-        if (!driver_.backspace() && !pressKey("image=icon_keyboard_back"))
-            return false;
-        if (input->text() == before)
-            return false;
-    }
+    if (!empty(*input))
+        return false;
     // A digits-only keyboard takes the digits; the field writes its own separators.
     using platform::ui::KeyboardType;
     switch (input->keyboardType()) {
@@ -153,7 +157,39 @@ bool Buyer::enterDigits(std::string_view digits) {
     };
     if (!focused())
         driver_.tap(entry);
-    return focused() && type(digits);
+    if (!focused())
+        return false;
+    // The boxes keep a code the server refused: delete it first.
+    for (auto shown = digitsShown(entry); shown > 0; --shown)
+        if (!driver_.backspace() && !pressKey("image=icon_keyboard_back"))
+            return false;
+    return digitsShown(entry) == 0 && type(digits);
+}
+
+std::size_t Buyer::digitsShown(const View& entry) const {
+    std::size_t shown = 0;
+    for (auto& view : driver_.findAll([&](const View& v) { return v.isDescendant(entry); })) {
+        const auto type = view->typeName();
+        const auto facts = view->debugAttributes();
+        if (type == "HiddenDigitView" && std::ranges::find(facts, "filled") != facts.end())
+            ++shown;
+        else if (type == "Label" && view->superview() &&
+                 view->superview()->typeName() == "DigitView" &&
+                 !view->debugText().value_or("").empty())
+            ++shown;
+    }
+    return shown;
+}
+
+bool Buyer::empty(platform::ui::TextField& field) {
+    while (field.hasText()) {
+        const auto before = field.text();
+        if (!driver_.backspace() && !pressKey("image=icon_keyboard_back"))
+            return false;
+        if (field.text() == before)
+            return false;
+    }
+    return true;
 }
 
 platform::ui::TextFieldPtr Buyer::fieldNamed(std::string_view field) const {

@@ -10,6 +10,9 @@
 #include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/platform/ui/View.hpp>
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -23,6 +26,8 @@ public:
     bool seesStart(std::string_view start) const;
     /// Whether a button with this title shows, enabled and in front.
     bool canTap(std::string_view title) const;
+    /// The message of the alert in front, or none.
+    std::optional<std::string> alertMessage() const;
 
     // Acting.
     /// Taps the frontmost enabled button with this title.
@@ -34,18 +39,24 @@ public:
     bool tapRow(std::string_view start);
     /// Taps the sheet's close button.
     bool tapClose();
+    /// Taps the action of the alert in front.
+    bool tapAlert(std::string_view action);
     /// Types into the field under the title `field` (or whose placeholder it is): taps it,
     /// empties it and types `text`, digits on whichever keyboard shows. A field that already
     /// holds the text (or its digits) is left as it is.
     bool fill(std::string_view field, std::string_view text);
     /// Types digits into the digit entry in front (a code's boxes, a password's), focusing it
-    /// first.
+    /// first and deleting what it held.
     bool enterDigits(std::string_view digits);
 
 private:
     tessaline::platform::ui::TextFieldPtr fieldNamed(std::string_view field) const;
     /// Types each character on the system keyboard, or a digit on the kit's keypad.
     bool type(std::string_view text);
+    /// Deletes the focused field's text, on whichever keyboard shows.
+    bool empty(tessaline::platform::ui::TextField& field);
+    /// How many digits a digit entry's boxes show.
+    std::size_t digitsShown(const tessaline::platform::ui::View& entry) const;
     /// Taps the key of the kit's keypad that shows this digit or fact ("image=...").
     bool pressKey(std::string_view face);
     bool tapWhereTouchable(tessaline::platform::ui::View& view);

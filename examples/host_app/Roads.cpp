@@ -55,6 +55,7 @@ constexpr std::string_view checkCpf = "Para sua segurança, informe o CPF cadast
 constexpr std::string_view cpfPlaceholder = "000.000.000-00";
 constexpr std::string_view cancelOneClick = "Cancelar";
 constexpr std::string_view leave = "Sair";
+constexpr std::string_view ok = "OK";
 } // namespace words
 
 std::string inQuotes(std::string_view text) {
@@ -63,6 +64,13 @@ std::string inQuotes(std::string_view text) {
 
 std::string greeting() {
     return "Olá, " + std::string(demo::firstName) + "!";
+}
+
+/// The sandbox code with its last digit changed.
+std::string wrongCode() {
+    std::string code(demo::smsCode);
+    code.back() = static_cast<char>('0' + (code.back() - '0' + 1) % 10);
+    return code;
 }
 
 std::string card(std::string_view lastFour) {
@@ -269,6 +277,12 @@ Purchase notMeRoad() {
                 {"taps " + inQuotes(words::signOut),
                  [](Buyer& buyer) { return buyer.tapButton(words::signOut); }},
                 phone(words::signInPhone),
+                {"types a wrong SMS code",
+                 [](Buyer& buyer) {
+                     return buyer.sees(words::code) && buyer.enterDigits(wrongCode());
+                 }},
+                {"reads the server's error and taps " + inQuotes(words::ok),
+                 [](Buyer& buyer) { return buyer.alertMessage() && buyer.tapAlert(words::ok); }},
                 code(words::code),
                 payFromSummary(),
             },
@@ -312,7 +326,8 @@ const std::vector<Road>& roads() {
         {"one-click", "on a trusted device, the one-click countdown runs out and pays",
          Start::trusted, oneClickRoad()},
         {"not-me",
-         "one-click cancelled, \"not me\" signs out, signing in again with the code and paying",
+         "one-click cancelled, \"not me\" signs out, signing in again (a wrong code first, then "
+         "the right one) and paying",
          Start::trusted, notMeRoad()},
     };
     return all;
@@ -335,9 +350,10 @@ std::optional<std::vector<Purchase>> purchasesFor(const std::optional<std::strin
 }
 
 std::vector<std::string> typedSecrets() {
-    return {std::string(demo::smsCode),          std::string(demo::password),
-            std::string(demo::newPassword),      std::string(demo::cardNumber),
-            std::string(demo::secondCardNumber), std::string(demo::cardSecurityCode)};
+    return {std::string(demo::smsCode),         wrongCode(),
+            std::string(demo::password),        std::string(demo::newPassword),
+            std::string(demo::cardNumber),      std::string(demo::secondCardNumber),
+            std::string(demo::cardSecurityCode)};
 }
 
 } // namespace host
