@@ -183,6 +183,11 @@ Move confirmWithPassword(std::string_view password) {
             }};
 }
 
+Move readServerError() {
+    return {"reads the server's error and taps " + inQuotes(words::ok),
+            [](Buyer& buyer) { return buyer.alertMessage() && buyer.tapAlert(words::ok); }};
+}
+
 // --- The roads ---
 
 std::vector<Move> operator+(std::vector<Move> first, std::vector<Move> then) {
@@ -236,6 +241,11 @@ Purchase resetRoad() {
         } + choosePassword(words::resetPassword, demo::newPassword) +
             std::vector<Move>{
                 payFromSummary(),
+                {"types the old password",
+                 [](Buyer& buyer) {
+                     return buyer.sees(words::confirmPayment) && buyer.enterDigits(demo::password);
+                 }},
+                readServerError(),
                 confirmWithPassword(demo::newPassword),
             },
         Kind::success};
@@ -281,8 +291,7 @@ Purchase notMeRoad() {
                  [](Buyer& buyer) {
                      return buyer.sees(words::code) && buyer.enterDigits(wrongCode());
                  }},
-                {"reads the server's error and taps " + inQuotes(words::ok),
-                 [](Buyer& buyer) { return buyer.alertMessage() && buyer.tapAlert(words::ok); }},
+                readServerError(),
                 code(words::code),
                 payFromSummary(),
             },
@@ -317,7 +326,7 @@ const std::vector<Road>& roads() {
          Start::fresh, signUpRoad()},
         {"reset",
          "welcome back, the code, then the forgotten password from the payment confirmation: "
-         "CPF, code, a new password, and paying with it",
+         "CPF, code, a new password, and paying (the old password first, then the new one)",
          Start::signedIn, resetRoad()},
         {"trust-and-card-list",
          "welcome back, the code, trusting the device, a second card added from the card list "
