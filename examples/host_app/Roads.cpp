@@ -298,6 +298,10 @@ Purchase notMeRoad() {
             Kind::success};
 }
 
+Purchase refusedRoad() {
+    return {"refused", {seeOneClick()}, Kind::failure, "Saldo insuficiente"};
+}
+
 /// Signs the known buyer in (trusting the device or not), then leaves the sheet from the
 /// checkout summary.
 Purchase signInPrelude(bool trust) {
@@ -338,6 +342,10 @@ const std::vector<Road>& roads() {
          "one-click cancelled, \"not me\" signs out, signing in again (a wrong code first, then "
          "the right one) and paying",
          Start::trusted, notMeRoad()},
+        {"refused",
+         "on a trusted device, one-click pays but the shop refuses the payment: the flow ends in "
+         "failure with the shop's reason",
+         Start::trusted, refusedRoad()},
     };
     return all;
 }

@@ -29,6 +29,9 @@ struct Purchase {
     std::string title;
     std::vector<Move> moves;
     tessaline::PaymentCompletionResult::Kind expected;
+    /// The shop refuses the payment with this reason instead of authorizing it; the flow must
+    /// then end with the shop's error.
+    std::optional<std::string> refusal = std::nullopt;
 };
 
 struct Road {

@@ -53,7 +53,12 @@ void Shop::paymentViewControllerDidRequestAuthorizationFor(
     say("delegate: paymentViewControllerDidRequestAuthorizationFor (a payment token of " +
         std::to_string(payment.token.size()) + " characters)");
     // A shop would ask its own backend first; the answer comes back on a later turn.
-    platform::MainLoop::main().async([completion = std::move(completion)] {
+    platform::MainLoop::main().async([completion = std::move(completion), refusal = refusal_] {
+        if (refusal) {
+            say("host: payment refused (" + *refusal + ")");
+            completion(PaymentAuthorizationResult::failure(PaymentAuthorizationError(refusal)));
+            return;
+        }
         say("host: payment authorized");
         completion(PaymentAuthorizationResult::success());
     });

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -41,6 +42,8 @@ public:
     }
     /// Lets the sheet go; the kit then reloads the payment view's widgets.
     void releaseSheet();
+    /// With a reason, the shop refuses the payments to come with it; without, it authorizes them.
+    void setRefusal(std::optional<std::string> reason) { refusal_ = std::move(reason); }
 
     void paymentViewDidRequestToStartFlow() override;
     void paymentViewControllerDidRequestAuthorizationFor(
@@ -60,6 +63,7 @@ private:
     bool presented_ = false;
     std::shared_ptr<const tessaline::PaymentCompletionResult> result_;
     std::function<void(const tessaline::PaymentCompletionResult&)> onSheetGone_;
+    std::optional<std::string> refusal_;
 };
 
 } // namespace host

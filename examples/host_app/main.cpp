@@ -1,9 +1,9 @@
 // A merchant's application in miniature: starts the kit against the sandbox server, describes a
 // purchase, shows the payment widgets on its own screen and, for each purchase of the walk, taps
 // the pay button, presents the payment sheet when the kit asks for it, lets the buyer walk a road
-// through the sheet, authorizes the payment token, checks the result, dismisses and releases the
-// sheet and waits for the widgets to reload. It prints each screen as it changes, each thing the
-// buyer does and each call the kit makes to it, and nothing the buyer types in secret.
+// through the sheet, authorizes (or refuses) the payment token, checks the result, dismisses and
+// releases the sheet and waits for the widgets to reload. It prints each screen as it changes, each
+// thing the buyer does and each call the kit makes to it, and nothing the buyer types in secret.
 
 #include "Buyer.hpp"
 #include "Roads.hpp"
@@ -47,9 +47,9 @@ Runs purchases as a merchant's application would: starts the kit in the sandbox 
 describes a purchase and puts the payment view on its own screen. For each purchase it taps the
 pay button among the widgets, presents the payment sheet when the kit asks for it, and plays the
 buyer on the sheet: it reads each screen and types the phone, the SMS code, passwords, the CPF
-and test cards, and taps as a person would. It authorizes each payment token, prints each result
-("result: success", "result: canceled" or "result: failure (<description>)") and checks it
-against the one the road ends with; then dismisses and releases the sheet and waits for the
+and test cards, and taps as a person would. It authorizes each payment token (the refused road:
+refuses it), prints each result ("result: success", "result: canceled" or "result: failure
+(<description>)") and checks it against the one the road ends with; then dismisses and releases the sheet and waits for the
 widgets to reload before the next purchase. Prints every screen when it changes, each thing the
 buyer does and every call the kit makes to the application; never a code, password, card number,
 security code or token. Exits 0 when every purchase ended as expected, 1 when one did not, 2 on a
@@ -141,6 +141,7 @@ private:
                     std::to_string(purchases_.size()) + ": " + purchase().title + " ==");
                 say("host: widgets shown; tapping the pay button");
                 tapped_ = button->debugText();
+                shop_.setRefusal(purchase().refusal);
                 phase_ = Phase::inSheet;
                 move_ = 0;
                 driver_.tap(*button);
@@ -180,6 +181,11 @@ private:
         if (result.kind() != purchase().expected) {
             say("host_app: " + purchase().title + " ended in " + host::describe(result) + ", not " +
                 expected());
+            return end(exitFailure);
+        }
+        const auto& refusal = purchase().refusal;
+        if (refusal && (!result.error() || !result.error()->description().contains(*refusal))) {
+            say("host_app: " + purchase().title + " ended without the shop's reason");
             return end(exitFailure);
         }
         say("host: " + purchase().title + " ended as expected (" + expected() + ")");
