@@ -1,50 +1,66 @@
 // A merchant's application in miniature: starts the kit against the sandbox server, describes a
-// purchase, shows the payment widgets on its own screen, taps the pay button, presents the
-// payment sheet when the kit asks for it, pays from the checkout summary as the buyer, authorizes
-// the payment token, reports the result, dismisses and releases the sheet and shows the widgets
-// reloaded. It prints each screen as it changes and each call the kit makes to it.
+// purchase, shows the payment widgets on its own screen and, for each purchase of the walk, taps
+// the pay button, presents the payment sheet when the kit asks for it, lets the buyer walk a road
+// through the sheet, authorizes (or refuses) the payment token, checks the result, dismisses and
+// releases the sheet and waits for the widgets to reload. It prints each screen as it changes, each
+// thing the buyer does and each call the kit makes to it, and nothing the buyer types in secret.
+
+#include "Buyer.hpp"
+#include "Roads.hpp"
+#include "ScreenPrinter.hpp"
+#include "Shop.hpp"
 
 #include <tessaline/Tessaline.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <tessaline/platform/Bundle.hpp>
-#include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/FileManager.hpp>
 #include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/dispatch/Timer.hpp>
 #include <tessaline/platform/security/Keychain.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/ui/Button.hpp>
-#include <tessaline/platform/ui/Label.hpp>
-#include <tessaline/platform/ui/ViewController.hpp>
+
+#include <tessaline/sandbox/DemoBuyer.hpp>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
 namespace {
 
 using namespace tessaline;
+using host::say;
 
-constexpr const char* usage = R"usage(usage: host_app [--timeout SECONDS]
+constexpr const char* usage = R"usage(usage: host_app [--road NAME] [--timeout SECONDS]
 
-Runs one payment as a merchant's application would: starts the kit in the sandbox
-environment, describes a purchase, puts the payment view on its own screen, taps the pay button
-among the widgets, presents the payment sheet when the kit asks for it, taps "Pagar" on the
-checkout summary once it greets the buyer, authorizes the payment token and prints the final
-result ("result: success", "result: canceled" or "result: failure (<description>)"); then
-dismisses and releases the sheet and waits for the widgets to reload. Prints every screen when it changes and every call the kit makes to the
-application. Exits 0 on success, 1 on any other result, 2 on a usage error and 3 when no result,
-or no reload, came within the time limit.
+Runs purchases as a merchant's application would: starts the kit in the sandbox environment,
+describes a purchase and puts the payment view on its own screen. For each purchase it taps the
+pay button among the widgets, presents the payment sheet when the kit asks for it, and plays the
+buyer on the sheet: it reads each screen and types the phone, the SMS code, passwords, the CPF
+and test cards, and taps as a person would. It authorizes each payment token (the refused road:
+refuses it), prints each result ("result: success", "result: canceled" or "result: failure
+(<description>)") and checks it against the one the road ends with; then dismisses and releases the sheet and waits for the
+widgets to reload before the next purchase. Prints every screen when it changes, each thing the
+buyer does and every call the kit makes to the application; never a code, password, card number,
+security code or token. Exits 0 when every purchase ended as expected, 1 when one did not, 2 on a
+usage error and 3 when a purchase did not end, or the widgets did not reload, within the time
+limit.
+
+Without --road it walks every road in turn on one device and data folder, each purchase starting
+from the state the one before left, on a sandbox server that knows no buyer yet. With --road it
+walks that road alone; every road but sign-up then needs the server started with --known-buyer,
+and starts with a short prelude purchase that signs that buyer in (and trusts the device where
+the road needs it).
 
 The kit is pointed at the sandbox server through the environment (both are required, so that
 nothing leaves the machine):
@@ -53,7 +69,8 @@ nothing leaves the machine):
 scripts/demo starts tools/sandbox_server and sets both.
 
 options:
-  --timeout SECONDS  give up after this much real time (default 30)
+  --road NAME        walk one road (--road list names them)
+  --timeout SECONDS  give up on a purchase after this much real time (default 60)
   --help             this text
 )usage";
 
@@ -61,137 +78,6 @@ constexpr int exitSuccess = 0;
 constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 constexpr int exitTimedOut = 3;
-
-void say(const std::string& line) {
-    platform::Console::print(line);
-}
-
-std::string describe(const PaymentCompletionResult& result) {
-    switch (result.kind()) {
-    case PaymentCompletionResult::Kind::success:
-        return "success";
-    case PaymentCompletionResult::Kind::canceled:
-        return "canceled";
-    case PaymentCompletionResult::Kind::failure:
-        break;
-    }
-    return "failure (" + (result.error() ? result.error()->description() : "no error given") + ")";
-}
-
-/// The shop's own screen, under the payment sheet.
-class ShopController : public platform::ui::ViewController {
-public:
-    void viewDidLoad() override {
-        auto title = std::make_shared<platform::ui::Label>();
-        title->setText("Example shop: order A-17, R$ 19,90");
-        view()->addSubview(title);
-    }
-};
-
-/// Prints the screen the UIDriver sees, each time it differs from the one printed last.
-class ScreenPrinter {
-public:
-    void show() {
-        auto screen = driver_.dump();
-        if (screen == shown_)
-            return;
-        shown_ = std::move(screen);
-        say("screen:\n" + shown_.substr(0, shown_.find_last_not_of('\n') + 1));
-    }
-
-private:
-    testing::UIDriver driver_;
-    std::string shown_;
-};
-
-/// The shop's side of the payment: authorizes every token and ends the run on the result.
-class Checkout : public PaymentDelegate {
-public:
-    Checkout(std::shared_ptr<platform::ui::ViewController> root, ScreenPrinter& screens)
-        : root_(std::move(root)), screens_(screens) {}
-
-    std::optional<int> exitCode() const { return exitCode_; }
-
-    /// Runs once the sheet is gone after a result.
-    void setOnDismissed(std::function<void()> onDismissed) {
-        onDismissed_ = std::move(onDismissed);
-    }
-
-    /// The sheet is on screen: from now on it can be dismissed.
-    void sheetPresented() {
-        presented_ = true;
-        if (exitCode_)
-            dismissSheet();
-    }
-
-    void paymentViewControllerDidRequestAuthorizationFor(
-        PaymentViewController&, const Payment& payment,
-        std::function<void(PaymentAuthorizationResult)> completion) override {
-        screens_.show();
-        // The token is a secret: its length says that one came.
-        say("delegate: paymentViewControllerDidRequestAuthorizationFor (a payment token of " +
-            std::to_string(payment.token.size()) + " characters)");
-        // A shop would ask its own backend first; the answer comes back on a later turn.
-        platform::MainLoop::main().async([completion = std::move(completion)] {
-            say("host: payment authorized");
-            completion(PaymentAuthorizationResult::success());
-        });
-    }
-
-    void paymentViewControllerDidFinishWith(PaymentViewController&,
-                                            const PaymentCompletionResult& result) override {
-        screens_.show();
-        say("delegate: paymentViewControllerDidFinishWith");
-        say("result: " + describe(result));
-        exitCode_ =
-            result.kind() == PaymentCompletionResult::Kind::success ? exitSuccess : exitFailure;
-        // The kit never dismisses its sheet. A sheet still sliding up is dismissed once it is
-        // up; the run ends once it is gone.
-        if (presented_)
-            dismissSheet();
-    }
-
-private:
-    void dismissSheet() {
-        root_->dismiss(true, [onDismissed = onDismissed_] {
-            if (onDismissed)
-                onDismissed();
-        });
-    }
-
-    std::shared_ptr<platform::ui::ViewController> root_;
-    ScreenPrinter& screens_;
-    bool presented_ = false;
-    std::optional<int> exitCode_;
-    std::function<void()> onDismissed_;
-};
-
-/// The shop's side of the payment view: presents the payment sheet when a tapped widget asks
-/// for it, and holds the sheet until the shop lets it go.
-class Widgets : public PaymentViewDelegate {
-public:
-    Widgets(std::shared_ptr<platform::ui::ViewController> root, std::shared_ptr<Checkout> checkout)
-        : root_(std::move(root)), checkout_(std::move(checkout)) {}
-
-    void paymentViewDidRequestToStartFlow() override {
-        say("delegate: paymentViewDidRequestToStartFlow");
-        // The kit has recorded the tapped widget's step: the sheet's flow starts there.
-        sheet_ = PaymentViewController::create();
-        root_->present(sheet_, true, [checkout = checkout_] { checkout->sheetPresented(); });
-        say("host: payment sheet presented");
-    }
-
-    /// Lets the sheet go; the kit then reloads the payment view's widgets.
-    void releaseSheet() {
-        sheet_.reset();
-        say("host: payment sheet released");
-    }
-
-private:
-    std::shared_ptr<platform::ui::ViewController> root_;
-    std::shared_ptr<Checkout> checkout_;
-    std::shared_ptr<PaymentViewController> sheet_;
-};
 
 /// The first button the payment view shows, once it shows one; with `looks`, only a button that
 /// shows just that (the error state's try-again button is not the pay button).
@@ -204,17 +90,180 @@ std::shared_ptr<platform::ui::Button> payButton(const testing::UIDriver& driver,
     return nullptr;
 }
 
-/// The checkout summary's purchase button, once the summary greets the buyer: the button shows
-/// while the summary still loads, and a tap then pays nothing.
-platform::ui::ViewPtr purchaseButton(const testing::UIDriver& driver) {
-    const bool greeted = !driver
-                              .findAll([](const platform::ui::View& view) {
-                                  auto label = dynamic_cast<const platform::ui::Label*>(&view);
-                                  return label && label->text().starts_with("Olá, ");
-                              })
-                              .empty();
-    return greeted ? driver.findText("Pagar") : nullptr;
-}
+/// Runs the purchases one after the other on the main loop, each from a tap on the pay button to
+/// the widgets reloaded after its result, and stops the loop at the end or on the first fault.
+class Walk {
+public:
+    Walk(std::vector<host::Purchase> purchases, double timeoutSeconds, host::Shop& shop,
+         std::shared_ptr<PaymentView> paymentView)
+        : purchases_(std::move(purchases)), timeoutSeconds_(timeoutSeconds), shop_(shop),
+          paymentView_(std::move(paymentView)), screens_(host::typedSecrets()) {
+        shop_.setOnSheetGone([this](const PaymentCompletionResult& result) { finished(result); });
+    }
+
+    /// Before the kit's call is printed: what the buyer did that led to it, and the screen.
+    void beforeCall() {
+        sayBuyerMove();
+        screens_.show();
+    }
+
+    /// Runs the main loop until the walk ends; answers the exit status.
+    int run() {
+        armDeadline();
+        ticker_ =
+            platform::Timer::scheduledTimer(kTick, true, [this](platform::Timer&) { tick(); });
+        platform::MainLoop::main().run();
+        ticker_->invalidate();
+        if (deadline_)
+            deadline_->invalidate();
+        screens_.show();
+        return exitCode_.value_or(exitTimedOut);
+    }
+
+private:
+    static constexpr double kTick = 0.05;
+    // The screen must have stood still this many ticks before the buyer acts on it: a screen
+    // still sliding in is read once it is there.
+    static constexpr int kSettledTicks = 3;
+
+    enum class Phase { waitingForWidgets, inSheet, waitingForReload };
+
+    const host::Purchase& purchase() const { return purchases_[index_]; }
+
+    void tick() {
+        if (exitCode_)
+            return;
+        settled_ = screens_.show() ? 0 : settled_ + 1;
+        switch (phase_) {
+        case Phase::waitingForWidgets:
+            if (auto button = payButton(driver_, *paymentView_, tapped_)) {
+                say("== purchase " + std::to_string(index_ + 1) + " of " +
+                    std::to_string(purchases_.size()) + ": " + purchase().title + " ==");
+                say("host: widgets shown; tapping the pay button");
+                tapped_ = button->debugText();
+                shop_.setRefusal(purchase().refusal);
+                phase_ = Phase::inSheet;
+                move_ = 0;
+                driver_.tap(*button);
+            }
+            return;
+        case Phase::inSheet:
+            if (move_ < purchase().moves.size() && settled_ >= kSettledTicks) {
+                // A tap can bring the kit's call at once: the move is told before it.
+                moving_ = true;
+                if (purchase().moves[move_].act(buyer_)) {
+                    sayBuyerMove();
+                    ++move_;
+                    settled_ = 0;
+                }
+                moving_ = false;
+            }
+            return;
+        case Phase::waitingForReload:
+            if (payButton(driver_, *paymentView_, tapped_)) {
+                say("host: widgets reloaded");
+                if (++index_ == purchases_.size())
+                    return end(exitSuccess);
+                phase_ = Phase::waitingForWidgets;
+                armDeadline();
+            }
+            return;
+        }
+    }
+
+    void finished(const PaymentCompletionResult& result) {
+        shop_.releaseSheet();
+        const auto& moves = purchase().moves;
+        if (move_ < moves.size()) {
+            say("host_app: " + purchase().title + " ended before the buyer " + moves[move_].says);
+            return end(exitFailure);
+        }
+        if (result.kind() != purchase().expected) {
+            say("host_app: " + purchase().title + " ended in " + host::describe(result) + ", not " +
+                expected());
+            return end(exitFailure);
+        }
+        const auto& refusal = purchase().refusal;
+        if (refusal && (!result.error() || !result.error()->description().contains(*refusal))) {
+            say("host_app: " + purchase().title + " ended without the shop's reason");
+            return end(exitFailure);
+        }
+        say("host: " + purchase().title + " ended as expected (" + expected() + ")");
+        phase_ = Phase::waitingForReload;
+    }
+
+    void sayBuyerMove() {
+        if (!moving_)
+            return;
+        say("buyer: " + purchase().moves[move_].says);
+        moving_ = false;
+    }
+
+    std::string expected() const {
+        switch (purchase().expected) {
+        case PaymentCompletionResult::Kind::success:
+            return "success";
+        case PaymentCompletionResult::Kind::canceled:
+            return "canceled";
+        case PaymentCompletionResult::Kind::failure:
+            break;
+        }
+        return "failure";
+    }
+
+    void armDeadline() {
+        if (deadline_)
+            deadline_->invalidate();
+        // The process clock is the real one here, so this is real time.
+        deadline_ = platform::Timer::scheduledTimer(timeoutSeconds_, false,
+                                                    [this](platform::Timer&) { gaveUp(); });
+    }
+
+    void gaveUp() {
+        std::string waitingFor;
+        switch (phase_) {
+        case Phase::waitingForWidgets:
+            waitingFor = "the widgets";
+            break;
+        case Phase::inSheet:
+            waitingFor = move_ < purchase().moves.size()
+                             ? "a screen on which the buyer " + purchase().moves[move_].says
+                             : "the result";
+            break;
+        case Phase::waitingForReload:
+            waitingFor = "the widgets to reload";
+            break;
+        }
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds_);
+        say("host_app: gave up on " + purchase().title + " after " + seconds +
+            " seconds, waiting for " + waitingFor);
+        end(exitTimedOut);
+    }
+
+    void end(int code) {
+        exitCode_ = code;
+        platform::MainLoop::main().stop();
+    }
+
+    std::vector<host::Purchase> purchases_;
+    double timeoutSeconds_;
+    host::Shop& shop_;
+    std::shared_ptr<PaymentView> paymentView_;
+    host::ScreenPrinter screens_;
+    host::Buyer buyer_;
+    testing::UIDriver driver_;
+
+    std::size_t index_ = 0;
+    Phase phase_ = Phase::waitingForWidgets;
+    std::size_t move_ = 0;
+    bool moving_ = false; // the move is being done and not yet told
+    int settled_ = 0;
+    std::optional<std::string> tapped_; // what the pay button showed
+    std::optional<int> exitCode_;
+    std::shared_ptr<platform::Timer> ticker_;
+    std::shared_ptr<platform::Timer> deadline_;
+};
 
 /// A folder of its own under the system's temporary folder, removed with the object.
 class TemporaryFolder {
@@ -259,7 +308,8 @@ int usageError(const std::string& problem) {
     return exitUsage;
 }
 
-int run(double timeoutSeconds, const std::string& sandboxURL) {
+int run(std::vector<host::Purchase> purchases, double timeoutSeconds,
+        const std::string& sandboxURL) {
     auto folder = TemporaryFolder::make();
     if (!folder) {
         std::fprintf(stderr, "host_app: cannot make a temporary folder\n");
@@ -270,7 +320,7 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
     platform::Bundle::setMain({.identifier = "com.example.shop", .shortVersion = "4.2.0"});
     platform::FileManager::setDocumentsDirectory(folder->path() / "Documents");
     platform::security::Keychain::setStorageDirectory(folder->path() / "Keychain");
-    auto root = std::make_shared<ShopController>();
+    auto root = std::make_shared<host::ShopController>();
     platform::ui::Application::shared().setRootViewController(root);
 
     ZembrioPay::setLogLevel(ZembrioPayLogger::Level::warning);
@@ -280,10 +330,15 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
     auto purchase = std::make_shared<PaymentRequest>(1990); // in cents
     purchase->setExternalUserIdentifier("user-42");
     purchase->setCustomData({{"order", "A-17"}});
-    purchase->setContact(Contact{.name = "Ana", .email = "ana@example.com"});
-    ScreenPrinter screens;
-    auto checkout = std::make_shared<Checkout>(root, screens);
-    ZembrioPay::setupPayment(purchase, checkout);
+    // The shop knows its customer's name and e-mail; the kit fills them in where it asks.
+    purchase->setContact(Contact{.name = std::string(sandbox::demo::name),
+                                 .email = std::string(sandbox::demo::email)});
+    std::unique_ptr<Walk> walk;
+    auto shop = std::make_shared<host::Shop>(root, [&walk] {
+        if (walk)
+            walk->beforeCall();
+    });
+    ZembrioPay::setupPayment(purchase, shop);
     say("host: purchase of 1990 cents for user-42, order A-17");
 
     const std::optional<Offer> offer = ZembrioPay::offer();
@@ -293,72 +348,18 @@ int run(double timeoutSeconds, const std::string& sandboxURL) {
     // The payment widgets on the shop's own screen, once the kit knows the purchase.
     auto paymentView = PaymentView::create();
     root->view()->addSubview(paymentView);
-    auto widgets = std::make_shared<Widgets>(root, checkout);
-    paymentView->setup(widgets);
+    paymentView->setup(shop);
     say("host: payment view set up");
 
-    enum class Phase { waitingForWidgets, waitingForSummary, paying, waitingForReload, done };
-    Phase phase = Phase::waitingForWidgets;
-    std::optional<std::string> tapped; // what the pay button showed
-    checkout->setOnDismissed([&] {
-        say("host: payment sheet dismissed");
-        widgets->releaseSheet();
-        phase = Phase::waitingForReload;
-    });
-
-    // Each screen once, as it changes; a person taps the pay button once the widgets show, then
-    // pays from the checkout summary.
-    testing::UIDriver driver;
-    auto watcher = platform::Timer::scheduledTimer(0.01, true, [&](platform::Timer&) {
-        screens.show();
-        if (phase == Phase::waitingForSummary) {
-            auto purchase = purchaseButton(driver);
-            if (purchase && driver.tap(*purchase)) {
-                say("host: checkout summary shown; tapped \"Pagar\"");
-                phase = Phase::paying;
-            }
-            return;
-        }
-        if (phase != Phase::waitingForWidgets && phase != Phase::waitingForReload)
-            return;
-        auto button = payButton(driver, *paymentView, tapped);
-        if (!button)
-            return;
-        if (phase == Phase::waitingForReload) {
-            say("host: widgets reloaded");
-            phase = Phase::done;
-            platform::MainLoop::main().stop();
-            return;
-        }
-        say("host: widgets shown; tapping the pay button");
-        phase = Phase::waitingForSummary;
-        tapped = button->debugText();
-        driver.tap(*button);
-    });
-
-    // The process clock is the real one here, so this is real time.
-    auto deadline = platform::Timer::scheduledTimer(
-        timeoutSeconds, false, [](platform::Timer&) { platform::MainLoop::main().stop(); });
-    platform::MainLoop::main().run();
-    watcher->invalidate();
-    deadline->invalidate();
-    screens.show();
-
-    if (!checkout->exitCode() || phase != Phase::done) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds);
-        say(std::string("host_app: gave up: ") +
-            (checkout->exitCode() ? "the widgets did not reload" : "no result") + " within " +
-            seconds + " seconds");
-        return exitTimedOut;
-    }
-    return *checkout->exitCode();
+    walk = std::make_unique<Walk>(std::move(purchases), timeoutSeconds, *shop, paymentView);
+    return walk->run();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    double timeoutSeconds = 30;
+    double timeoutSeconds = 60;
+    std::optional<std::string> road;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -373,11 +374,24 @@ int main(int argc, char** argv) {
                 return usageError("not a number of seconds: " + std::string(text));
             continue;
         }
-        return usageError(arg == "--timeout" ? "missing value for --timeout"
-                                             : "unknown option " + std::string(arg));
+        if (arg == "--road" && i + 1 < argc) {
+            road = argv[++i];
+            continue;
+        }
+        return usageError(arg == "--timeout" || arg == "--road"
+                              ? "missing value for " + std::string(arg)
+                              : "unknown option " + std::string(arg));
     }
+    if (road == "list") {
+        for (const auto& each : host::roads())
+            std::printf("%-20s %s\n", each.name.c_str(), each.summary.c_str());
+        return exitSuccess;
+    }
+    auto purchases = host::purchasesFor(road);
+    if (!purchases)
+        return usageError("no road named " + *road + " (--road list names them)");
     const auto sandboxURL = environment("TESSALINE_SANDBOX_URL");
     if (!sandboxURL || !environment("TESSALINE_COLLECTOR_URL"))
         return usageError("TESSALINE_SANDBOX_URL and TESSALINE_COLLECTOR_URL must be set");
-    return run(timeoutSeconds, *sandboxURL);
+    return run(std::move(*purchases), timeoutSeconds, *sandboxURL);
 }
