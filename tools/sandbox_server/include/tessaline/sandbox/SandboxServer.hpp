@@ -20,7 +20,8 @@ namespace tessaline::sandbox {
 /// destruction on threads of its own; every member is safe from any thread.
 class SandboxServer {
 public:
-    /// The checkout ends the flow in an abort step instead of opening the checkout summary.
+    /// The checkout ends the flow in an abort step instead of the screen the buyer's state calls
+    /// for.
     struct Abort {
         /// Shown to the buyer when set.
         std::optional<std::string> message{};
@@ -31,7 +32,8 @@ public:
         std::string id{};
         std::string holderName{};
         std::string lastFourDigits{};
-        /// "VISA", "MASTERCARD", "ELO", "AMEX" or "OTHER", from the number's prefix.
+        /// As the kit names brands ("VISA", "MASTERCARD", "ELO", ...); an added card's comes from
+        /// its number's prefix.
         std::string brand{};
         int expMonth = 0;
         /// With its century (2031).
