@@ -71,6 +71,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -79,7 +80,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,8 +336,6 @@ protected:
         kit_.time().advance(2 * platform::ui::kModalTransitionDuration);
     }
 
-    // --- The buyer's moves, screen by screen ---
-
     void enterPhone() {
         auto screen = shown<InputPhoneView>();
         ASSERT_TRUE(screen);
@@ -456,10 +454,9 @@ protected:
         return lines;
     }
     /// The "Auth-Token" the kit sends, request after request (the offer aside): the first
-    /// request's token, then
-    /// each other one as "<token> after METHOD path" of the request before it (the one whose
-    /// answer brought it, as requests may go out together). Tokens are named A, B, ... in order
-    /// of first use, "none" when absent; `names` receives them by letter.
+    /// request's token, then each other one as "<token> after METHOD path" of the request before
+    /// it (the one whose answer brought it, as requests may go out together). Tokens are named
+    /// A, B, ... in order of first use, "none" when absent; `names` receives them by letter.
     std::vector<std::string> authTokenChanges(std::vector<std::string>* names = nullptr) const {
         std::vector<std::string> changes, seen;
         const Server::Exchange* previous = nullptr;
@@ -535,12 +532,12 @@ protected:
                                         logged[placed[b].second]);
         EXPECT_EQ(misplaced, std::vector<std::string>{});
     }
-    /// The properties of the last event of that name the collector received.
-    nlohmann::json lastEvent(const std::string& name) const {
-        nlohmann::json found;
+    /// The properties of each event of that name the collector received.
+    std::vector<nlohmann::json> receivedEvents(const std::string& name) const {
+        std::vector<nlohmann::json> found;
         for (const auto& event : sandbox_->events())
             if (event.value("event_type", "") == name)
-                found = event.value("event_properties", nlohmann::json::object());
+                found.push_back(event.value("event_properties", nlohmann::json::object()));
         return found;
     }
 

@@ -270,25 +270,32 @@ TEST_P(RoadsEndToEndTest, TheBuyerWalksTheRoadToTheHostsResult) {
     for (auto exchange = std::next(purchase); exchange != exchanges.end(); ++exchange)
         EXPECT_EQ(exchange->checkoutToken, payments[0].checkoutToken)
             << exchange->method << " " << exchange->path;
+    for (const auto& exchange : exchanges)
+        EXPECT_EQ(exchange.deviceId, deviceId()) << exchange.method << " " << exchange.path;
 
     expectStores(road, tokens);
     releaseSheet();
 
     // Analytics: the collector hears what the kit logged, in order, and no secret.
     flushAnalytics();
-    EXPECT_EQ(loggedEvents(), road.events);
-    expectEventsDelivered();
-    EXPECT_TRUE(
-        lastEvent("Init Completed").value("First Screen", "").starts_with(road.firstScreen));
-    EXPECT_EQ(lastEvent("Payment Completed").value("Payment Status", ""),
-              road.refusal ? "ERROR" : "SUCCESS");
-    EXPECT_TRUE(lastEvent("Payment Received").value("Next", "").ends_with("PAYMENTDATA=***"))
-        << "the payment token masked";
     expectSecretsKept({std::string(demo::smsCode), std::string(demo::password),
                        std::string(demo::newPassword), "000000", "9999",
                        std::string(demo::cardNumber), "4111 1111 1111 1111",
                        std::string(demo::secondCardNumber), "5555 5555 5555 4444",
                        std::string(demo::cardSecurityCode)});
+    EXPECT_EQ(loggedEvents(), road.events);
+    expectEventsDelivered();
+    // One opening and one end each road. Payment answers stored within the same second reach the
+    // collector in any order: the finish is looked for among them.
+    const auto opened = receivedEvents("Init Completed");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].value("First Screen", "").starts_with(road.firstScreen)) << opened[0];
+    const auto completed = receivedEvents("Payment Completed");
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0].value("Payment Status", ""), road.refusal ? "ERROR" : "SUCCESS");
+    EXPECT_TRUE(std::ranges::any_of(receivedEvents("Payment Received"), [](const auto& event) {
+        return event.value("Next", "").ends_with("FINISH?PAYMENTDATA=***");
+    })) << "the finish step reported, its payment token masked";
 }
 
 const Road roads[] = {
