@@ -1,5 +1,7 @@
 #include "Buyer.hpp"
 
+#include "Digits.hpp"
+
 #include <tessaline/platform/ui/Button.hpp>
 #include <tessaline/platform/ui/Image.hpp>
 #include <tessaline/platform/ui/Label.hpp>
@@ -8,7 +10,6 @@
 #include <tessaline/platform/ui/Window.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace host {
@@ -34,18 +35,6 @@ bool inFront(const View& view) {
     auto* window = view.window();
     auto* front = window ? window->frontLayer() : nullptr;
     return front && view.isDescendant(*front);
-}
-
-bool isDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string digitsOf(std::string_view text) {
-    std::string digits;
-    for (char c : text)
-        if (isDigit(c))
-            digits += c;
-    return digits;
 }
 
 // The digit entries of the kit's screens: boxes over a field that does not show.

@@ -1,9 +1,9 @@
 #include "ScreenPrinter.hpp"
 
+#include "Digits.hpp"
 #include "Shop.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <optional>
 #include <sstream>
@@ -19,18 +19,6 @@ constexpr std::string_view kBullet = "•";
 constexpr std::size_t kMaskedAnywhere = 6;
 // Fewer typed digits say nothing of a secret, and are other fields' prefixes ("+55").
 constexpr std::size_t kTypedPrefix = 4;
-
-bool isDigit(char c) {
-    return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string digitsOf(std::string_view text) {
-    std::string digits;
-    for (char c : text)
-        if (isDigit(c))
-            digits += c;
-    return digits;
-}
 
 std::string bulletDigits(std::string_view text) {
     std::string masked;

@@ -14,8 +14,8 @@ void say(const std::string& line) {
     platform::Console::print(line);
 }
 
-std::string describe(const PaymentCompletionResult& result) {
-    switch (result.kind()) {
+std::string kindName(PaymentCompletionResult::Kind kind) {
+    switch (kind) {
     case PaymentCompletionResult::Kind::success:
         return "success";
     case PaymentCompletionResult::Kind::canceled:
@@ -23,6 +23,12 @@ std::string describe(const PaymentCompletionResult& result) {
     case PaymentCompletionResult::Kind::failure:
         break;
     }
+    return "failure";
+}
+
+std::string describe(const PaymentCompletionResult& result) {
+    if (result.kind() != PaymentCompletionResult::Kind::failure)
+        return kindName(result.kind());
     return "failure (" + (result.error() ? result.error()->description() : "no error given") + ")";
 }
 

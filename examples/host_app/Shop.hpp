@@ -18,6 +18,8 @@ namespace host {
 /// Prints one line of the run's transcript.
 void say(const std::string& line);
 
+/// "success", "canceled" or "failure".
+std::string kindName(tessaline::PaymentCompletionResult::Kind kind);
 /// "success", "canceled" or "failure (<description>)".
 std::string describe(const tessaline::PaymentCompletionResult& result);
 

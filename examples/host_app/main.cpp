@@ -199,17 +199,7 @@ private:
         moving_ = false;
     }
 
-    std::string expected() const {
-        switch (purchase().expected) {
-        case PaymentCompletionResult::Kind::success:
-            return "success";
-        case PaymentCompletionResult::Kind::canceled:
-            return "canceled";
-        case PaymentCompletionResult::Kind::failure:
-            break;
-        }
-        return "failure";
-    }
+    std::string expected() const { return host::kindName(purchase().expected); }
 
     void armDeadline() {
         if (deadline_)
