@@ -336,6 +336,12 @@ TEST_F(PaymentViewControllerTest, ReleasingTheSheetEndsItsFlow) {
 }
 
 TEST_F(PaymentViewControllerTest, ASecondSheetMadeBeforeTheFirstIsReleasedRunsItsFlow) {
+    // Each flow opens a screen, so that neither has its one result before the test's end.
+    tessaline::testing::TestScreens screens;
+    kit_.server().on("POST", "checkout",
+                     testing::FakeServer::Answer{.body =
+                                                     R"({"next":"zembriopague://validation/phone",)"
+                                                     R"("payload":{"checkoutToken":"ct-1"}})"});
     auto first = PaymentViewController::create();
     present(first);
     const auto firstNavigation = Core::navigator()->navigationCoordinator()->navigationController();
