@@ -17,11 +17,14 @@ class TESSALINE_EXPORT PaymentDelegate {
 public:
     virtual ~PaymentDelegate() = default;
 
-    /// The flow's final outcome. The host dismisses the controller; the kit never does.
+    /// The flow's final outcome, called once per controller. The host dismisses the controller;
+    /// the kit never does.
     virtual void paymentViewControllerDidFinishWith(PaymentViewController& controller,
                                                     const PaymentCompletionResult& result) = 0;
 
-    /// The flow has a payment token. Call the completion once, on the main thread.
+    /// The flow has a payment token. Call the completion once, on the main thread: a later call
+    /// is ignored. From this request on, the buyer can no longer leave the flow: its outcome is
+    /// this payment's.
     virtual void paymentViewControllerDidRequestAuthorizationFor(
         PaymentViewController& controller, const Payment& payment,
         std::function<void(PaymentAuthorizationResult)> completion) = 0;

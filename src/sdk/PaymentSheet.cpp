@@ -6,6 +6,7 @@
 #include "flow/navigation/StepNavigator.hpp"
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/identifiers/UsageStatus.hpp"
+#include "foundation/logger/Log.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 #include "sdk/payment_view/ZembrioPayView.hpp"
 #include "ui/components/LoadingView.hpp"
@@ -17,6 +18,9 @@
 #include "ui/presentation/ViewController+ConstrainChild.hpp"
 
 #include <tessaline/PaymentViewController.hpp>
+
+#include <string>
+#include <utility>
 
 namespace tessaline {
 
@@ -76,9 +80,7 @@ void PaymentSheet::viewDidLoad() {
         return;
     auto navigator = this->navigator();
     if (!navigator) {
-        if (auto delegate = delegate_.lock())
-            delegate->paymentViewControllerDidFinishWith(
-                *controller, PaymentCompletionResult::failure(InternalError::missingParameter()));
+        finishWith(PaymentCompletionResult::failure(InternalError::missingParameter()));
         return;
     }
     if (auto sheet = std::dynamic_pointer_cast<SlideUpPresentationController>(
@@ -177,7 +179,53 @@ void PaymentSheet::complete(const Step& step, bool deviceTrusted,
 
 // The flow's ends --------------------------------------------------------------------------------
 
+namespace {
+
+std::string_view nameOf(PaymentCompletionResult::Kind kind) {
+    switch (kind) {
+    case PaymentCompletionResult::Kind::failure:
+        return "failure";
+    case PaymentCompletionResult::Kind::canceled:
+        return "canceled";
+    case PaymentCompletionResult::Kind::success:
+        return "success";
+    }
+    return "unknown";
+}
+
+/// The host's completion, counted once: a host that answers twice must not end the flow twice.
+std::function<void(PaymentAuthorizationResult)>
+onlyOnce(std::function<void(PaymentAuthorizationResult)> completion) {
+    auto pending =
+        std::make_shared<std::function<void(PaymentAuthorizationResult)>>(std::move(completion));
+    return [pending](PaymentAuthorizationResult result) {
+        // Let go before it runs: what it holds may end the flow.
+        auto once = std::exchange(*pending, nullptr);
+        if (!once) {
+            kitLog().warning("The payment authorization's completion was called again: only its "
+                             "first call counts.");
+            return;
+        }
+        once(std::move(result));
+    };
+}
+
+} // namespace
+
+bool PaymentSheet::ended(std::string_view later) const {
+    if (!result_)
+        return false;
+    kitLog().warning("The payment sheet already reported its result (" +
+                     std::string(nameOf(*result_)) + "): a later " + std::string(later) +
+                     " is ignored.");
+    return true;
+}
+
 void PaymentSheet::finishWith(const PaymentCompletionResult& result) {
+    const auto name = "result (" + std::string(nameOf(result.kind())) + ")";
+    if (ended(name))
+        return;
+    result_ = result.kind();
     auto controller = controller_.lock();
     auto delegate = delegate_.lock();
     if (controller && delegate)
@@ -193,6 +241,8 @@ void PaymentSheet::cancel() {
 }
 
 void PaymentSheet::abortWith(ErrorPtr error) {
+    if (ended("result (failure)"))
+        return;
     if (auto controller = controller_.lock())
         loadingView(*controller)->statusView()->render(State::error());
     finishWith(PaymentCompletionResult::failure(std::move(error)));
@@ -200,11 +250,13 @@ void PaymentSheet::abortWith(ErrorPtr error) {
 
 void PaymentSheet::authorizePayment(const Payment& payment,
                                     std::function<void(PaymentAuthorizationResult)> completion) {
+    if (ended("authorization request"))
+        return;
     auto controller = controller_.lock();
     auto delegate = delegate_.lock();
     if (controller && delegate)
         delegate->paymentViewControllerDidRequestAuthorizationFor(*controller, payment,
-                                                                  std::move(completion));
+                                                                  onlyOnce(std::move(completion)));
 }
 
 // Navigatable ------------------------------------------------------------------------------------

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace tessaline {
 
@@ -47,6 +49,8 @@ protected:
 /// the flow's ends from it and turns them into calls of the host's PaymentDelegate (held weakly,
 /// taken at creation), and shows the loading and the opening status while the flow's first
 /// request runs. It holds its controller weakly; every call to the host needs both alive.
+/// The host hears of one result per sheet: any end after the first, and any authorization asked
+/// for after it, is dropped with a warning; an authorization's completion counts only once.
 /// Main thread only.
 class PaymentViewController::Sheet final : public detail::SheetCoreDelegate,
                                            public detail::SheetNavigatable,
@@ -128,6 +132,8 @@ private:
     /// The root view as the loading view; any other root view stops the process.
     static std::shared_ptr<LoadingView> loadingView(platform::ui::ViewController& controller);
     void complete(const Step& step, bool deviceTrusted, const std::function<void()>& completion);
+    /// Whether the result was reported already; then warns that `later` is dropped.
+    bool ended(std::string_view later) const;
     void finishWith(const PaymentCompletionResult& result);
 
     std::weak_ptr<PaymentViewController> controller_;
@@ -141,6 +147,8 @@ private:
     platform::ui::StatusBarStyle initialStatusBarStyle_;
     // The navigation controller this sheet embedded: the only one its release detaches.
     std::weak_ptr<platform::ui::ViewController> embedded_;
+    // The result the host heard of, once it did.
+    std::optional<PaymentCompletionResult::Kind> result_;
 };
 
 /// The kit's own name for a payment view controller's kit side.

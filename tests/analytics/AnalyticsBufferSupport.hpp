@@ -8,6 +8,7 @@
 #include "analytics/events/KitEvents.hpp"
 #include "foundation/networking/URLSessionClient.hpp"
 #include "foundation/persistence/FileStorage.hpp"
+#include "support/Gate.hpp"
 
 #include <tessaline/testing/FakeCollector.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
@@ -25,33 +26,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace tessaline::testing {
-
-/// Holds the collector's answers back until released.
-class Gate {
-public:
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool open_ = false;
-};
 
 /// An event whose formatting moves the manual clock on by a millisecond. The buffer formats
 /// each event on its queue as it stores it, so records are dated in the order they are made,

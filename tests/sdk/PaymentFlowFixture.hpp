@@ -21,6 +21,7 @@
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
+#include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 
 #include <cstdio>
@@ -81,6 +82,16 @@ public:
         std::fprintf(stderr, "%s\n", message.c_str());
     }
 };
+
+/// How many times `text` shows in what the console received from `before` (a size of
+/// platform::Console::captured()) on.
+inline int linesHolding(const std::string& text, std::size_t before) {
+    const auto console = platform::Console::captured().substr(before);
+    int count = 0;
+    for (auto at = console.find(text); at != std::string::npos; at = console.find(text, at + 1))
+        ++count;
+    return count;
+}
 
 class PaymentFlowTest : public ::testing::Test {
 protected:

@@ -14,6 +14,8 @@
 #include "ui/presentation/SlideUpPresentationController.hpp"
 #include "ui/presentation/SlideUpTransitioningDelegate.hpp"
 
+#include <tessaline/PaymentAuthorizationError.hpp>
+
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/Date.hpp>
 #include <tessaline/platform/Process.hpp>
@@ -27,6 +29,7 @@
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -197,47 +200,91 @@ TEST_F(PaymentViewControllerTest, TheLoadingStateShowsOnLayoutUntilTheFirstRende
     }
 }
 
-TEST_F(PaymentViewControllerTest, TheFlowsEndsReachTheHostWhileItLives) {
-    auto sheet = makeSheet();
-    present(sheet);
-    auto flow = Core::navigator()->delegate();
-    auto error = InternalError::noStep();
-
-    flow->finish();
-    PaymentSheet::of(*sheet).finish(); // its own finish as the asking screen
-    flow->cancel();
-    flow->abort(nullptr);
-    EXPECT_EQ(status(*sheet), "error");
-    flow->abort(error);
-    std::optional<PaymentAuthorizationResult::Kind> answered;
-    flow->authorizePayment(Payment{"tok-1"},
-                           [&](PaymentAuthorizationResult result) { answered = result.kind(); });
-
+TEST_F(PaymentViewControllerTest, TheFirstEndIsTheSheetsOneResultAndLaterOnesAreDropped) {
     using Kind = PaymentCompletionResult::Kind;
-    std::vector<Kind> kinds;
-    for (const auto& finish : host_->finishes) {
-        EXPECT_EQ(finish.controller, sheet.get());
-        kinds.push_back(finish.result.kind());
+    const ErrorPtr error = InternalError::noStep();
+    struct End {
+        const char* name;
+        std::function<void(NavigationDelegate&, PaymentSheet&)> end;
+        Kind kind;
+        ErrorPtr error;
+    };
+    const std::vector<End> ends{
+        {"finish", [](auto& flow, auto&) { flow.finish(); }, Kind::success, nullptr},
+        {"its own finish as the asking screen", [](auto&, auto& sheet) { sheet.finish(); },
+         Kind::success, nullptr},
+        {"cancel", [](auto& flow, auto&) { flow.cancel(); }, Kind::canceled, nullptr},
+        {"abort without an error", [](auto& flow, auto&) { flow.abort(nullptr); }, Kind::failure,
+         nullptr},
+        {"abort with an error", [&](auto& flow, auto&) { flow.abort(error); }, Kind::failure,
+         error},
+    };
+    for (const auto& first : ends) {
+        SCOPED_TRACE(first.name);
+        host_->finishes.clear();
+        auto sheet = makeSheet();
+        present(sheet);
+        auto flow = Core::navigator()->delegate();
+        auto& kitSide = PaymentSheet::of(*sheet);
+
+        first.end(*flow, kitSide);
+        ASSERT_EQ(host_->finishes.size(), 1u);
+        EXPECT_EQ(host_->finishes[0].controller, sheet.get());
+        EXPECT_EQ(host_->finishes[0].result.kind(), first.kind);
+        EXPECT_EQ(host_->finishes[0].result.error(), first.error);
+        EXPECT_EQ(status(*sheet) == "error", first.kind == Kind::failure);
+
+        // Whatever comes after is dropped with a warning, a payment token too.
+        const auto shown = status(*sheet);
+        const auto before = platform::Console::captured().size();
+        for (const auto& later : ends)
+            later.end(*flow, kitSide);
+        flow->authorizePayment(Payment{"tok-1"}, [](PaymentAuthorizationResult) {});
+        EXPECT_EQ(host_->finishes.size(), 1u);
+        EXPECT_TRUE(host_->authorizations.empty());
+        EXPECT_EQ(status(*sheet), shown);
+        EXPECT_EQ(linesHolding("The payment sheet already reported its result (", before), 6);
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
     }
-    EXPECT_EQ(kinds, (std::vector{Kind::success, Kind::success, Kind::canceled, Kind::failure,
-                                  Kind::failure}));
-    EXPECT_EQ(host_->finishes[3].result.error(), nullptr);
-    EXPECT_EQ(host_->finishes[4].result.error(), error);
-    ASSERT_EQ(host_->authorizations.size(), 1u);
-    EXPECT_EQ(host_->authorizations[0].token, "tok-1");
-    host_->authorizations[0].completion(PaymentAuthorizationResult::success());
-    EXPECT_EQ(answered, PaymentAuthorizationResult::Kind::success);
 
     // A host that has let its delegate go hears nothing; the sheet still shows the error.
+    auto sheet = makeSheet();
+    present(sheet);
     std::weak_ptr<RecordingHost> released = host_;
     host_.reset();
     ASSERT_TRUE(released.expired());
-    loadingView(*sheet).statusView()->render(StatusView::State::none());
-    flow->finish();
-    flow->cancel();
-    flow->authorizePayment(Payment{"tok-2"}, [](PaymentAuthorizationResult) {});
-    flow->abort(error);
+    Core::navigator()->delegate()->abort(error);
     EXPECT_EQ(status(*sheet), "error");
+}
+
+TEST_F(PaymentViewControllerTest, TheHostsFirstAnswerIsThePaymentsAndTheSheetCannotBeCanceledNow) {
+    auto sheet = makeSheet();
+    present(sheet);
+    auto flow = Core::navigator()->delegate();
+    EXPECT_TRUE(flow->canCancel());
+    std::vector<PaymentAuthorizationResult::Kind> answered;
+    flow->authorizePayment(Payment{"tok-1"}, [&](PaymentAuthorizationResult result) {
+        answered.push_back(result.kind());
+    });
+    ASSERT_EQ(host_->authorizations.size(), 1u);
+    EXPECT_EQ(host_->authorizations[0].controller, sheet.get());
+    EXPECT_EQ(host_->authorizations[0].token, "tok-1");
+
+    EXPECT_FALSE(flow->canCancel());
+    flow->cancel();
+    EXPECT_TRUE(host_->finishes.empty()) << "the result is that payment's outcome";
+
+    const auto before = platform::Console::captured().size();
+    auto completion = host_->authorizations[0].completion;
+    completion(PaymentAuthorizationResult::success());
+    completion(
+        PaymentAuthorizationResult::failure(PaymentAuthorizationError("Saldo insuficiente")));
+    EXPECT_EQ(answered, std::vector{PaymentAuthorizationResult::Kind::success});
+    EXPECT_EQ(linesHolding("The payment authorization's completion was called again: only its "
+                           "first call counts.",
+                           before),
+              1);
 }
 
 TEST_F(PaymentViewControllerTest, TheFirstRenderOnADeviceRecordsItsFirstUse) {
@@ -289,6 +336,12 @@ TEST_F(PaymentViewControllerTest, ReleasingTheSheetEndsItsFlow) {
 }
 
 TEST_F(PaymentViewControllerTest, ASecondSheetMadeBeforeTheFirstIsReleasedRunsItsFlow) {
+    // Each flow opens a screen, so that neither has its one result before the test's end.
+    tessaline::testing::TestScreens screens;
+    kit_.server().on("POST", "checkout",
+                     testing::FakeServer::Answer{.body =
+                                                     R"({"next":"zembriopague://validation/phone",)"
+                                                     R"("payload":{"checkoutToken":"ct-1"}})"});
     auto first = PaymentViewController::create();
     present(first);
     const auto firstNavigation = Core::navigator()->navigationCoordinator()->navigationController();

@@ -65,6 +65,8 @@ void Core::clearDataIfNeeded(const PaymentRequest& paymentRequest, const Persist
 }
 
 void Core::cancel() {
+    if (authorizationAsked_)
+        return;
     if (auto delegate = delegate_.lock())
         delegate->cancel();
 }
@@ -81,8 +83,10 @@ void Core::abort(ErrorPtr error) {
 
 void Core::authorizePayment(const Payment& payment,
                             std::function<void(PaymentAuthorizationResult)> completion) {
-    if (auto delegate = delegate_.lock())
+    if (auto delegate = delegate_.lock()) {
+        authorizationAsked_ = true;
         delegate->authorizePayment(payment, std::move(completion));
+    }
 }
 
 void Core::setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator) {

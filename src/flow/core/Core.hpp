@@ -41,12 +41,16 @@ public:
     void setDelegate(std::weak_ptr<CoreDelegate> delegate) { delegate_ = std::move(delegate); }
     const PaymentContext& paymentContext() const { return paymentContext_; }
 
-    // NavigationDelegate: each end goes unchanged to the delegate, or is dropped without one.
+    // NavigationDelegate: each end goes unchanged to the delegate, or is dropped without one;
+    // but once the delegate was asked to authorize a payment, a cancellation is dropped: the
+    // flow's result is that payment's outcome.
     void cancel() override;
     void finish() override;
     void abort(ErrorPtr error) override;
     void authorizePayment(const Payment& payment,
                           std::function<void(PaymentAuthorizationResult)> completion) override;
+    /// False once a payment's authorization was asked for.
+    bool canCancel() const override { return !authorizationAsked_; }
 
     /// The navigator this core made, while it lives: it leaves when a newer core's takes the
     /// slot. What the sheet embeds and drives, since the slot may hold another flow's.
@@ -74,6 +78,7 @@ private:
     std::weak_ptr<CoreDelegate> delegate_;
     PaymentContext paymentContext_;
     std::weak_ptr<StepNavigator> ownNavigator_;
+    bool authorizationAsked_ = false;
 };
 
 } // namespace tessaline

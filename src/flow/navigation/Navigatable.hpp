@@ -36,6 +36,8 @@ protected:
     static void popLastInRunningFlow();
     static void finishRunningFlow();
     static void abortRunningFlow(ErrorPtr error);
+    /// Whether the running flow may no longer end as canceled; false without a flow.
+    static bool runningFlowRefusesCancel();
 };
 
 } // namespace tessaline

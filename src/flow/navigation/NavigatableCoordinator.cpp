@@ -2,8 +2,11 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/events/ScreenInteractionEvents.hpp"
+#include "flow/message/MessageCoordinator.hpp"
 #include "flow/navigation/CancelMessageViewConfiguration.hpp"
 #include "ui/navigation/CloseBarButton.hpp"
+
+#include <utility>
 
 namespace tessaline {
 
@@ -51,22 +54,58 @@ void NavigatableCoordinatorBase::configure(bool hasParent) {
 }
 
 void NavigatableCoordinatorBase::closeButtonTouched() {
+    // Once the host was asked to authorize, the flow's result is that payment's outcome. Over
+    // another dialog this one would be refused, and the buyer never asked.
+    if (askingToLeave_ || runningFlowRefusesCancel() ||
+        rootViewController()->presentedViewController())
+        return;
     Analytics::log(CloseButtonClickedAnalyticsEvent(step(), paymentContext()));
     // The dialog is kept by this coordinator, so its actions hold it weakly.
     std::weak_ptr<Coordinator> weakSelf = weak_from_this();
-    auto stay = [weakSelf] {
-        if (auto self = weakSelf.lock())
-            self->dismiss(nullptr, true, nullptr);
+    auto answer = [weakSelf](bool leave) {
+        if (auto self = std::static_pointer_cast<NavigatableCoordinatorBase>(weakSelf.lock()))
+            self->answerLeaveDialog(leave);
     };
-    auto leave = [weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
+    auto stay = [answer] { answer(false); };
+    auto dialog = MessageCoordinator::create(std::make_shared<CancelMessageViewConfiguration>(),
+                                             stay, [answer] { answer(true); });
+    // Closing the dialog is staying: whatever waits for the answer must go on.
+    if (auto page = dialog->messageViewController())
+        page->navigationItem().setLeftBarButtonItem(CloseBarButton::create(stay));
+    askingToLeave_ = true;
+    leaveDialogDidShow();
+    present(Presentable(std::move(dialog)), true, nullptr);
+}
+
+void NavigatableCoordinatorBase::answerLeaveDialog(bool leave) {
+    if (!askingToLeave_)
+        return;
+    // The flow's end below may reach the host, who may let this coordinator go.
+    auto keepSelf = shared_from_this();
+    askingToLeave_ = false;
+    auto held = std::exchange(heldEnd_, std::nullopt);
+    if (leave) {
+        left_ = true;
+        leaveDialogDidClose(true);
+        cancel();
+    } else {
+        leaveDialogDidClose(false);
+    }
+    dismiss(nullptr, true, nullptr);
+    if (held)
+        Coordinator::next(held->first, held->second);
+}
+
+void NavigatableCoordinatorBase::next(const Step& step, bool animated) {
+    if (step.module == Module::finish) {
+        if (left_)
             return;
-        self->cancel();
-        self->dismiss(nullptr, true, nullptr);
-    };
-    presentMessage(std::make_shared<CancelMessageViewConfiguration>(), std::move(stay),
-                   std::move(leave));
+        if (askingToLeave_) {
+            heldEnd_.emplace(step, animated);
+            return;
+        }
+    }
+    Coordinator::next(step, animated);
 }
 
 } // namespace tessaline

@@ -49,9 +49,16 @@ public:
     /// non-empty stack. With a way back the screen gets the swipe and the bar's back arrow;
     /// without, a close button that opens the leave-flow dialog.
     void configure(bool hasParent);
-    /// The close button's action: the leave-flow dialog, whose primary button stays and whose
-    /// secondary button reports the cancellation to the running flow and closes the dialog.
+    /// The close button's action: the leave-flow dialog, whose primary button (and its own close
+    /// button) stays and whose secondary button reports the cancellation to the running flow and
+    /// closes the dialog. Nothing while the dialog is up, nor once the running flow may no
+    /// longer end as canceled (the host was asked to authorize a payment).
     void closeButtonTouched();
+
+    /// Goes to the step; but the flow's end (a finish step, which may hand a payment token to the
+    /// host) waits while the leave-flow dialog is up, goes on when the buyer stays and is dropped
+    /// once the buyer left.
+    void next(const Step& step, bool animated) override;
 
 protected:
     NavigatableCoordinatorBase(Step step, ScreenDependencies dependencies,
@@ -62,11 +69,22 @@ protected:
     /// height changer (all weak links).
     void linkViewController();
 
+    /// The leave-flow dialog came up over the screen.
+    virtual void leaveDialogDidShow() {}
+    /// The buyer answered the leave-flow dialog: stayed, or left (before the flow hears of it).
+    virtual void leaveDialogDidClose(bool /*left*/) {}
+
 private:
+    void answerLeaveDialog(bool leave);
+
     Step step_;
     PaymentContext paymentContext_;
     std::shared_ptr<APIClient> client_;
     Persistence persistence_;
+    bool askingToLeave_ = false;
+    bool left_ = false;
+    // The flow's end that came while the buyer was asked, and its animation flag.
+    std::optional<std::pair<Step, bool>> heldEnd_;
 };
 
 /// The coordinator of one flow screen: built from a step and the payment's injector, it makes

@@ -22,6 +22,9 @@ public:
     /// The host must authorize the payment and report through the completion.
     virtual void authorizePayment(const Payment& payment,
                                   std::function<void(PaymentAuthorizationResult)> completion) = 0;
+    /// Whether the flow may still end as canceled; once not, it ends with the outcome of the
+    /// payment under way.
+    virtual bool canCancel() const { return true; }
 };
 
 } // namespace tessaline

@@ -8,4 +8,12 @@ void OneClickCoordinator::handle(const PaymentAuthorizationResult& authorizatinR
         controller->handle(authorizatinResult, std::nullopt);
 }
 
+void OneClickCoordinator::leaveDialogDidShow() {
+    viewController()->leaveDialogDidShow();
+}
+
+void OneClickCoordinator::leaveDialogDidClose(bool left) {
+    viewController()->leaveDialogDidClose(left);
+}
+
 } // namespace tessaline

@@ -26,6 +26,11 @@ public:
     /// follow-up step the finish step named.
     void handle(const PaymentAuthorizationResult& authorizatinResult,
                 std::optional<Step> next) override;
+
+protected:
+    // The leave-flow dialog pauses the countdown; leaving stops it.
+    void leaveDialogDidShow() override;
+    void leaveDialogDidClose(bool left) override;
 };
 
 } // namespace tessaline

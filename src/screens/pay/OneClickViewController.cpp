@@ -63,7 +63,26 @@ void OneClickViewController::viewDidLoad() {
 
 void OneClickViewController::viewWillDisappear(bool animated) {
     InfoDisplayerViewController::viewWillDisappear(animated);
-    viewModel()->stopCountdown();
+    viewModel()->pauseCountdown();
+}
+
+void OneClickViewController::viewDidAppear(bool animated) {
+    InfoDisplayerViewController::viewDidAppear(animated);
+    if (!askedToLeave_)
+        viewModel()->resumeCountdown();
+}
+
+void OneClickViewController::leaveDialogDidShow() {
+    askedToLeave_ = true;
+    viewModel()->pauseCountdown();
+}
+
+void OneClickViewController::leaveDialogDidClose(bool left) {
+    askedToLeave_ = false;
+    if (left)
+        viewModel()->stopCountdown();
+    else if (appearance() == Appearance::appeared)
+        viewModel()->resumeCountdown();
 }
 
 void OneClickViewController::willCancel(std::function<void()> completion) {

@@ -16,8 +16,10 @@ namespace tessaline {
 /// The one-click screen: shows the countdown's text and a cancel button; when the countdown
 /// runs out the payment is posted without password, and the host's answer then finishes or
 /// aborts the flow. A cancel goes to the step's "errorNext" 1.5 s later; so does the alert of
-/// any failure, once confirmed. The countdown never outlives the screen: it stops when the
-/// screen leaves the sheet or is released. Main thread only.
+/// any failure, once confirmed. The countdown runs only while the screen shows and the
+/// leave-flow dialog does not cover it: a screen pushed over it or the dialog pause it, and it
+/// goes on with the time it had left when the screen shows again or the buyer stays. A cancel,
+/// leaving the flow and the screen's release stop it for good. Main thread only.
 class OneClickViewController : public InfoDisplayerViewController<OneClickViewModel>,
                                public CustomViewController<OneClickView>,
                                public OneClickDelegate,
@@ -29,8 +31,15 @@ public:
     void loadView() override;
     /// Shows the countdown and starts it; without arguments shows the error and its alert.
     void viewDidLoad() override;
-    /// Stops the countdown: no payment for a screen that has left.
+    /// Pauses the countdown: no payment for a screen that does not show.
     void viewWillDisappear(bool animated) override;
+    /// Goes on with a paused countdown, unless the leave-flow dialog is up.
+    void viewDidAppear(bool animated) override;
+
+    /// The leave-flow dialog came up: the countdown pauses.
+    void leaveDialogDidShow();
+    /// The buyer stayed, and the countdown goes on; or left, and it stops for good.
+    void leaveDialogDidClose(bool left);
 
     // OneClickDelegate.
     void viewModelNavigateNext(const Step& next) override { navigateNext(next); }
@@ -47,6 +56,8 @@ public:
 private:
     std::weak_ptr<OneClickViewController> weakSelf();
     void render(const OneClickViewState& state);
+
+    bool askedToLeave_ = false;
 };
 
 } // namespace tessaline

@@ -4,6 +4,9 @@
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/networking/APIError.hpp"
 
+#include <tessaline/platform/Clock.hpp>
+
+#include <algorithm>
 #include <utility>
 
 namespace tessaline {
@@ -40,12 +43,31 @@ void OneClickViewModel::startCountdown() {
     if (!arguments_)
         return;
     stopCountdown();
+    schedule(arguments_->cancelDuration);
+}
+
+void OneClickViewModel::schedule(double seconds) {
     auto self = weakSelf().lock();
-    timer_ = platform::Timer::scheduledTimer(arguments_->cancelDuration, /*repeats=*/false,
+    deadline_ = platform::clock().now() + seconds;
+    timer_ = platform::Timer::scheduledTimer(seconds, /*repeats=*/false,
                                              [self](platform::Timer&) { self->executeRequest(); });
 }
 
+void OneClickViewModel::pauseCountdown() {
+    auto timer = std::exchange(timer_, nullptr);
+    if (!timer)
+        return;
+    timer->invalidate();
+    remaining_ = std::max(0.0, deadline_ - platform::clock().now());
+}
+
+void OneClickViewModel::resumeCountdown() {
+    if (auto left = std::exchange(remaining_, std::nullopt))
+        schedule(*left);
+}
+
 void OneClickViewModel::stopCountdown() {
+    remaining_.reset();
     if (auto timer = std::exchange(timer_, nullptr))
         timer->invalidate();
 }

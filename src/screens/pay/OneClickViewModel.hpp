@@ -39,13 +39,17 @@ public:
     const std::optional<OneClickArguments>& arguments() const { return arguments_; }
     void setSuccessHandler(PaymentSuccessHandler handler) { successHandler_ = std::move(handler); }
     void setFailureHandler(FailureHandler handler) { failureHandler_ = std::move(handler); }
-    /// Whether a countdown is scheduled.
+    /// Whether a countdown is scheduled (not while it is paused).
     bool isCountingDown() const { return timer_ != nullptr; }
 
     /// Schedules the countdown of the arguments' length, replacing an earlier one; nothing
     /// without arguments.
     void startCountdown();
-    /// Drops the countdown, if any; nothing is posted.
+    /// Holds a running countdown with the time it has left; nothing is posted meanwhile.
+    void pauseCountdown();
+    /// Goes on with a paused countdown for the time it had left; nothing otherwise.
+    void resumeCountdown();
+    /// Drops the countdown for good, running or paused; nothing is posted.
     void stopCountdown();
     /// The countdown's end: posts the payment. Without arguments or a success handler, fails
     /// with InternalError::missingParameter towards the checkout summary.
@@ -55,11 +59,16 @@ public:
 
 private:
     std::weak_ptr<OneClickViewModel> weakSelf();
+    void schedule(double seconds);
 
     PaymentSuccessHandler successHandler_;
     FailureHandler failureHandler_;
     std::optional<OneClickArguments> arguments_;
     std::shared_ptr<platform::Timer> timer_;
+    // When the running countdown ends, on the process clock.
+    double deadline_ = 0;
+    // What a paused countdown has left.
+    std::optional<double> remaining_;
 };
 
 } // namespace tessaline

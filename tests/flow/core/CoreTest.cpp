@@ -106,6 +106,21 @@ TEST_F(CoreTest, RelaysEachEndOnlyWhileItsDelegateLives) {
     EXPECT_TRUE(calls.empty()) << "a released delegate receives nothing";
 }
 
+TEST_F(CoreTest, OnceThePaymentIsUpForAuthorizationTheFlowCannotBeCanceled) {
+    auto core = makeCore();
+    std::vector<std::string> calls;
+    auto delegate = std::make_shared<RecordingCoreDelegate>(calls);
+    core->setDelegate(delegate);
+    EXPECT_TRUE(core->canCancel());
+
+    core->authorizePayment(Payment{"tok-1"}, [](PaymentAuthorizationResult) {});
+    EXPECT_FALSE(core->canCancel());
+    core->cancel();
+    core->finish();
+    EXPECT_EQ(calls, (std::vector<std::string>{"authorize tok-1", "finish"}))
+        << "the flow ends with the payment's outcome";
+}
+
 TEST_F(CoreTest, ReleasingACoreEmptiesTheSlotOnlyWhileItHoldsItsOwnNavigator) {
     // Alone: its release empties the slot.
     auto only = makeCore();

@@ -50,6 +50,13 @@ protected:
                 found.push_back(std::move(request));
         return found;
     }
+    /// The host closes the sheet, and a new one takes its place.
+    void renewSheet() {
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
+        sheet_ = makeSheet();
+        present(sheet_);
+    }
     bool waitForFinishes(std::size_t count) {
         return kit_.waitFor([&] { return host_->finishes.size() >= count; });
     }
@@ -145,6 +152,8 @@ TEST_F(MainHandlerTest, AFailedStartAbortsTheFlowWithItsError) {
     std::size_t finishes = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (finishes > 0) // a sheet has one result: each case on a sheet of its own
+            renewSheet();
         kit_.server().on("POST", "checkout", c.answer);
         runMain(asking());
         ASSERT_TRUE(waitForFinishes(++finishes));
@@ -162,18 +171,20 @@ TEST_F(MainHandlerTest, AMainStepNotAskedByTheSheetAbortsWithoutARequest) {
     auto withoutPurchase = std::make_shared<DependencyInjector>();
     struct Case {
         const char* name;
-        std::shared_ptr<Navigatable> from;
-        std::shared_ptr<Injector> injector;
+        std::function<std::shared_ptr<Navigatable>()> from;
+        std::function<std::shared_ptr<Injector>()> injector;
         std::function<bool(const ErrorPtr&)> expected;
     };
     auto missingContext = [](const ErrorPtr& error) {
         auto internal = std::dynamic_pointer_cast<const InternalError>(error);
         return internal && internal->kind() == InternalError::Kind::missingPresentationContext;
     };
+    auto sheetsInjector = [this] { return navigator_->injector(); };
     const Case cases[] = {
-        {"no asking screen", nullptr, navigator_->injector(), missingContext},
-        {"a screen's coordinator", screen, navigator_->injector(), missingContext},
-        {"an injector without the dependencies", asking(), withoutPurchase,
+        {"no asking screen", [] { return nullptr; }, sheetsInjector, missingContext},
+        {"a screen's coordinator", [&] { return screen; }, sheetsInjector, missingContext},
+        {"an injector without the dependencies", [this] { return asking(); },
+         [&] { return withoutPurchase; },
          [](const ErrorPtr& error) {
              return std::dynamic_pointer_cast<const InjectionError>(error) != nullptr;
          }},
@@ -181,10 +192,13 @@ TEST_F(MainHandlerTest, AMainStepNotAskedByTheSheetAbortsWithoutARequest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         host_->finishes.clear();
-        MainHandler::shared().main(Step(Module::main), c.from, c.injector, navigator_->delegate());
+        MainHandler::shared().main(Step(Module::main), c.from(), c.injector(),
+                                   navigator_->delegate());
         ASSERT_EQ(host_->finishes.size(), 1u) << "at once";
         EXPECT_EQ(host_->finishes[0].result.kind(), PaymentCompletionResult::Kind::failure);
         EXPECT_TRUE(c.expected(host_->finishes[0].result.error()));
+        // A sheet has one result: the next case runs on a sheet of its own.
+        renewSheet();
     }
 
     // The only checkout the server ever sees is the one asked for properly afterwards.

@@ -1,0 +1,380 @@
+// How a payment sheet ends on the two screens that hand a payment token to the host (the one-click
+// countdown and the payment password confirmation), when the buyer leaves, looks elsewhere or the
+// host answers twice: the real kit, screens, sheet and host, against the fake payment server,
+// whose payment answer waits until the test lets it go.
+
+#include <gtest/gtest.h>
+
+#include "sdk/PaymentFlowFixture.hpp"
+#include "support/Gate.hpp"
+#include "support/KitAnswers.hpp"
+#include "ui/components/KeypadTestSupport.hpp"
+
+#include "flow/navigation/NavigationCoordinator.hpp"
+#include "flow/navigation/StepNavigator.hpp"
+#include "foundation/records/PaymentInfo.hpp"
+#include "foundation/step/StepContextualizable.hpp"
+#include "foundation/step/StepParser.hpp"
+#include "screens/pay/FinalizeConfirmationView.hpp"
+#include "screens/pay/OneClickView.hpp"
+#include "ui/generated/Localization.hpp"
+#include "ui/message/MessageView.hpp"
+#include "ui/navigation/CloseBarButton.hpp"
+
+#include <tessaline/Tessaline.hpp>
+#include <tessaline/testing/KitEnvironment.hpp>
+#include <tessaline/testing/TestScreens.hpp>
+#include <tessaline/testing/UIDriver.hpp>
+
+#include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/NavigationBar.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaline::e2e {
+namespace {
+
+using flowtest::linesHolding;
+using platform::ui::kModalTransitionDuration;
+using platform::ui::NavigationController;
+using testing::FakeServer;
+using testing::Gate;
+
+constexpr double kCountdown = 2.5;
+/// How far the clock moves at a time while the buyer waits for the screen.
+constexpr double kStep = 0.05;
+std::string stay() {
+    return Localization::cancelPrimaryButtonTitle();
+}
+std::string leave() {
+    return Localization::cancelSecondaryButtonTitle();
+}
+
+/// The host: each call of the kit as a line, in order, keeping the authorization's completion.
+class Host : public PaymentDelegate {
+public:
+    void paymentViewControllerDidFinishWith(PaymentViewController&,
+                                            const PaymentCompletionResult& result) override {
+        using Kind = PaymentCompletionResult::Kind;
+        calls.push_back(result.kind() == Kind::success    ? "success"
+                        : result.kind() == Kind::canceled ? "canceled"
+                                                          : "failure");
+    }
+    void paymentViewControllerDidRequestAuthorizationFor(
+        PaymentViewController&, const Payment& payment,
+        std::function<void(PaymentAuthorizationResult)> completion) override {
+        calls.push_back("authorize " + payment.token);
+        answer = std::move(completion);
+    }
+
+    std::vector<std::string> calls;
+    std::function<void(PaymentAuthorizationResult)> answer;
+};
+
+/// The one-click step as the server sends it: a 2.5 s countdown.
+Step oneClick() {
+    return Step(Module::finalize, "oneclick",
+                {
+                    {"timeout", "2500"},
+                    {"errorNext", "zembriopague://card/list?origin=oneclick"},
+                    {"loadingText", "Pagando em instantes"},
+                    {"cancelText", "Cancelando"},
+                    {"paymentList", R"([{"userPaymentMethodId":"c-7","amount":1990}])"},
+                    {"installment", R"({"id":33,"text":"3x","numberOfInstallments":3,)"
+                                    R"("selected":true})"},
+                });
+}
+
+Step confirmation() {
+    const PaymentInfo info{
+        .paymentList = {PaymentMethod::create("c-7", 1990)},
+        .installment = Installment{.identifier = 33, .text = "3x", .number = 3, .selected = true},
+        .revenue = std::nullopt,
+    };
+    return Step(Module::finalize, "confirmation", asStepContext(info, "paymentInfo"));
+}
+
+/// A started kit whose purchase opens one payment screen, the host, and the buyer.
+class PaymentEndingTest : public ::testing::Test {
+protected:
+    PaymentEndingTest() {
+        kit_.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
+        kit_.server().on("POST", "payment", [gate = gate_](const FakeServer::RecordedRequest&) {
+            gate->wait();
+            return FakeServer::Answer{
+                .body = R"({"next":"zembriopague://finish","payload":{"payment":"tok-1"}})"};
+        });
+        platform::ui::Application::shared().setRootViewController(root_);
+        kit_.start();
+        ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(1990), host_);
+    }
+    ~PaymentEndingTest() override {
+        gate_->open();
+        host_->answer = nullptr; // it holds the flow
+    }
+
+    /// Presents the sheet on the purchase that opens `screen`, once it shows; the next payment
+    /// answer waits for answer().
+    void open(const Step& screen) {
+        gate_->close();
+        paid_ = payments();
+        built_ = screens_.builds().size();
+        kit_.server().on(
+            "POST", "checkout",
+            FakeServer::Answer{.body = nlohmann::json{{"next", StepParser::deParse(screen)},
+                                                      {"payload", {{"checkoutToken", "ct-1"}}}}
+                                           .dump()});
+        oneClick_ = screen.endpoint == "oneclick";
+        sheet_ = PaymentViewController::create();
+        root_->present(sheet_, false);
+        // The sheet may first change its height: the clock moves on until the screen shows.
+        bool shows = false;
+        for (int step = 0; step < 200 && !shows; ++step) {
+            testsupport::handleEveryAnswer(kit_);
+            shows = oneClick_ ? driver_.find<OneClickView>() != nullptr
+                              : driver_.find<FinalizeConfirmationView>() != nullptr;
+            if (!shows)
+                kit_.time().advance(kStep);
+        }
+        ASSERT_TRUE(shows) << driver_.dump();
+        shownAt_ = kit_.time().now();
+        kit_.time().advance(NavigationController::kTransitionDuration);
+    }
+    /// What pays: the countdown running out, or the fourth digit of the password.
+    void pay() {
+        if (oneClick_) {
+            kit_.time().advance(kCountdown);
+            return;
+        }
+        auto input = driver_.find<FinalizeConfirmationView>()->passwordInput();
+        ASSERT_TRUE(driver_.tap(*input));
+        for (int digit : {4, 8, 1, 7}) {
+            if (driver_.findAll<KeyboardButton>().empty())
+                ASSERT_TRUE(driver_.type(std::to_string(digit)));
+            else
+                ASSERT_TRUE(keypadtest::tapKey(driver_, KeyboardButtonType::value(digit)));
+        }
+    }
+    /// The payment server answers (with the token), and the kit handles the answer.
+    void answer() {
+        gate_->open();
+        testsupport::handleEveryAnswer(kit_);
+        kit_.time().advance(NavigationController::kTransitionDuration);
+    }
+    /// Touches the screen's close button; true when the leave dialog then shows.
+    bool close() {
+        auto bar = driver_.navigationBar();
+        auto button = std::dynamic_pointer_cast<CloseBarButton>(
+            bar && bar->topItem() ? bar->topItem()->leftBarButtonItem() : nullptr);
+        EXPECT_TRUE(button) << driver_.dump();
+        if (button)
+            driver_.tap(*button);
+        kit_.time().advance(kModalTransitionDuration);
+        return driver_.find<MessageView>() != nullptr;
+    }
+    /// Answers the leave dialog.
+    void choose(const std::string& button) {
+        ASSERT_TRUE(driver_.tap(button)) << driver_.dump();
+        kit_.time().advance(kModalTransitionDuration);
+    }
+    /// The payments the server received.
+    std::size_t payments() {
+        std::size_t count = 0;
+        for (const auto& request : kit_.server().requests())
+            count += request.path == "/payment";
+        return count;
+    }
+    /// The payments the server received for the sheet open() showed.
+    std::size_t paid() { return payments() - paid_; }
+    /// The host closes the sheet and lets it go.
+    void dismiss() {
+        host_->answer = nullptr;
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
+        sheet_.reset();
+    }
+
+    testing::KitEnvironment kit_;
+    testing::TestScreens screens_{
+        sheettest::allScreenKindsBut({ScreenKind::oneClick, ScreenKind::finalizeConfirmation})};
+    testing::UIDriver driver_;
+    std::shared_ptr<platform::ui::ViewController> root_ = platform::ui::ViewController::create();
+    std::shared_ptr<Host> host_ = std::make_shared<Host>();
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    std::shared_ptr<PaymentViewController> sheet_;
+    bool oneClick_ = false;
+    double shownAt_ = 0;    // when the screen open() waited for came, to within kStep
+    std::size_t paid_ = 0;  // payments before open()
+    std::size_t built_ = 0; // test screens built before open()
+};
+
+// --- The one-click countdown runs only while its screen shows, uncovered ---
+
+struct Interruption {
+    const char* name;
+    bool helpPage;                     // else the leave dialog
+    std::optional<std::string> answer; // to the leave dialog; none: back from the help page
+    double runsMeanwhile;              // what the countdown runs while covering and uncovering
+    bool pays;
+};
+
+class OneClickCountdownTest : public PaymentEndingTest {
+protected:
+    void openHelp() {
+        auto help = driver_.navigationBar()->topItem()->rightBarButtonItem();
+        ASSERT_TRUE(help);
+        ASSERT_TRUE(driver_.tap(*help));
+        kit_.time().advance(kModalTransitionDuration);
+        ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalPrimaryButtonTitle()));
+        kit_.time().advance(NavigationController::kTransitionDuration);
+        ASSERT_EQ(screens_.builds().size(), built_ + 1);
+        EXPECT_EQ(screens_.builds().back().step.module, Module::help);
+    }
+    void goBack() {
+        Core::navigator()->navigationCoordinator()->popLast(true);
+        kit_.time().advance(NavigationController::kTransitionDuration);
+        ASSERT_TRUE(driver_.find<OneClickView>());
+    }
+};
+
+TEST_F(OneClickCountdownTest, APageOrTheLeaveDialogPausesItAndComingBackGoesOnWithTheRest) {
+    const std::vector<Interruption> cases{
+        {"the help page, then back", true, std::nullopt, kModalTransitionDuration, true},
+        {"the leave dialog held longer than the countdown, then staying", false, stay(),
+         kModalTransitionDuration, true},
+        {"the leave dialog, then leaving", false, leave(), 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_->calls.clear();
+        open(oneClick());
+        kit_.time().advance(1);
+        // The countdown started when the screen came.
+        const auto rest = kCountdown - (kit_.time().now() - shownAt_) - c.runsMeanwhile;
+        if (c.helpPage)
+            openHelp();
+        else
+            ASSERT_TRUE(close());
+        kit_.time().advance(10);
+        testsupport::handleEveryAnswer(kit_);
+        EXPECT_EQ(paid(), 0u) << "nothing while the screen is covered";
+
+        if (c.answer)
+            choose(*c.answer);
+        else
+            goBack();
+        kit_.time().advance(rest - 2 * kStep);
+        testsupport::handleEveryAnswer(kit_);
+        EXPECT_EQ(paid(), 0u) << "the time left is not cut short";
+        kit_.time().advance(4 * kStep);
+        if (c.pays) {
+            ASSERT_TRUE(kit_.waitFor([&] { return paid() == 1; }));
+            answer();
+            EXPECT_EQ(host_->calls, std::vector<std::string>{"authorize tok-1"});
+        } else {
+            kit_.time().advance(10);
+            testsupport::handleEveryAnswer(kit_);
+            EXPECT_EQ(paid(), 0u) << "no payment after leaving";
+            EXPECT_EQ(host_->calls, std::vector<std::string>{"canceled"});
+        }
+        dismiss();
+    }
+}
+
+// --- Leaving while the payment is answered or authorized, and a host that answers twice ---
+
+class PaymentScreenEndingTest : public PaymentEndingTest,
+                                public ::testing::WithParamInterface<bool> {
+protected:
+    Step screen() const { return GetParam() ? oneClick() : confirmation(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, PaymentScreenEndingTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "OneClick" : "PasswordConfirmation");
+});
+
+/// What the buyer, the server and the host do, in order, and what the host hears.
+struct Race {
+    const char* name;
+    std::vector<std::string> moves;
+    std::vector<std::string> hostHears;
+};
+
+TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThenTheSheetStays) {
+    const std::vector<Race> races{
+        {"the answer waits under the leave dialog; the buyer stays",
+         {"close", "answer", "stay", "authorized"},
+         {"authorize tok-1", "success"}},
+        {"the answer waits under the leave dialog; the buyer leaves",
+         {"close", "answer", "leave"},
+         {"canceled"}},
+        {"the buyer leaves before the answer", {"close", "leave", "answer"}, {"canceled"}},
+        {"closing while the host authorizes does nothing",
+         {"answer", "close (nothing)", "authorized", "close (nothing)"},
+         {"authorize tok-1", "success"}},
+    };
+    for (const auto& race : races) {
+        SCOPED_TRACE(race.name);
+        host_->calls.clear();
+        open(screen());
+        pay();
+        for (const auto& move : race.moves) {
+            SCOPED_TRACE(move);
+            if (move == "close") {
+                ASSERT_TRUE(close());
+                EXPECT_TRUE(host_->calls.empty());
+            } else if (move == "close (nothing)") {
+                EXPECT_FALSE(close()) << "no leave dialog";
+            } else if (move == "answer") {
+                answer();
+                kit_.time().advance(1);
+            } else if (move == "stay" || move == "leave") {
+                choose(move == "stay" ? stay() : leave());
+                kit_.time().advance(NavigationController::kTransitionDuration);
+            } else if (move == "authorized") {
+                ASSERT_TRUE(host_->answer);
+                host_->answer(PaymentAuthorizationResult::success());
+                kit_.time().advance(1);
+            }
+        }
+        kit_.time().advance(10);
+        testsupport::handleEveryAnswer(kit_);
+        EXPECT_EQ(host_->calls, race.hostHears);
+        EXPECT_EQ(paid(), 1u);
+        dismiss();
+    }
+}
+
+TEST_P(PaymentScreenEndingTest, AHostThatAnswersTwiceEndsTheSheetOnceWithItsFirstAnswer) {
+    open(screen());
+    pay();
+    answer();
+    ASSERT_TRUE(host_->answer);
+    const auto before = platform::Console::captured().size();
+
+    auto completion = host_->answer;
+    completion(PaymentAuthorizationResult::success());
+    completion(
+        PaymentAuthorizationResult::failure(PaymentAuthorizationError("Saldo insuficiente")));
+    kit_.time().advance(2);
+    completion(PaymentAuthorizationResult::failure(std::nullopt));
+    kit_.time().advance(2);
+
+    EXPECT_EQ(host_->calls, (std::vector<std::string>{"authorize tok-1", "success"}));
+    EXPECT_EQ(linesHolding("The payment authorization's completion was called again: only its "
+                           "first call counts.",
+                           before),
+              2);
+}
+
+} // namespace
+} // namespace tessaline::e2e
