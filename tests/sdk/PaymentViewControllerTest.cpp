@@ -11,6 +11,8 @@
 #include "screens/web_view/WebViewViewController.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 #include "ui/generated/Localization.hpp"
+#include "ui/message/MessageView.hpp"
+#include "ui/navigation/CloseBarButton.hpp"
 #include "ui/presentation/SlideUpPresentationController.hpp"
 #include "ui/presentation/SlideUpTransitioningDelegate.hpp"
 
@@ -20,6 +22,7 @@
 #include <tessaline/platform/Date.hpp>
 #include <tessaline/platform/Process.hpp>
 #include <tessaline/platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/NavigationBar.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
 #include <tessaline/platform/ui/PresentationController.hpp>
 #include <tessaline/platform/web/WebView.hpp>
@@ -34,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessaline::flowtest {
@@ -477,6 +481,136 @@ TEST_F(PaymentViewControllerTest, ASheetAskedForWhileTheLastSlidesDownShowsOnceI
     EXPECT_TRUE(presented);
     EXPECT_EQ(testing::UIDriver().presentedController(), next);
     EXPECT_EQ(platform::Console::endCapture(), "");
+}
+
+/// A sheet up on the host's screen, whose flow opens on a screen the buyer can close, while the
+/// host makes or presents other payment view controllers.
+class ASheetThatIsUpTest : public PaymentViewControllerTest {
+protected:
+    ASheetThatIsUpTest() {
+        kit_.server().on("POST", "checkout",
+                         testing::FakeServer::Answer{
+                             .body =
+                                 R"({"next":"zembriopague://validation/phone",)"
+                                 R"("payload":{"checkoutToken":"ct-1","deviceTrusted":false}})"});
+        ZembrioPayLogger::shared().setDestinations({errors_});
+    }
+
+    /// Waits for the flow's latest screen to show inside `sheet`, on top for the buyer.
+    bool waitForScreenIn(const PaymentViewController& sheet) {
+        return kit_.waitFor([&] {
+            auto screen = screens_.lastScreen();
+            auto view = screen ? screen->rootViewController()->viewIfLoaded() : nullptr;
+            auto* navigation =
+                view ? screen->rootViewController()->navigationController() : nullptr;
+            return navigation && navigation->parent() == &sheet &&
+                   driver_.presentedController().get() == &sheet &&
+                   !driver_.findAll([&](const platform::ui::View& v) { return &v == view.get(); })
+                        .empty();
+        });
+    }
+    /// The buyer leaves through the close button and the leave dialog.
+    void leave() {
+        auto bar = driver_.navigationBar();
+        ASSERT_TRUE(bar && bar->topItem());
+        auto close = std::dynamic_pointer_cast<CloseBarButton>(bar->topItem()->leftBarButtonItem());
+        ASSERT_TRUE(close) << driver_.dump();
+        ASSERT_TRUE(driver_.tap(*close));
+        kit_.time().advance(platform::ui::kModalTransitionDuration);
+        ASSERT_TRUE(driver_.find<MessageView>());
+        ASSERT_TRUE(driver_.tap(Localization::cancelSecondaryButtonTitle()));
+        kit_.time().advance(platform::ui::kModalTransitionDuration);
+    }
+    std::size_t checkouts() {
+        std::size_t count = 0;
+        for (const auto& request : kit_.server().requests())
+            count += request.path == "/checkout";
+        return count;
+    }
+    using Finish = std::pair<const PaymentViewController*, PaymentCompletionResult::Kind>;
+    /// The results the host received, with the controller each came for.
+    std::vector<Finish> finishes() const {
+        std::vector<Finish> seen;
+        for (const auto& finish : host_->finishes)
+            seen.emplace_back(finish.controller, finish.result.kind());
+        return seen;
+    }
+
+    /// The kit's log lines at error level.
+    struct ErrorLines : LogDestination {
+        void log(const std::string& message, LogLevel level, LogLevel) override {
+            if (level == LogLevel::error)
+                lines.push_back(message);
+        }
+        std::vector<std::string> lines;
+    };
+
+    static constexpr auto Canceled = PaymentCompletionResult::Kind::canceled;
+    tessaline::testing::TestScreens screens_;
+    tessaline::testing::UIDriver driver_;
+    std::shared_ptr<ErrorLines> errors_ = std::make_shared<ErrorLines>();
+};
+
+TEST_F(ASheetThatIsUpTest, ControllersMadeMeanwhileLeaveItItsFlowAndRunTheirOwnOnceItHasGone) {
+    auto first = PaymentViewController::create();
+    present(first);
+    // A second tap while the sheet's opening request runs, a third once its screen shows.
+    auto second = PaymentViewController::create();
+    ASSERT_TRUE(waitForScreenIn(*first)) << driver_.dump();
+    auto third = PaymentViewController::create();
+    kit_.time().runUntilIdle();
+
+    EXPECT_EQ(screens_.builds().size(), 1u);
+    EXPECT_TRUE(host_->finishes.empty());
+    leave();
+    EXPECT_EQ(finishes(), (std::vector<Finish>{{first.get(), Canceled}}));
+
+    // Once the host has dismissed the first, the next one presented runs a flow of its own.
+    root_->dismiss(false);
+    kit_.time().runUntilIdle();
+    present(third);
+    ASSERT_TRUE(waitForScreenIn(*third)) << driver_.dump();
+    EXPECT_EQ(checkouts(), 2u);
+    leave();
+    EXPECT_EQ(finishes(), (std::vector<Finish>{{first.get(), Canceled}, {third.get(), Canceled}}));
+    EXPECT_TRUE(errors_->lines.empty());
+}
+
+TEST_F(ASheetThatIsUpTest, AControllerPresentedOnTopOfItIsRefusedAndTakenOffScreen) {
+    // One made before the first (whose creation took its navigator), one while the first is up.
+    auto before = PaymentViewController::create();
+    auto first = PaymentViewController::create();
+    present(first);
+    ASSERT_TRUE(waitForScreenIn(*first)) << driver_.dump();
+    auto meanwhile = PaymentViewController::create();
+
+    for (const auto& [name, second] :
+         {std::pair{"made before", before}, {"made meanwhile", meanwhile}}) {
+        SCOPED_TRACE(name);
+        errors_->lines.clear();
+        bool presented = false;
+        first->present(second, true, [&] { presented = true; });
+        kit_.time().advance(platform::ui::kModalTransitionDuration);
+        kit_.time().runUntilIdle();
+
+        ASSERT_EQ(errors_->lines.size(), 1u);
+        EXPECT_TRUE(errors_->lines[0].ends_with(
+            " - Payment sheet refused: another payment sheet is up. Present a new "
+            "PaymentViewController once that sheet has been dismissed."))
+            << errors_->lines[0];
+        EXPECT_TRUE(presented) << "the host's presentation ran its course";
+        EXPECT_EQ(first->presentedViewController(), nullptr) << "and was undone";
+        EXPECT_EQ(driver_.presentedController(), first);
+        EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::lightContent)
+            << "the first sheet's";
+        EXPECT_TRUE(second->children().empty()) << "no flow embedded";
+        EXPECT_EQ(checkouts(), 1u) << "nor started";
+        EXPECT_TRUE(host_->finishes.empty()) << "nothing reported for the refused one";
+    }
+
+    ASSERT_TRUE(waitForScreenIn(*first));
+    leave();
+    EXPECT_EQ(finishes(), (std::vector<Finish>{{first.get(), Canceled}}));
 }
 
 } // namespace

@@ -27,7 +27,11 @@ std::shared_ptr<Core> Core::create(PaymentContext paymentContext, std::shared_pt
                                        std::move(persistence));
     auto navigator = std::make_shared<StepNavigator>(core, core->injector_);
     core->ownNavigator_ = navigator;
-    setNavigator(std::move(navigator));
+    // The sheet that is up keeps its flow: its screens and close button reach it through the slot.
+    if (slotFlowIsUp())
+        core->waiting_ = std::move(navigator);
+    else
+        setNavigator(std::move(navigator));
     pellorin::ASubspecFile().doSomething();
     return core;
 }
@@ -94,8 +98,21 @@ void Core::setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator) {
     setNavigator(std::move(navigator));
 }
 
+bool Core::takeSlot() {
+    if (auto own = ownNavigator(); own && own == slot())
+        return true;
+    if (!waiting_ || slotFlowIsUp())
+        return false;
+    setNavigator(std::exchange(waiting_, nullptr));
+    return true;
+}
+
 std::shared_ptr<StepNavigator> Core::navigator() {
     return slot();
+}
+
+bool Core::slotFlowIsUp() {
+    return slot() && slot()->isUp();
 }
 
 void Core::setNavigator(std::shared_ptr<StepNavigator> navigator) {

@@ -17,7 +17,9 @@ class StepNavigator;
 /// The per-payment core: the flow's dependencies for its screens (the purchase, the client and
 /// the defaults store), its step navigator, and the relay of the flow's ends to its delegate,
 /// the payment sheet. The navigator lives in a process-wide slot, the only way screens, handlers
-/// and back controls reach it; with the slot empty they do nothing. Main thread only.
+/// and back controls reach it; with the slot empty they do nothing. One flow is up at a time: a
+/// core made while the slot's flow is up keeps its navigator waiting until its sheet takes the
+/// slot. Main thread only.
 class Core final : public NavigationDelegate, public std::enable_shared_from_this<Core> {
 public:
     /// Custom data under this key reading exactly "true" wipes the kit's stored identity and
@@ -25,8 +27,9 @@ public:
     static constexpr std::string_view clearDataKey = "_zembrio_pay_clear_data";
 
     /// Registers the purchase, the client (as std::shared_ptr<APIClient>) and the store, honours
-    /// the clear-data switch (the process may end here), then puts a new navigator, whose
-    /// delegate is this core, in the slot in place of the one there.
+    /// the clear-data switch (the process may end here), then makes a new navigator, whose
+    /// delegate is this core, and puts it in the slot in place of the one there; while the
+    /// slot's flow is up, the new navigator waits in this core instead (takeSlot()).
     static std::shared_ptr<Core> create(PaymentContext paymentContext,
                                         std::shared_ptr<APIClient> client, Persistence persistence);
     /// Empties the slot only while it holds this core's own navigator: a newer flow's stays.
@@ -55,12 +58,17 @@ public:
     /// The navigator this core made, while it lives: it leaves when a newer core's takes the
     /// slot. What the sheet embeds and drives, since the slot may hold another flow's.
     std::shared_ptr<StepNavigator> ownNavigator() const { return ownNavigator_.lock(); }
+    /// Answers whether the slot holds this core's navigator, after putting it there when it
+    /// waits and the slot's flow is no longer up (the navigator there is released).
+    bool takeSlot();
     /// Makes `navigator` this core's own and puts it in the slot (a test's stand-in for the
     /// flow's navigator).
     void setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator);
 
     /// The running flow's navigator, or none.
     static std::shared_ptr<StepNavigator> navigator();
+    /// Whether the slot's flow is up: its sheet is presented and not on its way out.
+    static bool slotFlowIsUp();
     /// Puts a navigator in the slot (none empties it); the one it replaces is released after
     /// the slot holds the new one.
     static void setNavigator(std::shared_ptr<StepNavigator> navigator);
@@ -79,6 +87,8 @@ private:
     PaymentContext paymentContext_;
     std::weak_ptr<StepNavigator> ownNavigator_;
     bool authorizationAsked_ = false;
+    // Made while another flow was up: kept here, out of that flow's way, until it takes the slot.
+    std::shared_ptr<StepNavigator> waiting_;
 };
 
 } // namespace tessaline

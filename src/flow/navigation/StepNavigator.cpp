@@ -89,6 +89,11 @@ StepNavigator::~StepNavigator() {
     navigationCoordinator_->popToRoot(false);
 }
 
+bool StepNavigator::isUp() const {
+    const auto* sheet = navigationCoordinator_->navigationController()->parent();
+    return sheet && sheet->presentingViewController() && !sheet->isBeingDismissed();
+}
+
 void StepNavigator::navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated) {
     switch (step.module) {
     case Module::main:

@@ -37,6 +37,10 @@ public:
     const WeakScaler& scaler() const { return scaler_; }
     void setScaler(WeakScaler scaler) { scaler_ = std::move(scaler); }
 
+    /// Whether its navigation controller is embedded in a sheet that is up: presented, and not
+    /// on its way out.
+    bool isUp() const;
+
     /// Follows a step asked for by `from` (none when no screen asks): main, finish, abort and
     /// logout go to their handlers, every other step is shown as a screen.
     virtual void navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
