@@ -3,6 +3,7 @@
 #include "ui/components/KeypadTestSupport.hpp"
 
 #include "screens/password/PendingFirstEntry.hpp"
+#include "screens/trust_device/TrustDeviceView.hpp"
 #include "screens/welcome/WelcomeViewReduced.hpp"
 #include "ui/components/BasicInput.hpp"
 
@@ -196,6 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
                        auto view = t.driver().find<WelcomeViewReduced>();
                        ASSERT_TRUE(view);
                        t.driver().release(*view->useAnotherAccountButton());
+                   }},
+        SecondSend{"TrustDeviceBothButtons", Step(Module::device, "trust"),
+                   SlideUpScale::fullScreen,
+                   [](OneSendTest& t) {
+                       auto view = t.driver().find<TrustDeviceView>();
+                       ASSERT_TRUE(view);
+                       ASSERT_TRUE(t.driver().tap(*view->activateButton()));
+                   },
+                   [](OneSendTest& t) {
+                       auto view = t.driver().find<TrustDeviceView>();
+                       ASSERT_TRUE(view);
+                       t.driver().tap(*view->notNowButton());
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
