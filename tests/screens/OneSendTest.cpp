@@ -99,8 +99,8 @@ protected:
     tessaline::testing::TemporaryStores stores_;
     screentest::ScriptedClient client_;
     TestScreens screens_{allScreenKindsBut({ScreenKind::inputCode, ScreenKind::password,
-                                            ScreenKind::resetInputVerification,
-                                            ScreenKind::welcome, ScreenKind::trustDevice})};
+                                            ScreenKind::resetInputVerification, ScreenKind::welcome,
+                                            ScreenKind::trustDevice})};
     std::shared_ptr<FakeSheet> sheet_ = std::make_shared<FakeSheet>();
     std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
     std::shared_ptr<StepNavigator> navigator_;
@@ -160,8 +160,7 @@ void doneKey(OneSendTest& t) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, OneSendTest,
     ::testing::Values(
-        SecondSend{"SmsCodeFullDoneKey", codeStep(), SlideUpScale::fullScreen, typeCode,
-                   pressDone},
+        SecondSend{"SmsCodeFullDoneKey", codeStep(), SlideUpScale::fullScreen, typeCode, pressDone},
         SecondSend{"SmsCodeFullDigitTypedAgain", codeStep(), SlideUpScale::fullScreen, typeCode,
                    retypeCode},
         SecondSend{"SmsCodeReducedDigitTypedAgain", codeStep(), SlideUpScale::reduced, typeCode,
