@@ -72,15 +72,18 @@ void PasswordViewFull::inputValidationStatusChanged(BasicInput& /*input*/, bool 
             return;
         // A tap meanwhile has sent the entry already (the button then loads or was reset), and
         // a deleted digit left none to send.
-        const auto& button = *self->button_;
-        if (!button.isEnabled() || !button.isUserInteractionEnabled())
-            return;
-        self->userDidFinishRegistering();
+        if (self->canSend())
+            self->userDidFinishRegistering();
     });
 }
 
 bool PasswordViewFull::shouldExecuteDoneAction() const {
-    return button_->isEnabled();
+    return canSend();
+}
+
+bool PasswordViewFull::canSend() const {
+    // The button takes no touches while the confirmed password is on its way.
+    return button_->isEnabled() && button_->isUserInteractionEnabled();
 }
 
 void PasswordViewFull::keyboardDoneButtonTapped() {

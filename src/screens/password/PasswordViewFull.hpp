@@ -47,12 +47,13 @@ public:
     void userDidFinishRegistering();
 
     void inputValidationStatusChanged(BasicInput& input, bool isValid) override;
-    /// While the button is enabled.
+    /// While the button is enabled and no password is on its way.
     bool shouldExecuteDoneAction() const override;
     void keyboardDoneButtonTapped() override;
 
 private:
     void setup(const PasswordViewConfiguration& viewConfiguration);
+    bool canSend() const;
 
     std::weak_ptr<PasswordDelegate> delegate_;
     std::weak_ptr<PasswordViewDatasource> datasource_;

@@ -73,13 +73,14 @@ void PasswordViewReduced::inputValidationStatusChanged(BasicInput& /*input*/, bo
 }
 
 void PasswordViewReduced::doneKeyPressed() {
-    // The fourth digit has sent the entry already while the status line shows its progress.
-    if (!loading_->isHidden())
-        return;
     finishRegistering();
 }
 
 void PasswordViewReduced::finishRegistering() {
+    // The entry has gone already while the status line shows its progress: neither the done
+    // key nor a digit typed again sends it twice.
+    if (!loading_->isHidden())
+        return;
     if (auto delegate = delegate_.lock())
         delegate->userDidFinishRegistering();
 }

@@ -96,7 +96,12 @@ void InputCodeViewFull::inputValidationStatusChanged(BasicInput& /*input*/, bool
 }
 
 bool InputCodeViewFull::shouldExecuteDoneAction() const {
-    return button_->isEnabled();
+    return button_->isEnabled() && !isSubmitting();
+}
+
+bool InputCodeViewFull::isSubmitting() const {
+    // The button takes no touches from the submission until its outcome shows.
+    return !button_->isUserInteractionEnabled();
 }
 
 void InputCodeViewFull::keyboardDoneButtonTapped() {
@@ -104,6 +109,8 @@ void InputCodeViewFull::keyboardDoneButtonTapped() {
 }
 
 void InputCodeViewFull::submit() {
+    if (isSubmitting())
+        return;
     auto code = codeInput_->text();
     if (!code || code->empty())
         return;

@@ -37,7 +37,7 @@ public:
     void render(const InputCodeViewState& state) override;
 
     void inputValidationStatusChanged(BasicInput& input, bool isValid) override;
-    /// While the primary button is enabled.
+    /// While the primary button is enabled and no code is on its way.
     bool shouldExecuteDoneAction() const override;
     void keyboardDoneButtonTapped() override;
 
@@ -50,7 +50,9 @@ public:
 
 private:
     void setup();
+    /// Sends nothing while a code is on its way (or through), so that one code goes out once.
     void submit();
+    bool isSubmitting() const;
     void requestCode();
 
     std::weak_ptr<InputCodeViewDelegate> delegate_;

@@ -102,13 +102,13 @@ void InputCodeViewReduced::inputValidationStatusChanged(BasicInput& /*input*/, b
 }
 
 void InputCodeViewReduced::doneKeyPressed() {
-    // The code is on its way (or through) while the status line stands in for the resend button.
-    if (resendButton_->isHidden())
-        return;
     submit();
 }
 
 void InputCodeViewReduced::submit() {
+    // The code is on its way (or through) while the status line stands in for the resend button.
+    if (resendButton_->isHidden())
+        return;
     auto code = codeInput_->text();
     if (!code || code->empty())
         return;

@@ -51,6 +51,7 @@ public:
 
 private:
     void setup();
+    /// Sends nothing while a code is on its way (or through), so that one code goes out once.
     void submit();
     void requestCode();
 

@@ -52,6 +52,8 @@ void ResetInputVerificationViewFull::setup(const ViewConfiguration& viewConfigur
 }
 
 void ResetInputVerificationViewFull::userDidInputVerificationInfo() {
+    if (isSubmitting())
+        return;
     const auto cpf = cpfInput_->textField()->text();
     if (cpf.empty())
         return;
@@ -70,7 +72,12 @@ void ResetInputVerificationViewFull::inputValidationStatusChanged(BasicInput& /*
 }
 
 bool ResetInputVerificationViewFull::shouldExecuteDoneAction() const {
-    return button_->isEnabled();
+    return button_->isEnabled() && !isSubmitting();
+}
+
+bool ResetInputVerificationViewFull::isSubmitting() const {
+    // The button takes no touches from the submission until its outcome shows.
+    return !button_->isUserInteractionEnabled();
 }
 
 void ResetInputVerificationViewFull::keyboardDoneButtonTapped() {

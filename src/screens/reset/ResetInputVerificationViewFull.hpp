@@ -34,16 +34,18 @@ public:
     const InputViewPtr& cpfInput() const override { return cpfInput_; }
     void render(const ResetInputVerificationViewState& state) override;
 
-    /// Ends editing and hands the CPF to the delegate; nothing without a CPF.
+    /// Ends editing and hands the CPF to the delegate; nothing without a CPF, nor while a CPF
+    /// is on its way (or through), so that one CPF goes out once.
     void userDidInputVerificationInfo();
 
     void inputValidationStatusChanged(BasicInput& input, bool isValid) override;
-    /// While the button is enabled.
+    /// While the button is enabled and no CPF is on its way.
     bool shouldExecuteDoneAction() const override;
     void keyboardDoneButtonTapped() override;
 
 private:
     void setup(const ViewConfiguration& viewConfiguration);
+    bool isSubmitting() const;
 
     std::weak_ptr<ResetInputVerificationDelegate> delegate_;
     std::shared_ptr<Label> titleLabel_;

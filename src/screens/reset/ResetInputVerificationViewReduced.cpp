@@ -54,6 +54,9 @@ void ResetInputVerificationViewReduced::setup(const ViewConfiguration& viewConfi
 }
 
 void ResetInputVerificationViewReduced::userDidInputVerificationInfo() {
+    // The CPF is on its way (or through) while the status line shows.
+    if (!loading_->isHidden())
+        return;
     const auto cpf = cpfInput_->textField()->text();
     if (cpf.empty())
         return;
@@ -71,9 +74,6 @@ void ResetInputVerificationViewReduced::inputValidationStatusChanged(BasicInput&
 }
 
 void ResetInputVerificationViewReduced::doneKeyPressed() {
-    // The CPF is on its way (or through) while the status line shows.
-    if (!loading_->isHidden())
-        return;
     userDidInputVerificationInfo();
 }
 

@@ -38,7 +38,8 @@ public:
     const InputViewPtr& cpfInput() const override { return cpfInput_; }
     void render(const ResetInputVerificationViewState& state) override;
 
-    /// Hands the CPF to the delegate; nothing without a CPF.
+    /// Hands the CPF to the delegate; nothing without a CPF, nor while a CPF is on its way (or
+    /// through), so that one CPF goes out once.
     void userDidInputVerificationInfo();
 
     void inputValidationStatusChanged(BasicInput& input, bool isValid) override;

@@ -2,10 +2,13 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/events/ScreenInteractionEvents.hpp"
+#include "flow/error/ViewController+Error.hpp"
+#include "foundation/networking/HTTPError.hpp"
 #include "screens/trust_device/SafeDeviceRequest.hpp"
 #include "screens/trust_device/TrustDeviceViewConfiguration.hpp"
 #include "screens/trust_device/TrustDeviceViewFull.hpp"
 #include "screens/trust_device/TrustDeviceViewReduced.hpp"
+#include "ui/navigation/CloseBarButton.hpp"
 
 #include <utility>
 
@@ -27,11 +30,17 @@ void TrustDeviceViewController::loadView() {
 
 void TrustDeviceViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    navigationItem().setLeftBarButtonItem(nullptr);
-    navigationItem().setHidesBackButton(true);
+    auto& item = navigationItem();
+    if (auto close = std::dynamic_pointer_cast<CloseBarButton>(item.leftBarButtonItem()))
+        closeButton_ = std::move(close);
+    item.setLeftBarButtonItem(failed_ ? closeButton_ : nullptr);
+    item.setHidesBackButton(true);
 }
 
 void TrustDeviceViewController::send(bool activate) {
+    if (sending_)
+        return;
+    sending_ = true;
     customView()->render(TrustDeviceViewState::pushing(activate));
     auto weak = weakSelf();
     viewModel()->submit(
@@ -41,18 +50,36 @@ void TrustDeviceViewController::send(bool activate) {
                 auto self = weak.lock();
                 if (!self)
                     return;
+                const bool goesOn = next.has_value();
                 self->logEvent(activate, true, std::move(next));
-                self->customView()->render(
-                    TrustDeviceViewState::updating(activate, std::move(continuation)));
+                if (!goesOn) {
+                    // Nothing to follow: the buyer would be left here with no way out.
+                    self->failed(nullptr);
+                    return;
+                }
+                self->customView()->render(TrustDeviceViewState::updating(
+                    activate, [weak, continuation = std::move(continuation)] {
+                        if (auto self = weak.lock())
+                            self->sending_ = false;
+                        continuation();
+                    }));
             }),
         [weak, activate](ErrorPtr error) {
             auto self = weak.lock();
             if (!self)
                 return;
             self->logEvent(activate, false, std::nullopt);
-            self->customView()->render(TrustDeviceViewState::error(error));
-            self->showError(std::move(error));
+            self->failed(std::move(error));
         });
+}
+
+void TrustDeviceViewController::failed(ErrorPtr error) {
+    sending_ = false;
+    customView()->render(TrustDeviceViewState::error(error));
+    // An answer that is no envelope, or none at all, has no text of its own to show.
+    showError(alertMessage(error) ? std::move(error) : HTTPError::generic());
+    failed_ = true;
+    navigationItem().setLeftBarButtonItem(closeButton_);
 }
 
 void TrustDeviceViewController::logEvent(bool activate, bool success,

@@ -69,6 +69,9 @@ void WelcomeViewController::userWantsToContinue() {
 }
 
 void WelcomeViewController::userWantsToLogWithAnotherAccount() {
+    // The continue request's answer decides where the flow goes.
+    if (continuing_)
+        return;
     const auto& arguments = viewModel()->arguments();
     if (!arguments) {
         auto error = InternalError::missingParameter();

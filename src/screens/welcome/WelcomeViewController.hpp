@@ -18,8 +18,8 @@ namespace tessaline {
 /// account, which goes straight to the step the welcome step named. Each choice logs "Welcome
 /// Back - Button Clicked" once its outcome is known. Without its arguments the screen shows the
 /// missing-parameter alert once it is up; continuing still works. One welcome request at a
-/// time: a tap on the card while one is under way, or while its success shows, does nothing.
-/// Main thread only.
+/// time: a tap on the card or on another account while one is under way, or while its success
+/// shows, does nothing, so that the flow never moves on twice. Main thread only.
 class WelcomeViewController : public InfoDisplayerViewController<WelcomeViewModel>,
                               public CustomViewController<WelcomeView>,
                               public WelcomeViewDelegate,

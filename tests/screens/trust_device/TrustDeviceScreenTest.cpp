@@ -8,6 +8,7 @@
 #include "screens/trust_device/TrustDeviceViewFull.hpp"
 #include "screens/trust_device/TrustDeviceViewReduced.hpp"
 #include "ui/generated/Localization.hpp"
+#include "ui/navigation/CloseBarButton.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/TestScreens.hpp>
@@ -15,6 +16,7 @@
 
 #include <tessaline/platform/net/URLError.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 
 #include <cctype>
 #include <map>
@@ -83,6 +85,15 @@ protected:
                 {"Success", success ? "String \"TRUE\"" : "String \"FALSE\""},
                 {"Next Screen", next ? reported(*next) : "Absent"}};
     }
+    /// The close button on the bar, when the screen shows one.
+    std::shared_ptr<CloseBarButton> closeButton() const {
+        return std::dynamic_pointer_cast<CloseBarButton>(
+            screen_->navigationItem().leftBarButtonItem());
+    }
+    std::optional<std::string> alertMessage() const {
+        auto alert = driver_.visibleAlert();
+        return alert ? alert->message() : std::nullopt;
+    }
     void expectTheStoreUntouched() const {
         EXPECT_EQ(screentest::defaultsStore().get<Auth>(Persistence::authentication),
                   (Auth{"user-1", "tok-0"}));
@@ -116,7 +127,7 @@ TEST_P(TrustDeviceScreenTest, TheLayoutFollowsTheSheetAndTheScreenHasNoWayBackNo
 }
 
 TEST_P(TrustDeviceScreenTest, EachChoiceIsSentThroughThePlainRoutineAndFollowsTheAnswer) {
-    // Not now, answered without a next step: the screen stays.
+    // Not now, answered without a step to follow: the screen stays, says so and can be closed.
     ASSERT_TRUE(driver_.tap(notNow()));
     ASSERT_EQ(requests(), 1u);
     const auto sent = client_.session->requests()[0];
@@ -128,10 +139,11 @@ TEST_P(TrustDeviceScreenTest, EachChoiceIsSentThroughThePlainRoutineAndFollowsTh
     EXPECT_EQ(face(activate()), "normal");
 
     client_.answerRequestTo(kPath, R"({"payload":{"authToken":"tok-new"}})");
-    EXPECT_EQ(face(notNow()),
-              "\"" + Localization::deviceTrustSecondaryButtonSuccess() + "\", touches off");
-    time_.advance(1 + NavigationController::kTransitionDuration);
     EXPECT_EQ(face(notNow()), "normal");
+    EXPECT_EQ(alertMessage(), Localization::errorGeneric());
+    EXPECT_TRUE(closeButton());
+    ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
+    time_.advance(1 + NavigationController::kTransitionDuration);
     EXPECT_TRUE(screens_.builds().empty());
     EXPECT_EQ(navigation_->viewControllers().back(), screen_);
     expectTheStoreUntouched();
@@ -160,73 +172,60 @@ TEST_P(TrustDeviceScreenTest, EachChoiceIsSentThroughThePlainRoutineAndFollowsTh
                         }));
 }
 
-TEST_P(TrustDeviceScreenTest, AFailureResetsBothButtonsAndShowsItsAlert) {
+TEST_P(TrustDeviceScreenTest, EveryFailureShowsAnAlertAndThenTheCloseButtonToLeave) {
     struct Case {
         const char* name;
         Reply reply;
         std::string alert;
-        std::optional<ScreenKind> afterOk;
+        bool success; // the answer was an envelope, but names no step to follow
     };
-    // The one that opens another screen goes last.
+    // A server that keeps failing, one answer after the other.
     const std::vector<Case> cases = {
-        {"timeout", Reply::urlError(URLError::Code::timedOut), Localization::errorHttpTimeout(),
-         std::nullopt},
-        {"server error",
-         Reply::body(400, R"({"message":{"description":"Tente mais tarde"},)"
-                          R"("next":"zembriopague://finalize"})"),
-         "Tente mais tarde", ScreenKind::finalize},
+        {"an HTML page", Reply::body(500, "<html><body>Internal Server Error</body></html>"),
+         Localization::errorGeneric(), false},
+        {"a cut envelope", Reply::body(200, R"({"next":"zembriopague://fina)"),
+         Localization::errorGeneric(), false},
+        {"a next that is no step",
+         Reply::body(200, R"({"next":"https://shop.example/","payload":{}})"),
+         Localization::errorGeneric(), true},
+        {"the transport's timeout", Reply::urlError(URLError::Code::timedOut),
+         Localization::errorHttpTimeout(), false},
+        {"a server error", Reply::body(400, R"({"message":{"description":"Tente mais tarde"}})"),
+         "Tente mais tarde", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = events().size();
         ASSERT_TRUE(driver_.tap(activate()));
-        ASSERT_TRUE(driver_.tap(notNow()));
         client_.replyTo(kPath, c.reply);
         EXPECT_EQ(face(activate()), "normal");
         EXPECT_EQ(face(notNow()), "normal");
-        ASSERT_TRUE(driver_.visibleAlert());
-        EXPECT_EQ(driver_.visibleAlert()->message(), c.alert);
-        ASSERT_EQ(events().size(), before + 1);
-        EXPECT_EQ(events().back(), event("ALLOW", false, std::nullopt));
+        EXPECT_EQ(alertMessage(), c.alert);
+        EXPECT_EQ(events().back(), event("ALLOW", c.success, std::nullopt));
+        EXPECT_TRUE(closeButton());
         ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
-        time_.advance(1 + NavigationController::kTransitionDuration);
-        if (c.afterOk) {
-            ASSERT_EQ(screens_.builds().size(), 1u);
-            EXPECT_EQ(screens_.builds()[0].kind, *c.afterOk);
-        } else {
-            EXPECT_TRUE(screens_.builds().empty());
-        }
-        // The other request is answered on its own.
-        client_.replyTo(kPath, Reply::body(200, R"({"payload":{}})"));
-        EXPECT_EQ(events().back(), event("NOT NOW", true, std::nullopt));
-        time_.advance(1);
+        time_.advance(1 + platform::ui::kModalTransitionDuration);
     }
+    EXPECT_TRUE(screens_.builds().empty());
+
+    // The close button leads out of the flow through the leave dialog.
+    auto close = closeButton();
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(driver_.tap(*close));
+    time_.advance(platform::ui::kModalTransitionDuration);
+    ASSERT_TRUE(driver_.tap(Localization::cancelSecondaryButtonTitle())) << driver_.dump();
+    EXPECT_EQ(delegate_->calls, std::vector<std::string>{"cancel"});
 }
 
-TEST_P(TrustDeviceScreenTest, TheOtherButtonWhileARequestIsOnItsWaySendsItsOwnChoice) {
-    ASSERT_TRUE(driver_.tap(activate()));
+TEST_P(TrustDeviceScreenTest, AServerErrorsStepFollowsOk) {
     ASSERT_TRUE(driver_.tap(notNow()));
-    ASSERT_EQ(requests(), 2u);
-    EXPECT_EQ(sentBody(0), platform::Json({{"trusted", true}}));
-    EXPECT_EQ(sentBody(1), platform::Json({{"trusted", false}}));
-
-    // The second answer comes first and fails; the first still succeeds afterwards.
-    ASSERT_TRUE(client_.session->answerWaiting(
-        [&](const platform::net::URLRequest& request) {
-            return request.httpBody && platform::Json::parse(*request.httpBody)["trusted"] == false;
-        },
-        Reply::urlError(URLError::Code::timedOut)));
-    client_.settle();
+    client_.replyTo(kPath, Reply::body(400, R"({"message":{"description":"Tente mais tarde"},)"
+                                            R"("next":"zembriopague://finalize"})"));
+    EXPECT_EQ(alertMessage(), "Tente mais tarde");
+    EXPECT_EQ(events().back(), event("NOT NOW", false, std::nullopt));
     ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
-    client_.answerRequestTo(kPath, R"({"next":"zembriopague://finalize","payload":{}})");
-    EXPECT_EQ(face(activate()),
-              "\"" + Localization::deviceTrustPrimaryButtonSuccess() + "\", touches off");
-    time_.advance(0.5);
+    time_.advance(1 + NavigationController::kTransitionDuration);
     ASSERT_EQ(screens_.builds().size(), 1u);
-    EXPECT_EQ(events(), (std::vector<std::map<std::string, std::string>>{
-                            event("NOT NOW", false, std::nullopt),
-                            event("ALLOW", true, Step(Module::finalize)),
-                        }));
+    EXPECT_EQ(screens_.builds()[0].kind, ScreenKind::finalize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TrustDeviceScreenTest,
