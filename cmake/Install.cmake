@@ -17,9 +17,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_L
 
 install(EXPORT TessalineTargets NAMESPACE Tessaline:: DESTINATION ${_tessaline_package_dir})
 get_target_property(TESSALINE_INSTALLED_TYPE tessaline TYPE)
+# Where the package says the bundle is, for a host that ships it beside its own program.
+set(TESSALINE_INSTALLED_BUNDLE_DIR ${CMAKE_INSTALL_LIBDIR}/Tessaline.bundle)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/TessalineConfig.cmake.in
     ${PROJECT_BINARY_DIR}/TessalineConfig.cmake
-    INSTALL_DESTINATION ${_tessaline_package_dir})
+    INSTALL_DESTINATION ${_tessaline_package_dir}
+    PATH_VARS TESSALINE_INSTALLED_BUNDLE_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TessalineConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TessalineConfig.cmake ${PROJECT_BINARY_DIR}/TessalineConfigVersion.cmake
