@@ -13,8 +13,8 @@ class Application;
 }
 
 /// What tests reach of the platform beyond a host's API: resets of its process-wide state and
-/// failures to provoke. Not installed, and built into the testing library rather than the
-/// platform's, so that no shipped library carries it; the classes it reaches befriend it.
+/// failures to provoke. Not installed, and hidden in the platform's library; the classes it
+/// reaches befriend it.
 class TestHooks {
 public:
     /// A new empty window sized to the screen, no root, no first responder and no keyboard,
