@@ -17,9 +17,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_L
 
 install(EXPORT TessalineTargets NAMESPACE Tessaline:: DESTINATION ${_tessaline_package_dir})
 get_target_property(TESSALINE_INSTALLED_TYPE tessaline TYPE)
+# Where the package says the bundle is, for a host that ships it beside its own program.
+set(TESSALINE_INSTALLED_BUNDLE_DIR ${CMAKE_INSTALL_LIBDIR}/Tessaline.bundle)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/TessalineConfig.cmake.in
     ${PROJECT_BINARY_DIR}/TessalineConfig.cmake
-    INSTALL_DESTINATION ${_tessaline_package_dir})
+    INSTALL_DESTINATION ${_tessaline_package_dir}
+    PATH_VARS TESSALINE_INSTALLED_BUNDLE_DIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TessalineConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TessalineConfig.cmake ${PROJECT_BINARY_DIR}/TessalineConfigVersion.cmake
@@ -53,11 +56,13 @@ install(FILES ${PROJECT_BINARY_DIR}/tessaline.pc DESTINATION ${_tessaline_pc_dir
 if(TESSALINE_INSTALL_TESTING)
     install(TARGETS tessaline_testing EXPORT TessalineTestingTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-    # The rest reaches into the kit's own sources or its JSON, which are not installed.
+    # The rest reaches into the kit's own sources, its JSON or the platform's test hooks, which are
+    # not installed.
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/testing/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "*.hpp" PATTERN "FakeCollector.hpp" EXCLUDE
         PATTERN "KitEnvironment.hpp" EXCLUDE PATTERN "SettingsOverride.hpp" EXCLUDE
-        PATTERN "TemporaryStores.hpp" EXCLUDE PATTERN "TestScreens.hpp" EXCLUDE)
+        PATTERN "TemporaryStores.hpp" EXCLUDE PATTERN "TestScreens.hpp" EXCLUDE
+        PATTERN "VirtualTime.hpp" EXCLUDE)
     install(EXPORT TessalineTestingTargets NAMESPACE Tessaline:: DESTINATION ${_tessaline_package_dir})
 endif()
 # The programs find the libraries in the prefix they are installed under.

@@ -40,8 +40,9 @@ public:
     /// Use create().
     PaymentView(platform::ui::Rect frame, const Token&);
 
-    /// The widgets view inside: declared here, defined and reached inside the kit only.
-    class ZembrioPayView;
+    /// The widgets view inside: declared here, defined and reached inside the kit only, so its
+    /// symbols stay hidden in the kit's library.
+    class [[gnu::visibility("hidden")]] ZembrioPayView;
 
 private:
     void setup();

@@ -45,8 +45,9 @@ public:
     /// Use create().
     PaymentViewController(bool shouldShowLoading, bool shouldShowDimmingView, const Token&);
 
-    /// The kit's side of the controller: declared here, defined and used inside the kit only.
-    class Sheet;
+    /// The kit's side of the controller: declared here, defined and used inside the kit only, so
+    /// its symbols stay hidden in the kit's library.
+    class [[gnu::visibility("hidden")]] Sheet;
 
 private:
     std::shared_ptr<Sheet> sheet_;

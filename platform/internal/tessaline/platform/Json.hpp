@@ -1,7 +1,5 @@
 #pragma once
 
-#include <tessaline/platform/Export.hpp>
-
 // Strict JSON reading and writing: the one place where the platform coders' rules live.
 //
 // Reading a record:
@@ -17,6 +15,8 @@
 // Writing one: a `to_json(Json&, const T&)` found by argument-dependent lookup, as nlohmann
 // expects; dates and absent optionals are handled by `to_json(Json&, const Date&)` and
 // `json::setIfPresent`.
+//
+// Internal to the kit, which carries it in its own library: nothing here is exported.
 
 #include <tessaline/platform/Date.hpp>
 #include <tessaline/platform/Error.hpp>
@@ -44,14 +44,14 @@ namespace tessaline::platform {
 using Json = nlohmann::ordered_json;
 
 /// A date is written as seconds since 2001-01-01 00:00:00 UTC, as the platform coders do.
-TESSALINE_PLATFORM_EXPORT void to_json(Json& json, const Date& date);
+void to_json(Json& json, const Date& date);
 
 } // namespace tessaline::platform
 
 namespace tessaline::platform::json {
 
 /// One step of a coding path: an object key or an array index.
-struct TESSALINE_PLATFORM_EXPORT CodingKey {
+struct CodingKey {
     std::string name;
     std::optional<std::size_t> index;
 
@@ -63,9 +63,9 @@ struct TESSALINE_PLATFORM_EXPORT CodingKey {
 using CodingPath = std::vector<CodingKey>;
 
 /// "payload.items[2].name"; the empty text for the top level.
-TESSALINE_PLATFORM_EXPORT std::string toString(const CodingPath& path);
+std::string toString(const CodingPath& path);
 
-class TESSALINE_PLATFORM_EXPORT DecodingError final : public Error {
+class DecodingError final : public Error {
 public:
     enum class Kind { typeMismatch, valueNotFound, keyNotFound, dataCorrupted };
 
@@ -89,9 +89,9 @@ private:
     std::string debugDescription_;
 };
 
-TESSALINE_PLATFORM_EXPORT std::string_view toString(DecodingError::Kind kind);
+std::string_view toString(DecodingError::Kind kind);
 
-class TESSALINE_PLATFORM_EXPORT EncodingError final : public Error {
+class EncodingError final : public Error {
 public:
     enum class Kind { invalidValue };
 
@@ -114,8 +114,8 @@ private:
 
 /// Parses one JSON text (any value at the top level). Invalid text, including invalid UTF-8 and
 /// nesting deeper than `maxNestingDepth`, is a `dataCorrupted` error.
-TESSALINE_PLATFORM_EXPORT std::expected<Json, ErrorPtr> parse(std::string_view text);
-TESSALINE_PLATFORM_EXPORT std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes);
+std::expected<Json, ErrorPtr> parse(std::string_view text);
+std::expected<Json, ErrorPtr> parse(std::span<const std::uint8_t> bytes);
 
 inline constexpr int maxNestingDepth = 512;
 
@@ -129,7 +129,7 @@ inline constexpr int maxNestingDepth = 512;
 ///                 payload = json::parse(member->value);
 ///
 /// The reader looks at `text` and does not own it.
-class TESSALINE_PLATFORM_EXPORT MemberReader {
+class MemberReader {
 public:
     struct Member {
         /// Decoded; valid until the next call of `next()`.
@@ -171,20 +171,20 @@ private:
 /// Compact text. Integers stay integers; a double holding a whole number is written without a
 /// fraction, other doubles in their shortest round-trip form; non-finite numbers as null; invalid
 /// UTF-8 in texts is replaced.
-TESSALINE_PLATFORM_EXPORT std::string dump(const Json& value);
+std::string dump(const Json& value);
 
 /// Appends `text` as a JSON string, exactly as `dump` writes it, to a text or to a byte buffer
 /// such as a request's body.
-TESSALINE_PLATFORM_EXPORT void appendString(std::string& out, std::string_view text);
-TESSALINE_PLATFORM_EXPORT void appendString(std::vector<std::uint8_t>& out, std::string_view text);
+void appendString(std::string& out, std::string_view text);
+void appendString(std::vector<std::uint8_t>& out, std::string_view text);
 /// Appends an integer, exactly as `dump` writes it.
-TESSALINE_PLATFORM_EXPORT void appendInteger(std::string& out, std::int64_t value);
-TESSALINE_PLATFORM_EXPORT void appendInteger(std::string& out, std::uint64_t value);
-TESSALINE_PLATFORM_EXPORT void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value);
-TESSALINE_PLATFORM_EXPORT void appendInteger(std::vector<std::uint8_t>& out, std::uint64_t value);
+void appendInteger(std::string& out, std::int64_t value);
+void appendInteger(std::string& out, std::uint64_t value);
+void appendInteger(std::vector<std::uint8_t>& out, std::int64_t value);
+void appendInteger(std::vector<std::uint8_t>& out, std::uint64_t value);
 
 /// A record of an error's coding path, rebuilt under `prefix` (other errors pass unchanged).
-TESSALINE_PLATFORM_EXPORT ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix);
+ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix);
 
 /// Customization point: `static std::expected<T, ErrorPtr> decode(const Json&)`.
 /// Provided for bool, integers, floating point, std::string, Date, Json, std::optional,
@@ -234,20 +234,20 @@ namespace detail {
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
-TESSALINE_PLATFORM_EXPORT std::string_view describeType(const Json& value);
+std::string_view describeType(const Json& value);
 /// `typeMismatch`, or `valueNotFound` when `found` is null.
-TESSALINE_PLATFORM_EXPORT ErrorPtr typeMismatch(std::string_view expected, const Json& found,
+ErrorPtr typeMismatch(std::string_view expected, const Json& found,
                                                 CodingPath path = {});
-TESSALINE_PLATFORM_EXPORT ErrorPtr notAnObject(const Json& found);
-TESSALINE_PLATFORM_EXPORT ErrorPtr keyNotFound(std::string_view key);
+ErrorPtr notAnObject(const Json& found);
+ErrorPtr keyNotFound(std::string_view key);
 
-TESSALINE_PLATFORM_EXPORT std::expected<bool, ErrorPtr> decodeBool(const Json& value);
-TESSALINE_PLATFORM_EXPORT std::expected<std::string, ErrorPtr> decodeString(const Json& value);
-TESSALINE_PLATFORM_EXPORT std::expected<double, ErrorPtr> decodeDouble(const Json& value);
-TESSALINE_PLATFORM_EXPORT std::expected<float, ErrorPtr> decodeFloat(const Json& value);
-TESSALINE_PLATFORM_EXPORT std::expected<std::int64_t, ErrorPtr>
+std::expected<bool, ErrorPtr> decodeBool(const Json& value);
+std::expected<std::string, ErrorPtr> decodeString(const Json& value);
+std::expected<double, ErrorPtr> decodeDouble(const Json& value);
+std::expected<float, ErrorPtr> decodeFloat(const Json& value);
+std::expected<std::int64_t, ErrorPtr>
 decodeSigned(const Json& value, std::int64_t min, std::int64_t max, std::string_view typeName);
-TESSALINE_PLATFORM_EXPORT std::expected<std::uint64_t, ErrorPtr>
+std::expected<std::uint64_t, ErrorPtr>
 decodeUnsigned(const Json& value, std::uint64_t max, std::string_view typeName);
 
 template <class T> constexpr std::string_view integerName() {
@@ -331,7 +331,7 @@ template <class T> std::optional<T> lenient(const Json& object, std::string_view
 
 /// Reads the members of one JSON object, keeping the first failure: once a read has failed, later
 /// reads do nothing, and `finish` answers that failure with the key's path.
-class TESSALINE_PLATFORM_EXPORT KeyedReader {
+class KeyedReader {
 public:
     /// A value that is not an object fails at once (`typeMismatch`; `valueNotFound` for null).
     explicit KeyedReader(const Json& value)
@@ -411,7 +411,7 @@ void setIfPresent(Json& object, std::string_view key, const std::optional<T>& va
 namespace detail {
 /// A map of texts read from the text's members; through the tree only where they are not all
 /// texts, or the text is no object, so that the outcome is the tree's.
-TESSALINE_PLATFORM_EXPORT std::expected<std::map<std::string, std::string>, ErrorPtr>
+std::expected<std::map<std::string, std::string>, ErrorPtr>
 decodeTextMap(std::string_view text);
 } // namespace detail
 
@@ -522,7 +522,7 @@ requires std::same_as<typename M::key_type, std::string> && requires(M map) {
     typename M::mapped_type;
     map.emplace(std::string(), std::declval<typename M::mapped_type>());
 }
-struct TESSALINE_PLATFORM_EXPORT Decoding<M> {
+struct Decoding<M> {
     using T = typename M::mapped_type;
     static std::expected<M, ErrorPtr> decode(const Json& value) {
         if (!value.is_object())

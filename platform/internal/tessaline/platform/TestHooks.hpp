@@ -1,6 +1,5 @@
 #pragma once
 
-#include <tessaline/platform/Export.hpp>
 #include <tessaline/platform/net/URLSessionConfiguration.hpp>
 
 #include <optional>
@@ -14,8 +13,9 @@ class Application;
 }
 
 /// What tests reach of the platform beyond a host's API: resets of its process-wide state and
-/// failures to provoke. Not installed; the classes it reaches befriend it.
-class TESSALINE_PLATFORM_EXPORT TestHooks {
+/// failures to provoke. Not installed, and hidden in the platform's library; the classes it
+/// reaches befriend it.
+class TestHooks {
 public:
     /// A new empty window sized to the screen, no root, no first responder and no keyboard,
     /// active, default status bar, the default keyboard height; also resets the screen, the

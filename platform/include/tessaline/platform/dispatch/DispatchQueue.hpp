@@ -30,7 +30,8 @@ public:
     void sync(const Task& task);
 
 private:
-    struct State;
+    // Hidden, with its members: the queue's own business.
+    struct [[gnu::visibility("hidden")]] State;
 
     std::string label_;
     std::shared_ptr<State> state_;

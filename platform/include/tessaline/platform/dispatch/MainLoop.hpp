@@ -57,8 +57,9 @@ private:
     /// the main thread.
     void resetState();
     friend class Timer;
-    struct Job;
-    struct State;
+    // Hidden, with their members and what the standard library makes of them.
+    struct [[gnu::visibility("hidden")]] Job;
+    struct [[gnu::visibility("hidden")]] State;
 
     MainLoop();
     ~MainLoop();
