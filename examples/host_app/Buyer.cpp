@@ -1,5 +1,6 @@
 #include "Buyer.hpp"
 
+#include "DigitEntry.hpp"
 #include "Digits.hpp"
 
 #include <tessaline/platform/ui/Button.hpp>
@@ -35,12 +36,6 @@ bool inFront(const View& view) {
     auto* window = view.window();
     auto* front = window ? window->frontLayer() : nullptr;
     return front && view.isDescendant(*front);
-}
-
-// The digit entries of the kit's screens: boxes over a field that does not show.
-bool isDigitEntry(const View& view) {
-    const auto type = view.typeName();
-    return type == "CodeInputView" || type == "HiddenDigitsInput";
 }
 
 } // namespace
@@ -156,18 +151,7 @@ bool Buyer::enterDigits(std::string_view digits) {
 }
 
 std::size_t Buyer::digitsShown(const View& entry) const {
-    std::size_t shown = 0;
-    for (auto& view : driver_.findAll([&](const View& v) { return v.isDescendant(entry); })) {
-        const auto type = view->typeName();
-        const auto facts = view->debugAttributes();
-        if (type == "HiddenDigitView" && std::ranges::find(facts, "filled") != facts.end())
-            ++shown;
-        else if (type == "Label" && view->superview() &&
-                 view->superview()->typeName() == "DigitView" &&
-                 !view->debugText().value_or("").empty())
-            ++shown;
-    }
-    return shown;
+    return std::size_t(std::ranges::count(digitBoxes(driver_, entry), true));
 }
 
 bool Buyer::empty(platform::ui::TextField& field) {

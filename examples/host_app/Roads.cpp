@@ -367,10 +367,10 @@ std::optional<std::vector<Purchase>> purchasesFor(const std::optional<std::strin
 }
 
 std::vector<std::string> typedSecrets() {
-    return {std::string(demo::smsCode),         wrongCode(),
-            std::string(demo::password),        std::string(demo::newPassword),
-            std::string(demo::cardNumber),      std::string(demo::secondCardNumber),
-            std::string(demo::cardSecurityCode)};
+    return {std::string(demo::smsCode),          wrongCode(),
+            std::string(demo::password),         std::string(demo::newPassword),
+            std::string(demo::cardNumber),       std::string(demo::secondCardNumber),
+            std::string(demo::cardSecurityCode), std::string(demo::cpfMasked)};
 }
 
 } // namespace host

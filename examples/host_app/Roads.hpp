@@ -51,7 +51,8 @@ const std::vector<Road>& roads();
 /// brings a kit on the known buyer's server to where it starts. None for an unknown name.
 std::optional<std::vector<Purchase>> purchasesFor(const std::optional<std::string>& road);
 
-/// What the buyer types that the transcript must not show.
+/// What the buyer types that the transcript must not show; the CPF as its field shows it (its
+/// digits alone begin like the card's expiry, which is no secret).
 std::vector<std::string> typedSecrets();
 
 } // namespace host

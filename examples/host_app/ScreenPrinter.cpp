@@ -1,7 +1,16 @@
 #include "ScreenPrinter.hpp"
 
+#include "DigitEntry.hpp"
 #include "Digits.hpp"
 #include "Shop.hpp"
+
+#include <tessaline/platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/NavigationBar.hpp>
+#include <tessaline/platform/ui/TableViewCell.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -9,10 +18,12 @@
 #include <sstream>
 
 namespace host {
+
+using namespace tessaline;
+using platform::ui::View;
+
 namespace {
 
-// The views whose subtrees show typed digits one to a box.
-constexpr std::string_view kDigitEntries[] = {"CodeInputView", "HiddenDigitsInput"};
 constexpr std::string_view kBullet = "•";
 // Shorter secrets (a password, a security code) are only masked where they are typed: as a
 // bare number they would also hide amounts and dates.
@@ -28,6 +39,30 @@ std::string bulletDigits(std::string_view text) {
         else
             masked += c;
     return masked;
+}
+
+/// Whether a field showing this holds the beginning of a secret being typed: its digits begin
+/// the secret's (a card number, which the field spaces), or its text begins the secret as the
+/// field shows it (the CPF).
+bool typesSecret(std::string_view shown, const std::vector<std::string>& secrets) {
+    const std::string digits = digitsOf(shown);
+    return digits.size() >= kTypedPrefix &&
+           std::ranges::any_of(secrets, [&](const std::string& secret) {
+               return secret.starts_with(digits) || secret.starts_with(shown);
+           });
+}
+
+void replaceAll(std::string& text, const std::string& secret) {
+    const std::string bullets = bulletDigits(secret);
+    for (auto at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + bullets.size()))
+        text.replace(at, secret.size(), bullets);
+}
+
+void maskLongSecrets(std::string& text, const std::vector<std::string>& secrets) {
+    for (const auto& secret : secrets)
+        if (secret.size() >= kMaskedAnywhere)
+            replaceAll(text, secret);
 }
 
 /// The line's quoted text as [first, last) offsets, when it has one.
@@ -49,11 +84,111 @@ std::string_view typeOf(const std::string& line) {
     return rest.substr(0, rest.find(' '));
 }
 
-void replaceAll(std::string& text, const std::string& secret) {
-    const std::string bullets = bulletDigits(secret);
-    for (auto at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + bullets.size()))
-        text.replace(at, secret.size(), bullets);
+// --- The screen as a person reads it ---
+
+bool showsAlert(const testing::UIDriver& driver, const View& layer) {
+    return !driver
+                .findAll([&](const View& v) {
+                    return v.isDescendant(layer) &&
+                           dynamic_cast<platform::ui::AlertController*>(v.viewController());
+                })
+                .empty();
+}
+
+/// What a view shows as text, masked, without its inline images; none when it shows nothing.
+std::optional<std::string> shownText(const View& view, const std::vector<std::string>& secrets) {
+    auto text = view.debugText().value_or("");
+    for (auto at = text.find("[image="); at != std::string::npos; at = text.find("[image=", at)) {
+        const auto end = text.find(']', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    }
+    if (text.empty())
+        return std::nullopt;
+    maskLongSecrets(text, secrets);
+    return text;
+}
+
+/// `kind "text"`, then the facts in parentheses: field "" (placeholder "MM/AA", disabled).
+std::string lineOf(std::string_view kind, const std::string& text,
+                   const std::vector<std::string>& facts) {
+    std::string line = std::string(kind) + " \"" + text + "\"";
+    for (std::size_t i = 0; i < facts.size(); ++i)
+        line += (i ? ", " : " (") + facts[i];
+    return facts.empty() ? line : line + ")";
+}
+
+/// A table row and a digit entry read as one line, their subviews with them.
+bool readWhole(const View& view) {
+    return isDigitEntry(view) || dynamic_cast<const platform::ui::TableViewCell*>(&view);
+}
+
+/// The line of one view, or none for a view a person does not read (an image, a container).
+std::optional<std::string> readView(const testing::UIDriver& driver, const View& view,
+                                    const std::vector<std::string>& secrets) {
+    if (isDigitEntry(view)) {
+        std::string boxes;
+        for (bool filled : digitBoxes(driver, view))
+            boxes += filled ? std::string(kBullet) : "_";
+        return "digits " + boxes;
+    }
+    if (dynamic_cast<const platform::ui::TableViewCell*>(&view)) {
+        std::string texts;
+        for (auto& part : driver.findAll([&](const View& v) { return v.isDescendant(view); }))
+            if (auto text = &*part != &view ? shownText(*part, secrets) : std::nullopt)
+                texts += (texts.empty() ? "" : " | ") + *text;
+        std::vector<std::string> facts;
+        for (const auto& fact : view.debugAttributes())
+            if (fact == "checkmark" || fact == "selected")
+                facts.push_back(fact);
+        return lineOf("row", texts, facts);
+    }
+    if (auto* field = dynamic_cast<const platform::ui::TextField*>(&view)) {
+        auto text = field->debugText().value_or("");
+        if (typesSecret(text, secrets))
+            text = bulletDigits(text);
+        maskLongSecrets(text, secrets);
+        std::vector<std::string> facts;
+        if (const auto& placeholder = field->attributedPlaceholder(); text.empty() && placeholder)
+            facts.push_back("placeholder \"" + placeholder->displayText() + "\"");
+        if (!field->isEnabled())
+            facts.emplace_back("disabled");
+        return lineOf("field", text, facts);
+    }
+    if (auto* button = dynamic_cast<const platform::ui::Button*>(&view)) {
+        // A button showing only an image is an icon, not something a person reads.
+        auto title = shownText(view, secrets);
+        if (!title)
+            return std::nullopt;
+        return lineOf("button", *title,
+                      button->isEnabled() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"disabled"});
+    }
+    if (dynamic_cast<const platform::ui::Label*>(&view))
+        return shownText(view, secrets);
+    return std::nullopt;
+}
+
+/// One window layer's block: "screen:" or "alert:", then a line per view read; nothing when
+/// it shows nothing to read (a screen still loading).
+std::string readLayer(const testing::UIDriver& driver, const View& layer,
+                      const std::vector<std::string>& secrets) {
+    std::string heading = showsAlert(driver, layer) ? "alert:" : "screen:";
+    std::string lines;
+    const View* whole = nullptr; // the row or digit entry last read, subviews and all
+    for (auto& view : driver.findAll([&](const View& v) { return v.isDescendant(layer); })) {
+        if (whole && view->isDescendant(*whole))
+            continue;
+        if (auto* bar = dynamic_cast<const platform::ui::NavigationBar*>(view.get())) {
+            if (auto* item = bar->topItem(); item && item->title())
+                heading = "screen: " + *item->title();
+            continue;
+        }
+        if (readWhole(*view))
+            whole = view.get();
+        if (auto line = readView(driver, *view, secrets))
+            lines += "  " + *line + "\n";
+    }
+    return lines.empty() ? "" : heading + "\n" + lines;
 }
 
 } // namespace
@@ -67,23 +202,16 @@ std::string maskTypedSecrets(const std::string& dump, const std::vector<std::str
         if (entryIndent && (indent == std::string::npos || indent <= *entryIndent))
             entryIndent.reset();
         const auto type = typeOf(line);
-        if (std::ranges::find(kDigitEntries, type) != std::end(kDigitEntries))
+        if (isDigitEntryType(type))
             entryIndent = indent;
 
         if (auto text = quotedRange(line)) {
             auto [first, last] = *text;
             const std::string shown = line.substr(first, last - first);
-            const std::string digits = digitsOf(shown);
-            const bool typedSecret = type == "TextField" && digits.size() >= kTypedPrefix &&
-                                     std::ranges::any_of(secrets, [&](const std::string& secret) {
-                                         return secret.starts_with(digits);
-                                     });
-            if (entryIndent || typedSecret)
+            if (entryIndent || (type == "TextField" && typesSecret(shown, secrets)))
                 line.replace(first, last - first, bulletDigits(shown));
         }
-        for (const auto& secret : secrets)
-            if (secret.size() >= kMaskedAnywhere)
-                replaceAll(line, secret);
+        maskLongSecrets(line, secrets);
         out += line;
         out += '\n';
     }
@@ -92,12 +220,33 @@ std::string maskTypedSecrets(const std::string& dump, const std::vector<std::str
     return out;
 }
 
+std::string readScreen(platform::ui::Window& window, const std::vector<std::string>& secrets) {
+    const testing::UIDriver driver(window);
+    const auto& layers = window.subviews();
+    // The front layer, and under an alert the layer it covers: what a person sees.
+    auto first = layers.size();
+    while (first > 0 && showsAlert(driver, *layers[first - 1]))
+        --first;
+    if (first > 0)
+        --first;
+    std::string blocks;
+    for (auto at = first; at < layers.size(); ++at)
+        blocks += readLayer(driver, *layers[at], secrets);
+    return blocks;
+}
+
 bool ScreenPrinter::show() {
-    auto screen = maskTypedSecrets(driver_.dump(), secrets_);
-    if (screen == shown_)
+    auto dumped = maskTypedSecrets(driver_.dump(), secrets_);
+    if (dumped == dumped_)
         return false;
-    shown_ = std::move(screen);
-    say("screen:\n" + shown_.substr(0, shown_.find_last_not_of('\n') + 1));
+    dumped_ = std::move(dumped);
+    auto printed = form_ == Form::dump
+                       ? "screen:\n" + dumped_
+                       : readScreen(platform::ui::Application::shared().window(), secrets_);
+    if (!printed.empty() && printed != printed_) {
+        printed_ = std::move(printed);
+        say(printed_.substr(0, printed_.find_last_not_of('\n') + 1));
+    }
     return true;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // What the host prints of the screen. A secure field already reads as bullets in the driver's
-// dump, but the SMS code's boxes and the card number show what was typed: those are masked
-// before anything is printed.
+// dump, but the SMS code's boxes, the card number and the CPF show what was typed: those are
+// masked before anything is printed.
 
 #include <tessaline/testing/UIDriver.hpp>
+
+#include <tessaline/platform/ui/Window.hpp>
 
 #include <string>
 #include <string_view>
@@ -14,21 +16,35 @@ namespace host {
 
 /// The dump with every digit typed into a secret hidden: the digits shown inside a digit-entry
 /// view (the code's boxes, a password's), the digits of a text field whose four digits or more
-/// begin one of `secrets`, and any whole secret of six digits or more wherever it shows.
+/// begin one of `secrets` (or whose text does), and any whole secret of six digits or more
+/// wherever it shows.
 std::string maskTypedSecrets(const std::string& dump, const std::vector<std::string>& secrets);
 
-/// Prints the screen the driver sees, masked, each time it differs from the one printed last.
+/// The screen in front as a person reads it, one line each: the navigation bar's title beside
+/// "screen:", then the texts, the fields with what they show, the buttons with titles, the
+/// table rows and the digit entries' boxes, in the order they are on screen; an alert in front
+/// follows the screen under it, in a block of its own. Masked as the dump is.
+std::string readScreen(tessaline::platform::ui::Window& window,
+                       const std::vector<std::string>& secrets);
+
+/// Prints the screen the driver sees, masked, each time it differs from the one printed last:
+/// as a person reads it, or as the driver's whole dump.
 class ScreenPrinter {
 public:
-    explicit ScreenPrinter(std::vector<std::string> secrets) : secrets_(std::move(secrets)) {}
+    enum class Form { read, dump };
 
-    /// Answers whether the screen had changed (and was printed).
+    ScreenPrinter(std::vector<std::string> secrets, Form form)
+        : secrets_(std::move(secrets)), form_(form) {}
+
+    /// Answers whether anything on the screen had changed, printed or not.
     bool show();
 
 private:
     tessaline::testing::UIDriver driver_;
     std::vector<std::string> secrets_;
-    std::string shown_;
+    Form form_;
+    std::string dumped_;
+    std::string printed_;
 };
 
 } // namespace host

@@ -1,18 +1,31 @@
 // What the host prints of a screen: the digits typed into secrets are hidden, and the rest of the
-// screen reads as the driver dumps it.
+// screen reads as the driver dumps it, or as a person reads it.
 
 #include "ScreenPrinter.hpp"
 
+#include <tessaline/platform/ui/AlertController.hpp>
+#include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/ImageView.hpp>
+#include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/TableViewCell.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/Window.hpp>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace host {
 namespace {
 
-const std::vector<std::string> kSecrets{"135790", "2468", "4111111111111111", "5555555555554444",
-                                        "123"};
+using namespace tessaline::platform::ui;
+
+const std::vector<std::string> kSecrets{"135790",           "2468", "4111111111111111",
+                                        "5555555555554444", "123",  "123.456.789-09"};
 
 struct Case {
     const char* name;
@@ -43,11 +56,12 @@ TEST(MaskTypedSecretsTest, HidesTheDigitsTypedIntoSecretsAndLeavesTheRestAsDumpe
          "TextField \"•••• ••\" [first responder]"},
         {"a long secret wherever it shows", "Label \"Seu código: 135790\"",
          "Label \"Seu código: ••••••\""},
-        {"a field holding no secret: the CPF, the expiry, a name, the country code",
-         "TextField \"123.456.789-09\"\nTextField \"12/34\"\nTextField \"MARIA\"\n"
-         "TextField \"+55\" [disabled]\n",
-         "TextField \"123.456.789-09\"\nTextField \"12/34\"\nTextField \"MARIA\"\n"
-         "TextField \"+55\" [disabled]\n"},
+        {"the CPF as its field formats it, typed halfway, and in a text",
+         "TextField \"123.456.789-09\"\nTextField \"123.4\"\nLabel \"CPF 123.456.789-09\"\n",
+         "TextField \"•••.•••.•••-••\"\nTextField \"•••.•\"\nLabel \"CPF •••.•••.•••-••\"\n"},
+        {"a field holding no secret: the expiry, a name, the country code",
+         "TextField \"12/34\"\nTextField \"MARIA\"\nTextField \"+55\" [disabled]\n",
+         "TextField \"12/34\"\nTextField \"MARIA\"\nTextField \"+55\" [disabled]\n"},
         {"a short secret that is no typed field's: an amount, a card's last digits",
          "Label \"R$ 2468,00\"\nLabel \"•••• 1111\"\nTextField [secure, placeholder=123]\n",
          "Label \"R$ 2468,00\"\nLabel \"•••• 1111\"\nTextField [secure, placeholder=123]\n"},
@@ -57,6 +71,135 @@ TEST(MaskTypedSecretsTest, HidesTheDigitsTypedIntoSecretsAndLeavesTheRestAsDumpe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(maskTypedSecrets(c.dump, kSecrets), c.printed);
+    }
+}
+
+// The kit's code entry, known to the host by its type names: a box per digit, each a label.
+class CodeInputView : public View {};
+class DigitView : public View {};
+
+ViewPtr layerOf(const std::vector<ViewPtr>& views) {
+    auto layer = View::create();
+    for (const auto& view : views)
+        layer->addSubview(view);
+    return layer;
+}
+
+std::shared_ptr<Label> label(const std::string& text) {
+    auto label = Label::create();
+    label->setText(text);
+    return label;
+}
+
+std::shared_ptr<Button> button(const std::string& title, bool enabled = true) {
+    auto button = Button::create();
+    button->setTitle(title, ControlState::normal);
+    button->setEnabled(enabled);
+    return button;
+}
+
+std::shared_ptr<TextField> field(const std::string& text, const std::string& placeholder = "") {
+    auto field = TextField::create();
+    field->setText(text);
+    if (!placeholder.empty())
+        field->setAttributedPlaceholder(AttributedString(placeholder));
+    return field;
+}
+
+ViewPtr codeEntry(const std::string& typed, std::size_t boxes) {
+    auto entry = std::make_shared<CodeInputView>();
+    for (std::size_t i = 0; i < boxes; ++i) {
+        auto box = std::make_shared<DigitView>();
+        box->addSubview(label(i < typed.size() ? typed.substr(i, 1) : ""));
+        entry->addSubview(box);
+    }
+    return entry;
+}
+
+ViewPtr shopScreen() {
+    return layerOf({label("Example shop: order A-17")});
+}
+
+struct ReadCase {
+    const char* name;
+    /// The window's layers, back to front.
+    std::function<std::vector<ViewPtr>()> layers;
+    std::string read;
+};
+
+TEST(ReadScreenTest, ReadsTheScreenInFrontAsAPersonDoesMasked) {
+    std::vector<std::shared_ptr<ViewController>> shown; // the controllers of the views on screen
+    const std::vector<ReadCase> cases{
+        {"nothing presented: the shop's own screen, without images, icons and hidden views",
+         [] {
+             auto hidden = label("escondido");
+             hidden->setHidden(true);
+             auto icon = Button::create();
+             icon->setImage(Image::make("icoClose", {24, 24}), ControlState::normal);
+             // The widgets' pay button shows its logo inside its title.
+             AttributedString title("Pagar com Tessaline");
+             title.append(AttributedString::attachment(
+                 {.image = Image::make("logo", {8, 8}), .bounds = {}}));
+             auto pay = Button::create();
+             pay->setAttributedTitle(title, ControlState::normal);
+             return std::vector{
+                 layerOf({label("Example shop: order A-17"), label(""), hidden,
+                          ImageView::create(Image::make("logo", {8, 8})), icon, pay})};
+         },
+         "screen:\n"
+         "  Example shop: order A-17\n"
+         "  button \"Pagar com Tessaline\"\n"},
+        {"a sheet in front: fields as they show, masked, rows and digit entries on a line each",
+         [] {
+             auto row = TableViewCell::create();
+             row->contentView()->addSubview(label("•••• 1111"));
+             row->contentView()->addSubview(label("Validade 12/2034"));
+             row->setAccessoryType(TableViewCell::AccessoryType::checkmark);
+             auto country = field("+55");
+             country->setEnabled(false);
+             return std::vector{shopScreen(),
+                                layerOf({label("Cadastre um cartão"), field("4111 1111 1111 1111"),
+                                         field("", "MM/AA"), country, field("123.456.789-09"), row,
+                                         codeEntry("13", 6), button("Salvar cartão", false)})};
+         },
+         "screen:\n"
+         "  Cadastre um cartão\n"
+         "  field \"•••• •••• •••• ••••\"\n"
+         "  field \"\" (placeholder \"MM/AA\")\n"
+         "  field \"+55\" (disabled)\n"
+         "  field \"•••.•••.•••-••\"\n"
+         "  row \"•••• 1111 | Validade 12/2034\" (checkmark)\n"
+         "  digits ••____\n"
+         "  button \"Salvar cartão\" (disabled)\n"},
+        {"an alert in front, after the screen it covers and its title",
+         [&] {
+             auto screen = ViewController::create();
+             screen->setTitle("Pagamento");
+             screen->view()->addSubview(label("Seu código: 135790"));
+             auto navigation = NavigationController::create(screen);
+             auto alert = AlertController::create("Senha incorreta", std::nullopt);
+             alert->addAction(AlertAction::create("OK"));
+             shown = {navigation, alert};
+             return std::vector{shopScreen(), navigation->view(), alert->view()};
+         },
+         "screen: Pagamento\n"
+         "  Seu código: ••••••\n"
+         "alert:\n"
+         "  Senha incorreta\n"
+         "  button \"OK\"\n"},
+        {"a sheet with nothing to read yet, as while it loads",
+         [] {
+             return std::vector{shopScreen(),
+                                layerOf({ImageView::create(Image::make("ico_loading", {8, 8}))})};
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = Window::create({0, 0, 375, 667});
+        for (const auto& layer : c.layers())
+            window->addSubview(layer);
+        EXPECT_EQ(readScreen(*window, kSecrets), c.read);
     }
 }
 

@@ -41,7 +41,7 @@ namespace {
 using namespace tessaline;
 using host::say;
 
-constexpr const char* usage = R"usage(usage: host_app [--road NAME] [--timeout SECONDS]
+constexpr const char* usage = R"usage(usage: host_app [--road NAME] [--timeout SECONDS] [--dumps]
 
 Runs purchases as a merchant's application would: starts the kit in the sandbox environment,
 describes a purchase and puts the payment view on its own screen. For each purchase it taps the
@@ -49,12 +49,13 @@ pay button among the widgets, presents the payment sheet when the kit asks for i
 buyer on the sheet: it reads each screen and types the phone, the SMS code, passwords, the CPF
 and test cards, and taps as a person would. It authorizes each payment token (the refused road:
 refuses it), prints each result ("result: success", "result: canceled" or "result: failure
-(<description>)") and checks it against the one the road ends with; then dismisses and releases the sheet and waits for the
-widgets to reload before the next purchase. Prints every screen when it changes, each thing the
+(<description>)") and checks it against the one the road ends with; then dismisses and releases
+the sheet and waits for the widgets to reload before the next purchase. Prints the screen in front
+when what it shows changes (its title, texts, fields, buttons, rows and alerts), each thing the
 buyer does and every call the kit makes to the application; never a code, password, card number,
-security code or token. Exits 0 when every purchase ended as expected, 1 when one did not, 2 on a
-usage error and 3 when a purchase did not end, or the widgets did not reload, within the time
-limit.
+security code, token or CPF. Exits 0 when every purchase ended as expected, 1 when one did not, 2
+on a usage error and 3 when a purchase did not end, or the widgets did not reload, within the
+time limit.
 
 Without --road it walks every road in turn on one device and data folder, each purchase starting
 from the state the one before left, on a sandbox server that knows no buyer yet. With --road it
@@ -71,6 +72,7 @@ scripts/demo starts tools/sandbox_server and sets both.
 options:
   --road NAME        walk one road (--road list names them)
   --timeout SECONDS  give up on a purchase after this much real time (default 60)
+  --dumps            print each screen as the UI driver's whole dump of the window instead
   --help             this text
 )usage";
 
@@ -95,9 +97,9 @@ std::shared_ptr<platform::ui::Button> payButton(const testing::UIDriver& driver,
 class Walk {
 public:
     Walk(std::vector<host::Purchase> purchases, double timeoutSeconds, host::Shop& shop,
-         std::shared_ptr<PaymentView> paymentView)
+         std::shared_ptr<PaymentView> paymentView, host::ScreenPrinter::Form screenForm)
         : purchases_(std::move(purchases)), timeoutSeconds_(timeoutSeconds), shop_(shop),
-          paymentView_(std::move(paymentView)), screens_(host::typedSecrets()) {
+          paymentView_(std::move(paymentView)), screens_(host::typedSecrets(), screenForm) {
         shop_.setOnSheetGone([this](const PaymentCompletionResult& result) { finished(result); });
     }
 
@@ -299,7 +301,7 @@ int usageError(const std::string& problem) {
 }
 
 int run(std::vector<host::Purchase> purchases, double timeoutSeconds,
-        const std::string& sandboxURL) {
+        host::ScreenPrinter::Form screenForm, const std::string& sandboxURL) {
     auto folder = TemporaryFolder::make();
     if (!folder) {
         std::fprintf(stderr, "host_app: cannot make a temporary folder\n");
@@ -341,7 +343,8 @@ int run(std::vector<host::Purchase> purchases, double timeoutSeconds,
     paymentView->setup(shop);
     say("host: payment view set up");
 
-    walk = std::make_unique<Walk>(std::move(purchases), timeoutSeconds, *shop, paymentView);
+    walk = std::make_unique<Walk>(std::move(purchases), timeoutSeconds, *shop, paymentView,
+                                  screenForm);
     return walk->run();
 }
 
@@ -350,6 +353,7 @@ int run(std::vector<host::Purchase> purchases, double timeoutSeconds,
 int main(int argc, char** argv) {
     double timeoutSeconds = 60;
     std::optional<std::string> road;
+    auto screenForm = host::ScreenPrinter::Form::read;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -362,6 +366,10 @@ int main(int argc, char** argv) {
                 std::from_chars(text.data(), text.data() + text.size(), timeoutSeconds);
             if (error != std::errc() || end != text.data() + text.size() || !(timeoutSeconds > 0))
                 return usageError("not a number of seconds: " + std::string(text));
+            continue;
+        }
+        if (arg == "--dumps") {
+            screenForm = host::ScreenPrinter::Form::dump;
             continue;
         }
         if (arg == "--road" && i + 1 < argc) {
@@ -383,5 +391,5 @@ int main(int argc, char** argv) {
     const auto sandboxURL = environment("TESSALINE_SANDBOX_URL");
     if (!sandboxURL || !environment("TESSALINE_COLLECTOR_URL"))
         return usageError("TESSALINE_SANDBOX_URL and TESSALINE_COLLECTOR_URL must be set");
-    return run(std::move(*purchases), timeoutSeconds, *sandboxURL);
+    return run(std::move(*purchases), timeoutSeconds, screenForm, *sandboxURL);
 }
