@@ -430,10 +430,9 @@ TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
     auto lines = errorLines(platform::Console::endCapture());
     tessaline::platform::TestHooks::failFileWrites(false);
 
-    // One line per failed save, naming the file and the system's error, never a value.
-    const std::string line =
-        "Could not save the store file " + file().string() + ": Input/output error";
-    EXPECT_EQ(lines, (std::vector<std::string>{line, line}));
+    // One line for the failed saves, naming the file and the system's error, never a value.
+    EXPECT_EQ(lines, std::vector<std::string>{"Could not save the store file " + file().string() +
+                                              ": Input/output error"});
     EXPECT_EQ(FileManager::contents(file()), before);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(file().parent_path()))
@@ -441,6 +440,40 @@ TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"test.data", "test.data.lock"}));
     EXPECT_EQ(reopen()->get<std::string>("k"), "old");
+}
+
+TEST_F(FileStorageTest, EachFileAndCauseIsLoggedOncePerProcess) {
+    using tessaline::platform::TestHooks;
+    auto store = FileStorage::open("test.data");
+    auto other = FileStorage::open("other.data");
+    auto save = [](FileStorage& into, int times) {
+        for (int i = 0; i < times; ++i)
+            into.write(i, "k", StorageExpiry::never());
+    };
+    platform::Console::beginCapture();
+    TestHooks::failFileWrites(true);
+    save(*store, 10);
+    save(*other, 2);
+    TestHooks::failFileWrites(false);
+    // The save after a failed one reads the file first: another cause.
+    TestHooks::failFileReads(EMFILE);
+    save(*store, 3);
+    TestHooks::failFileReads(0);
+    save(*store, 1);
+    // A new process tells again.
+    TestHooks::failFileWrites(true);
+    save(*reopen(), 2);
+    TestHooks::failFileWrites(false);
+    const auto lines = errorLines(platform::Console::endCapture());
+
+    const std::string failed = "Could not save the store file " + file().string();
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         failed + ": Input/output error",
+                         "Could not save the store file " + file("other.data").string() +
+                             ": Input/output error",
+                         failed + ": Too many open files",
+                         failed + ": Input/output error",
+                     }));
 }
 
 TEST_F(FileStorageTest, AFailedSaveOfANewValueIsStillAnsweredInTheProcess) {
