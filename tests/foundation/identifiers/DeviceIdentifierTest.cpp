@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "support/LoggedLines.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>
 
@@ -17,7 +18,6 @@
 #include <functional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,18 +35,8 @@ std::string storedItem() {
     return data ? std::string(data->begin(), data->end()) : "<none>";
 }
 
-/// The messages of the console's error lines.
 std::vector<std::string> errorLines(const std::string& console) {
-    const std::string marker =
-        std::string(ZembrioPayLogFormatter::marker(ZembrioPayLogFormatter::LevelPrefix::error)) +
-        " - ";
-    std::vector<std::string> messages;
-    std::istringstream lines(console);
-    for (std::string line; std::getline(lines, line);) {
-        if (auto at = line.find(marker); at != std::string::npos)
-            messages.push_back(line.substr(at + marker.size()));
-    }
-    return messages;
+    return testsupport::loggedLines(ZembrioPayLogFormatter::LevelPrefix::error, console);
 }
 
 class DeviceIdentifierTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "foundation/persistence/DefaultStorage.hpp"
 #include "foundation/persistence/FileStorage.hpp"
 #include "foundation/persistence/Persistence.hpp"
+#include "support/LoggedLines.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
@@ -29,7 +30,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,21 +61,10 @@ std::vector<std::uint8_t> withFlippedBit(std::vector<std::uint8_t> bytes, std::s
     return bytes;
 }
 
-/// The messages of the console's lines at one level.
-std::vector<std::string> linesAt(ZembrioPayLogFormatter::LevelPrefix level,
-                                 const std::string& console) {
-    const std::string marker = std::string(ZembrioPayLogFormatter::marker(level)) + " - ";
-    std::vector<std::string> messages;
-    std::istringstream lines(console);
-    for (std::string line; std::getline(lines, line);) {
-        if (auto at = line.find(marker); at != std::string::npos)
-            messages.push_back(line.substr(at + marker.size()));
-    }
-    return messages;
-}
+using testsupport::loggedLines;
 
 std::vector<std::string> errorLines(const std::string& console) {
-    return linesAt(ZembrioPayLogFormatter::LevelPrefix::error, console);
+    return loggedLines(ZembrioPayLogFormatter::LevelPrefix::error, console);
 }
 
 class FileStorageTest : public ::testing::Test {
@@ -298,7 +287,7 @@ TEST_F(FileStorageTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(FileManager::contents(file(name + ".corrupt")), c.contents) << c.name;
         EXPECT_EQ(entries(name), (std::map<std::string, std::string>{})) << c.name;
         // Named with its copy, and nothing of what it held.
-        EXPECT_EQ(linesAt(ZembrioPayLogFormatter::LevelPrefix::warning, console),
+        EXPECT_EQ(loggedLines(ZembrioPayLogFormatter::LevelPrefix::warning, console),
                   std::vector<std::string>{
                       "The store file " + file(name).string() + " was damaged: moved aside to " +
                       file(name + ".corrupt").string() + ", the store starts again empty"})

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/persistence/KeychainStorage.hpp"
+#include "support/LoggedLines.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>
 
@@ -50,17 +51,12 @@ struct Output {
     std::vector<std::string> errors;
 };
 Output split(const std::string& console) {
-    const std::string marker =
-        std::string(ZembrioPayLogFormatter::marker(ZembrioPayLogFormatter::LevelPrefix::error)) +
-        " - ";
-    Output output;
+    const auto level = ZembrioPayLogFormatter::LevelPrefix::error;
+    Output output{.printed = {}, .errors = testsupport::loggedLines(level, console)};
     std::istringstream lines(console);
-    for (std::string line; std::getline(lines, line);) {
-        if (auto at = line.find(marker); at != std::string::npos)
-            output.errors.push_back(line.substr(at + marker.size()));
-        else
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(ZembrioPayLogFormatter::marker(level)) == std::string::npos)
             output.printed += line + "\n";
-    }
     return output;
 }
 
