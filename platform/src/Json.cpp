@@ -29,10 +29,11 @@ bool isWhole(double value) {
     return std::isfinite(value) && std::trunc(value) == value;
 }
 
-ErrorPtr doesNotFit(const Json& value, std::string_view typeName) {
+// The number itself is left out: an error's text may reach a screen or a log, and no part of
+// what was read may go with it.
+ErrorPtr doesNotFit(std::string_view typeName) {
     return DecodingError::make(DecodingError::Kind::dataCorrupted, {},
-                               "Parsed JSON number <" + dump(value) + "> does not fit in " +
-                                   std::string(typeName) + ".");
+                               "Parsed JSON number does not fit in " + std::string(typeName) + ".");
 }
 
 // Scans brackets outside strings so that hostile input cannot exhaust the stack of the
@@ -305,19 +306,39 @@ private:
     std::size_t notedCount_ = 0;
 };
 
-ErrorPtr invalidJSON(std::string detail) {
+bool isSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+ErrorPtr invalidJSON(std::string_view why) {
     return DecodingError::make(DecodingError::Kind::dataCorrupted, {},
-                               "The given data was not valid JSON. " + std::move(detail));
+                               "The given data was not valid JSON: " + std::string(why) + ".");
+}
+
+// Where and why the library stopped, in words of our own: its messages quote the text around
+// that place, which may hold a token.
+ErrorPtr invalidJSON(std::string_view text, const std::exception& error) {
+    const auto* parseError = dynamic_cast<const Json::parse_error*>(&error);
+    if (!parseError)
+        return invalidJSON(dynamic_cast<const Json::out_of_range*>(&error)
+                               ? "a number is out of range"
+                               : "the reader gave up");
+    if (std::all_of(text.begin(), text.end(), isSpace))
+        return invalidJSON("it is empty");
+    // The library counts the byte it failed at from 1; past the end, the text stopped early.
+    if (parseError->byte > text.size())
+        return invalidJSON("it is cut off after byte " + std::to_string(text.size()));
+    return invalidJSON("byte " + std::to_string(parseError->byte) + " is out of place");
 }
 
 // The library's reading of a text the quick reader gave up on.
 std::expected<Json, ErrorPtr> parseWithLibrary(std::string_view text) {
     if (nestsTooDeep(text))
-        return std::unexpected(invalidJSON("Too many nested arrays or dictionaries."));
+        return std::unexpected(invalidJSON("too many nested arrays or dictionaries"));
     try {
         return Json::parse(text);
     } catch (const std::exception& error) {
-        return std::unexpected(invalidJSON(error.what()));
+        return std::unexpected(invalidJSON(text, error));
     }
 }
 
@@ -338,10 +359,6 @@ std::expected<void, ErrorPtr> checkWithLibrary(std::string_view text) {
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
 
 // Walks of a text already checked, so only strings and brackets need reading.
 
@@ -506,17 +523,27 @@ std::string_view toString(DecodingError::Kind kind) {
     return "dataCorrupted";
 }
 
-DecodingError::DecodingError(Kind kind, CodingPath codingPath, std::string debugDescription)
+DecodingError::DecodingError(Kind kind, CodingPath codingPath, std::string debugDescription,
+                             std::string context)
     : kind_(kind), codingPath_(std::move(codingPath)),
-      debugDescription_(std::move(debugDescription)) {}
+      debugDescription_(std::move(debugDescription)), context_(std::move(context)) {}
 
 ErrorPtr DecodingError::make(Kind kind, CodingPath codingPath, std::string debugDescription) {
     return std::make_shared<DecodingError>(kind, std::move(codingPath),
                                            std::move(debugDescription));
 }
 
+ErrorPtr DecodingError::inContext(const ErrorPtr& error, std::string context) {
+    const auto* decoding = dynamic_cast<const DecodingError*>(error.get());
+    if (!decoding)
+        return error;
+    return std::make_shared<DecodingError>(decoding->kind_, decoding->codingPath_,
+                                           decoding->debugDescription_, std::move(context));
+}
+
 std::string DecodingError::description() const {
-    std::string text(toString(kind_));
+    std::string text = context_.empty() ? std::string() : context_ + ": ";
+    text += toString(kind_);
     if (!codingPath_.empty())
         text += " at " + toString(codingPath_);
     return text + ": " + debugDescription_;
@@ -555,8 +582,8 @@ ErrorPtr prefixed(const ErrorPtr& error, const CodingPath& prefix) {
         return result;
     };
     if (auto decoding = std::dynamic_pointer_cast<const DecodingError>(error))
-        return DecodingError::make(decoding->kind(), join(decoding->codingPath()),
-                                   decoding->debugDescription());
+        return std::make_shared<DecodingError>(decoding->kind(), join(decoding->codingPath()),
+                                               decoding->debugDescription(), decoding->context());
     if (auto encoding = std::dynamic_pointer_cast<const EncodingError>(error))
         return EncodingError::make(encoding->kind(), join(encoding->codingPath()),
                                    encoding->debugDescription());
@@ -763,7 +790,7 @@ std::expected<float, ErrorPtr> decodeFloat(const Json& value) {
         return std::unexpected(typeMismatch("Float", value));
     double number = value.get<double>();
     if (std::fabs(number) > static_cast<double>(std::numeric_limits<float>::max()))
-        return std::unexpected(doesNotFit(value, "Float"));
+        return std::unexpected(doesNotFit("Float"));
     return static_cast<float>(number);
 }
 
@@ -777,7 +804,7 @@ std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json& value, std::int64
     case Json::value_t::number_unsigned: {
         auto unsignedNumber = value.get<std::uint64_t>();
         if (unsignedNumber > static_cast<std::uint64_t>(max))
-            return std::unexpected(doesNotFit(value, typeName));
+            return std::unexpected(doesNotFit(typeName));
         number = static_cast<std::int64_t>(unsignedNumber);
         break;
     }
@@ -785,7 +812,7 @@ std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json& value, std::int64
         // A float holding a whole number reads as an integer (3.0 is 3); 2.5 does not.
         double d = value.get<double>();
         if (!isWhole(d) || d < -twoTo63 || d >= twoTo63)
-            return std::unexpected(doesNotFit(value, typeName));
+            return std::unexpected(doesNotFit(typeName));
         number = static_cast<std::int64_t>(d);
         break;
     }
@@ -793,7 +820,7 @@ std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json& value, std::int64
         return std::unexpected(typeMismatch(typeName, value));
     }
     if (number < min || number > max)
-        return std::unexpected(doesNotFit(value, typeName));
+        return std::unexpected(doesNotFit(typeName));
     return number;
 }
 
@@ -804,7 +831,7 @@ std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::ui
     case Json::value_t::number_integer: {
         auto signedNumber = value.get<std::int64_t>();
         if (signedNumber < 0)
-            return std::unexpected(doesNotFit(value, typeName));
+            return std::unexpected(doesNotFit(typeName));
         number = static_cast<std::uint64_t>(signedNumber);
         break;
     }
@@ -814,7 +841,7 @@ std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::ui
     case Json::value_t::number_float: {
         double d = value.get<double>();
         if (!isWhole(d) || d < 0 || d >= twoTo64)
-            return std::unexpected(doesNotFit(value, typeName));
+            return std::unexpected(doesNotFit(typeName));
         number = static_cast<std::uint64_t>(d);
         break;
     }
@@ -822,7 +849,7 @@ std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::ui
         return std::unexpected(typeMismatch(typeName, value));
     }
     if (number > max)
-        return std::unexpected(doesNotFit(value, typeName));
+        return std::unexpected(doesNotFit(typeName));
     return number;
 }
 

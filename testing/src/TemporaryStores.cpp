@@ -5,6 +5,7 @@
 #include "foundation/identifiers/UsageStatus.hpp"
 #include "foundation/identifiers/UserIdentifier.hpp"
 #include "foundation/persistence/FileStorage.hpp"
+#include "foundation/persistence/KeychainStore.hpp"
 
 #include <tessaline/platform/FileManager.hpp>
 #include <tessaline/platform/TestHooks.hpp>
@@ -51,6 +52,7 @@ void TemporaryStores::restart() {
     UserIdentifier::resetForTesting();
     UsageStatus::resetForTesting();
     FileStorage::resetForTesting();
+    KeychainStore::resetForTesting();
 }
 
 } // namespace tessaline::testing

@@ -275,7 +275,7 @@ TEST(JsonTest, ErrorsDescribeThemselves) {
     auto corrupt = json::decodeFrom<std::int64_t>("2.5");
     ASSERT_FALSE(corrupt);
     EXPECT_EQ(corrupt.error()->description(),
-              "dataCorrupted: Parsed JSON number <2.5> does not fit in Int.");
+              "dataCorrupted: Parsed JSON number does not fit in Int.");
     EXPECT_EQ(decodingError(corrupt.error()).localizedDescription(),
               "The data couldn\u2019t be read because it isn\u2019t in the correct format.");
 }
@@ -307,6 +307,67 @@ TEST(JsonTest, InvalidTextIsDataCorruptedWithoutThrowing) {
     auto fromBytes = json::parse(bytes);
     ASSERT_TRUE(fromBytes);
     EXPECT_EQ((*fromBytes)["a"], 1);
+}
+
+// An error's text may reach a buyer's screen or a log: it says where and why, never what.
+TEST(JsonTest, AnErrorTellsWhereAndWhyWithoutQuotingWhatWasRead) {
+    constexpr const char* kSecret = "tok-8c1f";
+    struct Case {
+        const char* name;
+        std::function<tessaline::platform::ErrorPtr()> read;
+        std::string expected;
+    };
+    const std::string cut = std::string(R"({"payload":{"payment":")") + kSecret;
+    const Case cases[] = {
+        {"cut off inside a text", [&] { return json::parse(cut).error(); },
+         "dataCorrupted: The given data was not valid JSON: it is cut off after byte " +
+             std::to_string(cut.size()) + "."},
+        {"cut off after a value", [&] { return json::parse(cut + "\"").error(); },
+         "dataCorrupted: The given data was not valid JSON: it is cut off after byte " +
+             std::to_string(cut.size() + 1) + "."},
+        {"something after the value",
+         [&] { return json::parse(std::string(R"({"a":1} #)") + kSecret).error(); },
+         "dataCorrupted: The given data was not valid JSON: byte 9 is out of place."},
+        {"empty", [] { return json::parse(" \n").error(); },
+         "dataCorrupted: The given data was not valid JSON: it is empty."},
+        {"a number too big", [] { return json::parse("[1e999]").error(); },
+         "dataCorrupted: The given data was not valid JSON: a number is out of range."},
+        {"a number that does not fit",
+         [] { return json::decodeFrom<std::int32_t>("8031234567").error(); },
+         "dataCorrupted: Parsed JSON number does not fit in Int32."},
+        {"an unknown raw text",
+         [&] {
+             return json::decodeRawText<int>(Json(kSecret),
+                                             [](std::string_view) { return std::optional<int>(); })
+                 .error();
+         },
+         "dataCorrupted: Cannot initialize from an unknown String value."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto error = c.read();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->description(), c.expected);
+        EXPECT_EQ(error->description().find(kSecret), std::string::npos);
+    }
+    // The members' reader fails as the parse does.
+    auto members = json::MemberReader::open(cut);
+    ASSERT_FALSE(members);
+    EXPECT_EQ(members.error()->description(), cases[0].expected);
+}
+
+TEST(JsonTest, ADecodingErrorInContextSaysWhatWasBeingRead) {
+    const auto missing = json::decodeFrom<std::map<std::string, int>>(R"({"a":"b"})").error();
+    const auto told =
+        DecodingError::inContext(missing, "The answer to GET /offer could not be read");
+    EXPECT_EQ(told->description(), "The answer to GET /offer could not be read: typeMismatch at "
+                                   "a: Expected to decode Int32 but found a string instead.");
+    EXPECT_EQ(decodingError(told).kind(), Kind::typeMismatch);
+    // Rebuilt under a prefix, it keeps its context.
+    EXPECT_EQ(json::prefixed(told, {json::CodingKey::key("payload")})->description(),
+              "The answer to GET /offer could not be read: typeMismatch at payload.a: Expected "
+              "to decode Int32 but found a string instead.");
+    EXPECT_EQ(DecodingError::inContext(nullptr, "anything"), nullptr);
 }
 
 // Equal in value, in number type and in key order: nlohmann's == is looser on the first two.

@@ -163,6 +163,44 @@ TEST_F(FailureLinesTest, EachFailureLogsOneLineNamingWhatWentWrongAndNothingSecr
     EXPECT_NE(detail::FacadeAccess::core(), nullptr);
 }
 
+TEST_F(FailureLinesTest, AnErrorAnswerIsLoggedOnlyForAWrongPathOrAFailingServer) {
+    kit_.server().on("GET", "offer", Answer{.body = "null"});
+    const std::string envelope =
+        std::string(R"({"message":{"description":"Senha incorreta )") + kPageText + R"("}})";
+    struct Case {
+        int status;
+        std::vector<std::string> lines;
+    };
+    const std::string line =
+        "warning The request POST /api/probe got an error answer: HTTP status ";
+    const Case cases[] = {
+        {404, {line + "404"}},
+        {500, {line + "500"}},
+        {503, {line + "503"}},
+        // A buyer's refusals: a wrong password, a wrong code, an expired session.
+        {400, {}},
+        {401, {}},
+        {422, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        kit_.server().on("POST", "api/probe", Answer{.status = c.status, .body = envelope});
+        EXPECT_EQ(linesOf([&] { request(server(), Probe(HTTPMethod::post)); }), c.lines);
+    }
+}
+
+TEST_F(FailureLinesTest, AnAnswerWhosePayloadHasAnotherShapeNamesWhatItLacks) {
+    kit_.server().on("GET", "offer", Answer{.body = "null"});
+    kit_.server().on(
+        "POST", "api/probe",
+        Answer{.body = std::string(R"({"payload":{"a":")") + kPageText + R"(","b":7}})"});
+    EXPECT_EQ(linesOf([&] { request(server(), Probe(HTTPMethod::post)); }),
+              std::vector<std::string>{
+                  "warning The request POST /api/probe got an answer whose payload could not be "
+                  "read: typeMismatch at payload.b: Expected to decode String but found a number "
+                  "instead."});
+}
+
 TEST_F(FailureLinesTest, AStoreWhoseFolderIsBlockedByAFileNamesTheFolderAndWhy) {
     fs::create_directories(kit_.stores().documents());
     std::ofstream(storeFolder()) << "not a folder";

@@ -26,13 +26,13 @@ concept AuthenticationResponse = requires(const T& payload) {
 
 namespace detail {
 /// Stores the token for the user and sends it from now on, recording when tokens arrived; no
-/// token, or one that cannot travel as a header value, forgets the stored one and stops sending
-/// any.
+/// token, or one that cannot travel as a header value or is longer than 4096 bytes (which logs a
+/// warning without the token), forgets the stored one and stops sending any.
 void updateAuthentication(APIClient& client, const Persistence& persistence,
                           const std::optional<std::string>& externalUserId,
                           const std::optional<std::string>& authToken);
-/// Sends the stored token when it belongs to the user and can travel as a header value;
-/// otherwise forgets it.
+/// Sends the stored token when it belongs to the user and can be sent (as a header value of at
+/// most 4096 bytes); otherwise forgets it.
 void manageAuthentication(APIClient& client, const Persistence& persistence,
                           const std::optional<std::string>& externalUserId);
 } // namespace detail
@@ -66,7 +66,8 @@ public:
 
     /// With a token: stores it for the user (replacing any other), sends it as "Auth-Token" and
     /// records in the usage record when tokens arrived. Without, or with one that cannot travel
-    /// as a header value: forgets the stored token and removes the header.
+    /// as a header value or is longer than 4096 bytes: forgets the stored token and removes the
+    /// header.
     static void updateAuthentication(APIClient& client, const Persistence& persistence,
                                      const std::optional<std::string>& externalUserId,
                                      const std::optional<std::string>& authToken) {
@@ -75,7 +76,7 @@ public:
 
     /// Called right before a purchase's first request: sends the stored token when it belongs
     /// to `externalUserId` (both absent counts as the same user); otherwise, or when the stored
-    /// token cannot travel as a header value, forgets it and removes the header.
+    /// token cannot be sent, forgets it and removes the header.
     void manageAuthentication(const std::optional<std::string>& externalUserId) {
         detail::manageAuthentication(*this->client(), this->persistence(), externalUserId);
     }

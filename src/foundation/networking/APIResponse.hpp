@@ -15,6 +15,9 @@ namespace tessaline {
 template <class T> struct APIResponse {
     std::optional<Step> next;
     std::optional<T> payload;
+    /// Not on the wire: why the answer's payload was dropped, when it had one that did not
+    /// decode as T; null otherwise.
+    ErrorPtr unreadPayload;
 
     /// Fails only when `json` is not an object. A "next" that is not a step text of the kit's
     /// scheme, and a "payload" that is null or does not decode as T, are dropped.
@@ -24,10 +27,8 @@ template <class T> struct APIResponse {
         APIResponse response;
         if (auto step = Step::decode(json))
             response.next = std::move(*step);
-        if (auto it = json.find("payload"); it != json.end() && !it->is_null()) {
-            if (auto payload = platform::json::decode<T>(*it))
-                response.payload = std::move(*payload);
-        }
+        if (auto it = json.find("payload"); it != json.end() && !it->is_null())
+            response.takePayload(platform::json::decode<T>(*it));
         return response;
     }
 
@@ -67,11 +68,17 @@ private:
             if (auto step = Step::fromText(std::move(*stepText)))
                 response.next = std::move(*step);
         }
-        if (payload && *payload != "null") {
-            if (auto decoded = json::decodeFrom<T>(*payload))
-                response.payload = std::move(*decoded);
-        }
+        if (payload && *payload != "null")
+            response.takePayload(json::decodeFrom<T>(*payload));
         return result;
+    }
+
+    void takePayload(std::expected<T, ErrorPtr>&& decoded) {
+        namespace json = platform::json;
+        if (decoded)
+            payload = std::move(*decoded);
+        else
+            unreadPayload = json::prefixed(decoded.error(), {json::CodingKey::key("payload")});
     }
 };
 

@@ -67,6 +67,16 @@ public:
     virtual void remove(const std::string& header) = 0;
 
 protected:
+    /// How a body read as the answer type.
+    struct BodyReading {
+        /// Why the body did not read; null when it did. What it holds when the check returns is
+        /// what the completion receives.
+        ErrorPtr failure;
+        /// Why a part the answer can do without (an envelope's payload) was dropped; null when
+        /// nothing was.
+        ErrorPtr dropped;
+    };
+
     /// One decoding send as the transport carries it: the request, and where its answer goes.
     class DecodingSend {
     public:
@@ -74,16 +84,28 @@ protected:
         virtual const HTTPRequest& request() const = 0;
         /// The answer's body (for this call only), or the failure the transport decided on; a
         /// body that is not JSON fails with the parse error, and is not retried. For a body,
-        /// `beforeCompletion` (when given) runs first, told whether the body read as the answer
-        /// type.
+        /// `check` (when given) runs first, told how the body read.
         virtual void complete(HTTPResult<std::span<const std::uint8_t>> body,
-                              const std::function<void(bool read)>& beforeCompletion = nullptr) = 0;
+                              const std::function<void(BodyReading&)>& check = nullptr) = 0;
     };
 
     /// The core of the decoding send.
     virtual void sendDecoding(std::shared_ptr<DecodingSend> send) = 0;
 
 private:
+    /// The part an answer dropped while it was read (an envelope's unreadable payload).
+    template <class Response> static ErrorPtr droppedPart(const Response& response) {
+        if constexpr (requires { response.unreadPayload; })
+            return response.unreadPayload;
+        else if constexpr (requires {
+                               response.has_value();
+                               *response;
+                           })
+            return response ? droppedPart(*response) : nullptr;
+        else
+            return nullptr;
+    }
+
     // The request and the completion in one allocation, kept until the answer.
     template <class T, class F> class Call final : public DecodingSend {
     public:
@@ -91,7 +113,7 @@ private:
             : request_(std::move(request)), completion_(std::move(completion)) {}
         const HTTPRequest& request() const override { return request_; }
         void complete(HTTPResult<std::span<const std::uint8_t>> body,
-                      const std::function<void(bool read)>& beforeCompletion) override {
+                      const std::function<void(BodyReading&)>& check) override {
             using Response = typename T::Response;
             const auto* bytes = body.response();
             if (!bytes) {
@@ -99,8 +121,13 @@ private:
                 return;
             }
             auto decoded = platform::json::decodeFrom<Response>(*bytes);
-            if (beforeCompletion)
-                beforeCompletion(decoded.has_value());
+            if (check) {
+                BodyReading reading{.failure = decoded ? nullptr : decoded.error(),
+                                    .dropped = decoded ? droppedPart(*decoded) : nullptr};
+                check(reading);
+                if (!decoded)
+                    decoded = std::unexpected(std::move(reading.failure));
+            }
             completion_(decoded ? HTTPResult<Response>::sucess(std::move(*decoded))
                                 : HTTPResult<Response>::failure(std::move(decoded.error())));
         }

@@ -6,6 +6,7 @@
 
 #include <tessaline/ParameterEnconder.hpp>
 
+#include <tessaline/platform/Json.hpp>
 #include <tessaline/platform/net/URLError.hpp>
 #include <tessaline/platform/net/URLSession.hpp>
 
@@ -63,12 +64,15 @@ std::optional<std::string> noAnswerReason(const ErrorPtr& error) {
 
 } // namespace
 
-std::string URLSessionClient::failureLine(const HTTPRequest& request,
-                                          const std::string& what) const {
+std::string URLSessionClient::requestName(const HTTPRequest& request) const {
     // The path only: the host may carry credentials, the query and the body values.
     const auto url = baseURL_.appendingPathComponent(request.path());
-    return "The request " + std::string(toString(request.method())) + " " +
-           std::string(url.percentEncodedPath()) + " " + what;
+    return std::string(toString(request.method())) + " " + std::string(url.percentEncodedPath());
+}
+
+std::string URLSessionClient::failureLine(const HTTPRequest& request,
+                                          const std::string& what) const {
+    return "The request " + requestName(request) + " " + what;
 }
 
 std::shared_ptr<URLSessionClient> URLSessionClient::create(
@@ -222,14 +226,21 @@ void URLSessionClient::handle(Target target, int tryCount,
         failReason = std::move(apiError);
     } else if (decoding) {
         // A body that is no JSON is an answer that fails its decoding, never retried.
-        const auto beforeCompletion = [&](bool read) {
-            if (!read || foreignStatus)
-                logFailure(foreignAnswer(read));
+        const auto check = [&](BodyReading& reading) {
+            // Whoever shows the failure can tell which answer it was.
+            if (reading.failure)
+                reading.failure = platform::json::DecodingError::inContext(
+                    reading.failure,
+                    "The answer to " + requestName(request) + " could not be read");
+            if (reading.failure || foreignStatus)
+                logFailure(foreignAnswer(!reading.failure));
+            else if (reading.dropped)
+                logFailure("got an answer whose payload could not be read: " +
+                           reading.dropped->description());
         };
         // By reference, so that no answer pays for an allocation.
         (*decoding)->complete(HTTPResult<std::span<const std::uint8_t>>::sucess(*data),
-                              logFailures_ ? std::function<void(bool)>(std::cref(beforeCompletion))
-                                           : nullptr);
+                              std::cref(check));
         return;
     } else {
         if (foreignStatus)
@@ -242,9 +253,12 @@ void URLSessionClient::handle(Target target, int tryCount,
 
     if (request.retryCount() >= tryCount + 1)
         return sendAttempt(std::move(target), tryCount + 1);
-    if (!dynamic_cast<const APIError*>(failReason.get())) {
-        if (auto reason = noAnswerReason(transportError))
-            logFailure("got no answer: " + *reason);
+    if (dynamic_cast<const APIError*>(failReason.get())) {
+        // A wrong path or a failing server; other refusals are the buyer's routine.
+        if (statusCode && (*statusCode == 404 || *statusCode >= 500))
+            logFailure("got an error answer: HTTP status " + std::to_string(*statusCode));
+    } else if (auto reason = noAnswerReason(transportError)) {
+        logFailure("got no answer: " + *reason);
     }
     if (decoding)
         (*decoding)->complete(

@@ -32,10 +32,13 @@ public:
         int upperBound;
     };
 
-    /// No status code changes an outcome. With `logFailures`, a request that gets no answer, or
-    /// an answer that is not the server's (a status outside `acceptedStatuses` without an error
-    /// envelope, a body the decoding send cannot read), logs one warning naming the request's
-    /// path and the status or the transport's reason.
+    /// No status code changes an outcome. With `logFailures`, a request that gets no answer, an
+    /// answer that is not the server's (a status outside `acceptedStatuses` without an error
+    /// envelope, a body the decoding send cannot read), an error envelope with status 404 or
+    /// 5xx, or an answer whose payload the decoding send drops, logs one warning naming the
+    /// request's path and the status, the transport's reason or what the payload lacks; never
+    /// any part of the answer. A body the decoding send cannot read fails with an error whose
+    /// description names the request.
     static std::shared_ptr<URLSessionClient>
     create(platform::URL baseURL, Headers headers, std::optional<StatusRange> acceptedStatuses,
            std::shared_ptr<platform::net::URLSessionProtocol> session, bool logFailures = false);
@@ -78,6 +81,8 @@ private:
     /// can see the client.
     void headersChanged();
     void sendAttempt(Target target, int tryCount);
+    /// "<method> <path>": the path alone, without the address's credentials or the query.
+    std::string requestName(const HTTPRequest& request) const;
     /// "The request <method> <path> <what>".
     std::string failureLine(const HTTPRequest& request, const std::string& what) const;
     void handle(Target target, int tryCount, std::optional<std::vector<std::uint8_t>> data,

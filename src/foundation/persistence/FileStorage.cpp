@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -24,6 +25,10 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::map<fs::path, std::weak_ptr<FileStorage>> stores;
+    // The failure lines logged in this process: a store that cannot save fails at every change.
+    // A mutex of their own: a store is made, and may log, under the registry's.
+    std::mutex loggedMutex;
+    std::set<std::string, std::less<>> logged;
 };
 Registry& registry() {
     // Never destroyed: worker threads may still reach it while the process exits.
@@ -50,6 +55,17 @@ private:
     fs::path folder_;
     int code_;
 };
+
+/// Logs a line naming a file and a cause once per process.
+void logOnce(LogLevel level, std::string line) {
+    {
+        auto& r = registry();
+        std::lock_guard lock(r.loggedMutex);
+        if (!r.logged.insert(line).second)
+            return;
+    }
+    logFromAnyThread(level, std::move(line));
+}
 
 /// The system's message for a file error, else the error's own text; never a stored value.
 std::string reasonOf(const ErrorPtr& error) {
@@ -88,8 +104,12 @@ std::shared_ptr<FileStorage> FileStorage::openAt(std::optional<fs::path> path) {
 
 void FileStorage::resetForTesting() {
     auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    r.stores.clear();
+    {
+        std::lock_guard lock(r.mutex);
+        r.stores.clear();
+    }
+    std::lock_guard lock(r.loggedMutex);
+    r.logged.clear();
 }
 
 FileStorage::FileStorage(const Token&, std::optional<fs::path> path) : path_(std::move(path)) {
@@ -137,8 +157,8 @@ void FileStorage::load() {
         return;
     }
     defaults_ = Dictionary();
-    logFromAnyThread(LogLevel::error, "Could not read the store file " + path_->string() + ": " +
-                                          reasonOf(read.error()));
+    logOnce(LogLevel::error,
+            "Could not read the store file " + path_->string() + ": " + reasonOf(read.error()));
 }
 
 std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile(platform::FileLock* lock) {
@@ -186,8 +206,8 @@ void FileStorage::save() {
     auto fail = [this](const ErrorPtr& error) {
         // Read again before the next save, which makes the pending changes once more.
         mark_.reset();
-        logFromAnyThread(LogLevel::error, "Could not save the store file " + path_->string() +
-                                              ": " + reasonOf(error));
+        logOnce(LogLevel::error,
+                "Could not save the store file " + path_->string() + ": " + reasonOf(error));
     };
     auto lock = lockFile();
     if (!lock)

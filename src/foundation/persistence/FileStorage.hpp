@@ -35,7 +35,8 @@ namespace tessaline {
 /// aside ("<file>.corrupt", ".corrupt.1", ...), with a warning naming both, and the store
 /// starts again empty; a file that cannot be read stays where it is, the store starts empty in
 /// memory, and every save reads the file again first and writes only once it reads. A save that
-/// fails is logged as one error line (never a value) and kept to be made with the next one.
+/// fails is kept to be made with the next one. A failure to read or to save is logged as an error
+/// line naming the file and the cause (never a value), once per file and cause in a process.
 class FileStorage final : public Storage {
 public:
     static constexpr std::string_view storageKey = "storage";

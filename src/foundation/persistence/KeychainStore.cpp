@@ -1,6 +1,10 @@
 #include "foundation/persistence/KeychainStore.hpp"
 
+#include "foundation/logger/Log.hpp"
+
 #include <tessaline/platform/Console.hpp>
+
+#include <atomic>
 
 namespace tessaline {
 
@@ -9,16 +13,39 @@ using platform::security::OSStatus;
 namespace status = platform::security::status;
 
 namespace {
-// Errors of the item operations are quiet; only `error(status)` prints.
+std::atomic<bool> unusableLogged{false};
+
+// A keychain that cannot be used fails every operation, and the device identifier then
+// changes on every start: one line per process says where and why, never a value.
+void logUnusable(OSStatus result, const std::string& failure) {
+    if (unusableLogged.exchange(true))
+        return;
+    const std::string folder = Keychain::storageDirectory().string();
+    std::string why = failure.empty()
+                          ? Keychain::errorMessage(result) + " (" + std::to_string(result) + ")"
+                          : failure;
+    // The failure names the item's file, in that folder.
+    if (why.starts_with(folder + "/"))
+        why.erase(0, folder.size() + 1);
+    logFromAnyThread(LogLevel::error, "Could not use the keychain in " + folder + ": " + why);
+}
+
+// Errors of the item operations are quiet on the console; only `error(status)` prints.
 // Made right after the failed call, on its thread, where the keychain still knows why.
 ErrorPtr quietError(OSStatus result) {
-    return std::make_shared<KeychainError>(result, Keychain::lastFailure());
+    std::string why = Keychain::lastFailure();
+    logUnusable(result, why);
+    return std::make_shared<KeychainError>(result, std::move(why));
 }
 
 std::string at(const std::string& failure) {
     return failure.empty() ? std::string() : " at " + failure;
 }
 } // namespace
+
+void KeychainStore::resetForTesting() {
+    unusableLogged.store(false);
+}
 
 std::string KeychainError::description() const {
     return Keychain::errorMessage(status_) + " (" + std::to_string(status_) + ")" + at(failure_);
@@ -63,6 +90,8 @@ std::vector<std::string> KeychainStore::allKeys() const {
     auto accounts = Keychain::copyAccounts(baseQuery());
     if (accounts)
         return std::move(*accounts);
+    if (accounts.error() != status::itemNotFound)
+        (void)quietError(accounts.error());
     return {};
 }
 
@@ -74,6 +103,7 @@ platform::security::Query KeychainStore::baseQuery() const {
 
 ErrorPtr KeychainStore::error(OSStatus result) const {
     std::string why = Keychain::lastFailure();
+    logUnusable(result, why);
     platform::Console::print("Keychain status " + std::to_string(result) + ": " +
                              Keychain::errorMessage(result) + at(why));
     return std::make_shared<KeychainError>(result, std::move(why));

@@ -31,10 +31,15 @@ private:
 };
 
 /// The generic-password items of one service, one item per key (the item's account). Its
-/// operations fail quietly; `error(status)` is the one that prints.
+/// operations print nothing on failure; `error(status)` is the one that prints. The first failure
+/// of a process (other than a missing item) logs one error line naming the keychain's folder and
+/// the reason, never a value.
 class KeychainStore {
 public:
     explicit KeychainStore(std::string service) : service_(std::move(service)) {}
+
+    /// As a new process: the next failure is logged again.
+    static void resetForTesting();
 
     const std::string& service() const { return service_; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 
 #include "flow/auth/Authenticator.hpp"
@@ -7,6 +8,7 @@
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/identifiers/Auth.hpp"
 #include "foundation/identifiers/UsageStatus.hpp"
+#include "foundation/logger/Log.hpp"
 #include "foundation/networking/APIError.hpp"
 #include "foundation/persistence/DefaultStorage.hpp"
 #include "foundation/persistence/KeychainStorage.hpp"
@@ -39,6 +41,8 @@ std::string answerWithToken(const std::string& token) {
 
 class AuthenticatorTest : public ::testing::Test {
 protected:
+    ~AuthenticatorTest() override { resetLoggerForTesting(); }
+
     std::shared_ptr<TokenViewModel> makeViewModel(std::optional<std::string> user) {
         auto viewModel = std::make_shared<TokenViewModel>(
             Step(Module::validation), server_.client, defaultsStore(), purchase(std::move(user)));
@@ -129,22 +133,51 @@ TEST_F(AuthenticatorTest, AnAnswerWithoutATokenForgetsTheStoredOneAndTheScreenSt
     }
 }
 
-TEST_F(AuthenticatorTest, ATokenThatCannotTravelAsAHeaderIsHandledAsNoToken) {
+TEST_F(AuthenticatorTest, ATokenThatCannotBeSentIsHandledAsNoTokenWithAWarningThatHidesIt) {
+    const std::string controls = "it holds a control character";
+    const std::string tooLong = "it is longer than 4096 bytes";
+    struct Case {
+        const char* name;
+        std::string token; // as it stands in the JSON text
+        std::optional<std::string> refusal;
+    };
     // JSON escapes: the token's text holds the control character itself.
-    const char* tokens[] = {R"(t-2\r\nX-Injected: 1)", R"(t-2\n)", R"(t-2\u0000)", R"(t-2\u0007)"};
-    for (const char* token : tokens) {
-        SCOPED_TRACE(token);
+    const Case cases[] = {
+        {"a line break that would add a header", R"(t-2\r\nX-Injected: 1)", controls},
+        {"a line feed", R"(t-2\n)", controls},
+        {"a NUL", R"(t-2\u0000)", controls},
+        {"a bell", R"(t-2\u0007)", controls},
+        {"4096 bytes", "t-" + std::string(4094, 'k'), std::nullopt},
+        {"4097 bytes", "t-" + std::string(4095, 'k'), tooLong},
+        {"a megabyte", "t-" + std::string(1 << 20, 'k'), tooLong},
+    };
+    auto log = std::make_shared<testsupport::RecordedLog>();
+    ZembrioPayLogger::shared().setDestinations({log});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         answerToken(*viewModel_, answerWithToken("token-1"));
         const auto usage = usageInFile();
         time_.clock().advance(60);
         delegate_->steps.clear();
+        log->lines.clear();
 
-        auto received = answerToken(*viewModel_, answerWithToken(token));
+        auto received = answerToken(*viewModel_, answerWithToken(c.token));
         ASSERT_TRUE(received) << "the success handler runs";
         EXPECT_EQ(delegate_->modules(), std::vector<Module>{Module::profile});
+        if (!c.refusal) {
+            EXPECT_EQ(storedAuth(), (Auth{.userIdentifier = "user-1", .authToken = c.token}));
+            EXPECT_EQ(headerSentNext(), c.token);
+            EXPECT_TRUE(log->lines.empty());
+            continue;
+        }
         EXPECT_EQ(storedAuth(), std::nullopt);
         EXPECT_EQ(usageInFile(), usage) << "no token arrived";
         EXPECT_EQ(headerSentNext(), std::nullopt);
+        ASSERT_EQ(log->lines.size(), 1u);
+        EXPECT_TRUE(log->lines[0].ends_with("The server token was not kept: " + *c.refusal))
+            << log->lines[0];
+        EXPECT_EQ(log->lines[0].find("t-2"), std::string::npos);
+        EXPECT_EQ(log->lines[0].find("kkk"), std::string::npos);
     }
 }
 

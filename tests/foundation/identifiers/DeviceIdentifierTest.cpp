@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/identifiers/DeviceIdentifier.hpp"
+#include "support/LoggedLines.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>
+
+#include <tessaline/ZembrioPayLogFormatter.hpp>
 
 #include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/FileManager.hpp>
@@ -10,6 +13,9 @@
 #include <tessaline/platform/security/Keychain.hpp>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,6 +25,7 @@
 namespace tessaline {
 namespace {
 
+namespace fs = std::filesystem;
 using platform::Console;
 using platform::FileManager;
 using platform::security::Keychain;
@@ -26,6 +33,10 @@ using platform::security::Keychain;
 std::string storedItem() {
     auto data = Keychain::copyData({.service = "", .account = "zembrioPay_device_identifier"});
     return data ? std::string(data->begin(), data->end()) : "<none>";
+}
+
+std::vector<std::string> errorLines(const std::string& console) {
+    return testsupport::loggedLines(ZembrioPayLogFormatter::LevelPrefix::error, console);
 }
 
 class DeviceIdentifierTest : public ::testing::Test {
@@ -91,6 +102,47 @@ TEST_F(DeviceIdentifierTest, AKeychainThatCannotBeReadNeverReplacesTheStoredIden
     // Once the keychain reads again, the stored one wins.
     Console::beginCapture();
     EXPECT_EQ(DeviceIdentifier::shared().identifier(), stored);
+}
+
+TEST_F(DeviceIdentifierTest, AKeychainThatCannotBeUsedLogsOneErrorPerStartNamingTheFolderAndWhy) {
+    const fs::path folder = Keychain::storageDirectory();
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a file where its folder should be", [&] { std::ofstream(folder) << "not a folder"; },
+         ".keychain: Not a directory"},
+        {"its files cannot be read",
+         [&] {
+             fs::create_directories(folder);
+             std::ofstream(folder / ".keychain") << "items";
+             tessaline::platform::TestHooks::failFileReads(EACCES);
+         },
+         ".keychain: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        c.spoil();
+        std::vector<std::string> identifiers;
+        Console::beginCapture();
+        for (int start = 0; start < 2; ++start) {
+            testing::TemporaryStores::restart();
+            identifiers.push_back(DeviceIdentifier::shared().identifier());
+            identifiers.push_back(DeviceIdentifier::shared().identifier());
+        }
+        const auto lines = errorLines(Console::endCapture());
+        tessaline::platform::TestHooks::failFileReads(0);
+
+        const std::string line = "Could not use the keychain in " + folder.string() + ": " + c.why;
+        EXPECT_EQ(lines, (std::vector<std::string>{line, line}));
+        for (const auto& identifier : identifiers)
+            for (const auto& logged : lines)
+                EXPECT_EQ(logged.find(identifier), std::string::npos);
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(DeviceIdentifierTest, ConcurrentFirstReadsAgree) {

@@ -24,7 +24,8 @@ std::string describe(const std::expected<Envelope, ErrorPtr>& result) {
     text += result->next ? StepParser::deParse(*result->next) : "none";
     text += " payload ";
     if (!result->payload)
-        return text + "none";
+        return text +
+               (result->unreadPayload ? "unread, " + result->unreadPayload->description() : "none");
     for (const auto& [key, value] : *result->payload)
         text += key + "=" + value + ";";
     return text;
@@ -54,9 +55,15 @@ TEST(APIResponseTest, ReadingTheTextAnswersWhatReadingItsTreeAnswers) {
         // A payload that is null or not a T is dropped.
         {R"({"next":"zembriopague://login","payload":null})",
          "next zembriopague://login payload none"},
-        {R"({"payload":{"a":1}})", "next none payload none"},
-        {R"({"payload":"a=b"})", "next none payload none"},
-        {R"({"payload":{"a":"b","c":1.5}})", "next none payload none"},
+        {R"({"payload":{"a":1}})",
+         "next none payload unread, typeMismatch at payload.a: Expected to decode String but "
+         "found a number instead."},
+        {R"({"payload":"a=b"})",
+         "next none payload unread, typeMismatch at payload: Expected to decode "
+         "Dictionary<String, Any> but found a string instead."},
+        {R"({"payload":{"a":"b","c":1.5}})",
+         "next none payload unread, typeMismatch at payload.c: Expected to decode String but "
+         "found a number instead."},
         // A repeated key: the last one counts.
         {R"({"next":"zembriopague://login","next":"https://pay.example","payload":{"a":"b"},)"
          R"("payload":{"c":"d"}})",
@@ -73,13 +80,9 @@ TEST(APIResponseTest, ReadingTheTextAnswersWhatReadingItsTreeAnswers) {
          "instead."},
         {"null", "error valueNotFound: Expected Dictionary<String, Any> value but found null "
                  "instead."},
-        {"", "error dataCorrupted: The given data was not valid JSON. "
-             "[json.exception.parse_error.101] parse error at line 1, column 1: syntax error while "
-             "parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"", "error dataCorrupted: The given data was not valid JSON: it is empty."},
         {R"({"payload":{"a":"b"}} x)",
-         "error dataCorrupted: The given data was not valid JSON. "
-         "[json.exception.parse_error.101] parse error at line 1, column 23: syntax error while "
-         "parsing value - invalid literal; last read: '\"b\"}} x'; expected end of input"},
+         "error dataCorrupted: The given data was not valid JSON: byte 23 is out of place."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -257,11 +257,11 @@ TEST_F(URLSessionClientTest, DecodingSendTellsTheEnvelopeFromTheAnswerAsTheRawSe
         std::string body;
         std::string expected;
     };
-    constexpr const char* kCutShort =
-        "dataCorrupted: The given data was not valid JSON. [json.exception.parse_error.101] "
-        "parse error at line 1, column ";
-    constexpr const char* kExpected = ": syntax error while parsing value - unexpected end of "
-                                      "input; expected '[', '{', or a literal";
+    // The failure names the answer, and says where the text stopped without quoting it.
+    constexpr const char* kUnread = "The answer to POST /api/v1/probe could not be read: ";
+    const std::string cutShort = std::string(kUnread) +
+                                 "dataCorrupted: The given data was not valid JSON: it is cut off "
+                                 "after byte 11.";
     const Case cases[] = {
         {R"({"message":{"description":"Saldo"},"code":"c"})", "APIError Saldo"},
         {R"({"mess\u0061ge":{"description":"Saldo"}})", "APIError Saldo"},
@@ -272,12 +272,16 @@ TEST_F(URLSessionClientTest, DecodingSendTellsTheEnvelopeFromTheAnswerAsTheRawSe
         {R"({"next":"zembriopague://login","payload":{"a":"\u00e9"}})",
          "next login payload a=\u00e9;"},
         {R"([{"message":{"description":"Saldo"}}])",
-         "typeMismatch: Expected to decode Dictionary<String, Any> but found an array instead."},
-        {R"("message")",
-         "typeMismatch: Expected to decode Dictionary<String, Any> but found a string instead."},
-        {R"({"message":)", std::string(kCutShort) + "12" + kExpected},
-        {R"({"payload":)", std::string(kCutShort) + "12" + kExpected},
-        {"", std::string(kCutShort) + "1" + kExpected},
+         std::string(kUnread) +
+             "typeMismatch: Expected to decode Dictionary<String, Any> but found an array "
+             "instead."},
+        {R"("message")", std::string(kUnread) + "typeMismatch: Expected to decode "
+                                                "Dictionary<String, Any> but found a string "
+                                                "instead."},
+        {R"({"message":)", cutShort},
+        {R"({"payload":)", cutShort},
+        {"", std::string(kUnread) + "dataCorrupted: The given data was not valid JSON: it is "
+                                    "empty."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -5,6 +5,7 @@
 #include "foundation/persistence/DefaultStorage.hpp"
 #include "foundation/persistence/FileStorage.hpp"
 #include "foundation/persistence/Persistence.hpp"
+#include "support/LoggedLines.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
@@ -29,7 +30,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,21 +61,10 @@ std::vector<std::uint8_t> withFlippedBit(std::vector<std::uint8_t> bytes, std::s
     return bytes;
 }
 
-/// The messages of the console's lines at one level.
-std::vector<std::string> linesAt(ZembrioPayLogFormatter::LevelPrefix level,
-                                 const std::string& console) {
-    const std::string marker = std::string(ZembrioPayLogFormatter::marker(level)) + " - ";
-    std::vector<std::string> messages;
-    std::istringstream lines(console);
-    for (std::string line; std::getline(lines, line);) {
-        if (auto at = line.find(marker); at != std::string::npos)
-            messages.push_back(line.substr(at + marker.size()));
-    }
-    return messages;
-}
+using testsupport::loggedLines;
 
 std::vector<std::string> errorLines(const std::string& console) {
-    return linesAt(ZembrioPayLogFormatter::LevelPrefix::error, console);
+    return loggedLines(ZembrioPayLogFormatter::LevelPrefix::error, console);
 }
 
 class FileStorageTest : public ::testing::Test {
@@ -298,7 +287,7 @@ TEST_F(FileStorageTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(FileManager::contents(file(name + ".corrupt")), c.contents) << c.name;
         EXPECT_EQ(entries(name), (std::map<std::string, std::string>{})) << c.name;
         // Named with its copy, and nothing of what it held.
-        EXPECT_EQ(linesAt(ZembrioPayLogFormatter::LevelPrefix::warning, console),
+        EXPECT_EQ(loggedLines(ZembrioPayLogFormatter::LevelPrefix::warning, console),
                   std::vector<std::string>{
                       "The store file " + file(name).string() + " was damaged: moved aside to " +
                       file(name + ".corrupt").string() + ", the store starts again empty"})
@@ -430,10 +419,9 @@ TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
     auto lines = errorLines(platform::Console::endCapture());
     tessaline::platform::TestHooks::failFileWrites(false);
 
-    // One line per failed save, naming the file and the system's error, never a value.
-    const std::string line =
-        "Could not save the store file " + file().string() + ": Input/output error";
-    EXPECT_EQ(lines, (std::vector<std::string>{line, line}));
+    // One line for the failed saves, naming the file and the system's error, never a value.
+    EXPECT_EQ(lines, std::vector<std::string>{"Could not save the store file " + file().string() +
+                                              ": Input/output error"});
     EXPECT_EQ(FileManager::contents(file()), before);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(file().parent_path()))
@@ -441,6 +429,40 @@ TEST_F(FileStorageTest, AFailedSaveKeepsTheOldFileWholeAndTheChangeInMemory) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"test.data", "test.data.lock"}));
     EXPECT_EQ(reopen()->get<std::string>("k"), "old");
+}
+
+TEST_F(FileStorageTest, EachFileAndCauseIsLoggedOncePerProcess) {
+    using tessaline::platform::TestHooks;
+    auto store = FileStorage::open("test.data");
+    auto other = FileStorage::open("other.data");
+    auto save = [](FileStorage& into, int times) {
+        for (int i = 0; i < times; ++i)
+            into.write(i, "k", StorageExpiry::never());
+    };
+    platform::Console::beginCapture();
+    TestHooks::failFileWrites(true);
+    save(*store, 10);
+    save(*other, 2);
+    TestHooks::failFileWrites(false);
+    // The save after a failed one reads the file first: another cause.
+    TestHooks::failFileReads(EMFILE);
+    save(*store, 3);
+    TestHooks::failFileReads(0);
+    save(*store, 1);
+    // A new process tells again.
+    TestHooks::failFileWrites(true);
+    save(*reopen(), 2);
+    TestHooks::failFileWrites(false);
+    const auto lines = errorLines(platform::Console::endCapture());
+
+    const std::string failed = "Could not save the store file " + file().string();
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         failed + ": Input/output error",
+                         "Could not save the store file " + file("other.data").string() +
+                             ": Input/output error",
+                         failed + ": Too many open files",
+                         failed + ": Input/output error",
+                     }));
 }
 
 TEST_F(FileStorageTest, AFailedSaveOfANewValueIsStillAnsweredInTheProcess) {

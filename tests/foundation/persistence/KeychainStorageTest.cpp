@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "foundation/persistence/KeychainStorage.hpp"
+#include "support/LoggedLines.hpp"
 
 #include <tessaline/testing/TemporaryStores.hpp>
+
+#include <tessaline/ZembrioPayLogFormatter.hpp>
 #include <tessaline/testing/VirtualTime.hpp>
 
 #include <tessaline/platform/Bundle.hpp>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,21 @@ struct Note {
 };
 void to_json(Json& json, const Note& note) {
     json = Json{{"text", note.text}};
+}
+
+/// The console's output: what the keychain printed, and the messages of the logger's error lines.
+struct Output {
+    std::string printed;
+    std::vector<std::string> errors;
+};
+Output split(const std::string& console) {
+    const auto level = ZembrioPayLogFormatter::LevelPrefix::error;
+    Output output{.printed = {}, .errors = testsupport::loggedLines(level, console)};
+    std::istringstream lines(console);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(ZembrioPayLogFormatter::marker(level)) == std::string::npos)
+            output.printed += line + "\n";
+    return output;
 }
 
 // Set before the store is made: the store takes its service when it is made.
@@ -160,13 +179,18 @@ TEST_F(KeychainStorageTest, AFailingWritePrintsTheLineWithTheItemsFileAndWhyAndC
     platform::Console::beginCapture();
     storage_.write(std::string("new"), "k", StorageExpiry::never());
     storage_.write(std::string("new"), "other", StorageExpiry::never());
-    std::string printed = platform::Console::endCapture();
+    const auto output = split(platform::Console::endCapture());
     tessaline::platform::TestHooks::failKeychainWrites(false);
 
     const std::string line = "KEYCHAIN ECODING ERROR: I/O error. (-36) at " +
                              (stores_.keychain() / "com.example.shop.keychain").string() +
                              ": Input/output error\n";
-    EXPECT_EQ(printed, line + line);
+    EXPECT_EQ(output.printed, line + line);
+    // Logged once in a process, with the folder, the file and why; never the value.
+    EXPECT_EQ(output.errors, std::vector<std::string>{"Could not use the keychain in " +
+                                                      stores_.keychain().string() +
+                                                      ": com.example.shop.keychain: Input/output "
+                                                      "error"});
     EXPECT_EQ(storage_.get<std::string>("k"), "old");
     EXPECT_EQ(accounts(), std::vector<std::string>{"k"});
 }
@@ -176,10 +200,13 @@ TEST_F(KeychainStorageTest, AKeychainFolderBlockedByAFilePrintsTheSystemsReason)
     std::ofstream(stores_.keychain()) << "not a folder";
     platform::Console::beginCapture();
     storage_.write(std::string("secret-value"), "k", StorageExpiry::never());
-    EXPECT_EQ(platform::Console::endCapture(),
-              "KEYCHAIN ECODING ERROR: I/O error. (-36) at " +
-                  (stores_.keychain() / "com.example.shop.keychain").string() +
-                  ": Not a directory\n");
+    const auto output = split(platform::Console::endCapture());
+    EXPECT_EQ(output.printed, "KEYCHAIN ECODING ERROR: I/O error. (-36) at " +
+                                  (stores_.keychain() / "com.example.shop.keychain").string() +
+                                  ": Not a directory\n");
+    EXPECT_EQ(output.errors, std::vector<std::string>{
+                                 "Could not use the keychain in " + stores_.keychain().string() +
+                                 ": com.example.shop.keychain: Not a directory"});
 }
 
 TEST_F(KeychainStorageTest, AValueThatCannotBeEncodedPrintsTheSameLine) {
@@ -195,13 +222,14 @@ TEST_F(KeychainStorageTest, AFailingClearAllPrintsOnlyTheStatusLine) {
     tessaline::platform::TestHooks::failKeychainWrites(true);
     platform::Console::beginCapture();
     storage_.clearAll();
-    storage_.clear("a"); // removal failures are silent
-    std::string printed = platform::Console::endCapture();
+    storage_.clear("a"); // removal failures print nothing
+    const auto output = split(platform::Console::endCapture());
     tessaline::platform::TestHooks::failKeychainWrites(false);
 
-    EXPECT_EQ(printed, "Keychain status -36: I/O error. at " +
-                           (stores_.keychain() / "com.example.shop.keychain").string() +
-                           ": Input/output error\n");
+    EXPECT_EQ(output.printed, "Keychain status -36: I/O error. at " +
+                                  (stores_.keychain() / "com.example.shop.keychain").string() +
+                                  ": Input/output error\n");
+    EXPECT_EQ(output.errors.size(), 1u);
     EXPECT_EQ(storage_.get<int>("a"), 1);
 }
 

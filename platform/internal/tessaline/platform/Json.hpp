@@ -69,16 +69,25 @@ class DecodingError final : public Error {
 public:
     enum class Kind { typeMismatch, valueNotFound, keyNotFound, dataCorrupted };
 
-    /// For `keyNotFound` the path ends with the missing key.
-    DecodingError(Kind kind, CodingPath codingPath, std::string debugDescription);
+    /// For `keyNotFound` the path ends with the missing key. No text holds any part of what
+    /// was read: the error's description may reach a screen or a log.
+    DecodingError(Kind kind, CodingPath codingPath, std::string debugDescription,
+                  std::string context = {});
 
     static ErrorPtr make(Kind kind, CodingPath codingPath, std::string debugDescription);
+    /// A decoding error told as the failure of what its reader was reading: its description
+    /// starts with `context` ("The answer to GET /offer could not be read"). Any other error
+    /// is answered unchanged.
+    static ErrorPtr inContext(const ErrorPtr& error, std::string context);
 
     Kind kind() const { return kind_; }
     const CodingPath& codingPath() const { return codingPath_; }
     const std::string& debugDescription() const { return debugDescription_; }
+    /// What was being read; empty unless given.
+    const std::string& context() const { return context_; }
 
-    /// "keyNotFound at payload.name: No value associated with key "name"."
+    /// "keyNotFound at payload.name: No value associated with key "name".", after
+    /// "<context>: " when there is one.
     std::string description() const override;
     /// The short text the platform shows a user for this error.
     std::string localizedDescription() const;
@@ -87,6 +96,7 @@ private:
     Kind kind_;
     CodingPath codingPath_;
     std::string debugDescription_;
+    std::string context_;
 };
 
 std::string_view toString(DecodingError::Kind kind);
@@ -394,10 +404,11 @@ std::expected<E, ErrorPtr> decodeRawText(const Json& value, FromString&& fromStr
     if (!text)
         return std::unexpected(text.error());
     std::optional<E> result = fromString(std::string_view(*text));
+    // The text itself is left out: an error's text may reach a screen or a log.
     if (!result)
         return std::unexpected(DecodingError::make(DecodingError::Kind::dataCorrupted, {},
-                                                   "Cannot initialize from invalid String value " +
-                                                       dump(Json(*text))));
+                                                   "Cannot initialize from an unknown String "
+                                                   "value."));
     return std::move(*result);
 }
 
