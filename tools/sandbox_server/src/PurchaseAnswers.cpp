@@ -311,7 +311,7 @@ wire::Reply SandboxServer::Impl::track(const Call& call) {
     if (date == body.end() || !date->is_string())
         return malformed("\"client_date\" must be a text");
     for (const auto& event : *batch)
-        events.push_back(event);
+        keep(event);
     return {200, Json::object()};
 }
 
