@@ -9,6 +9,7 @@
 #include "foundation/networking/URLSessionClient.hpp"
 #include "foundation/persistence/FileStorage.hpp"
 #include "support/Gate.hpp"
+#include "support/JsonFields.hpp"
 
 #include <tessaline/testing/FakeCollector.hpp>
 #include <tessaline/testing/TemporaryStores.hpp>
@@ -158,13 +159,14 @@ protected:
     /// The marketplace of each event an upload carried, in upload order.
     static std::vector<std::string> marketplaces(const FakeCollector::Upload& upload) {
         std::vector<std::string> names;
-        for (const auto& event : upload.json["events"])
-            names.push_back(event["event_properties"].value("Marketplace Id", "?"));
+        for (const auto& event : testsupport::field(upload.json, {"events"}))
+            names.push_back(
+                testsupport::field(event, {"event_properties"}).value("Marketplace Id", "?"));
         return names;
     }
     static std::vector<std::string> insertIds(const FakeCollector::Upload& upload) {
         std::vector<std::string> ids;
-        for (const auto& event : upload.json["events"])
+        for (const auto& event : testsupport::field(upload.json, {"events"}))
             ids.push_back(event.value("insert_id", "?"));
         return ids;
     }

@@ -101,8 +101,8 @@ TEST_F(AnalyticsUploadTest, HeadersAndBodyAreExactlyAsTheCollectorExpects) {
     const auto& body = upload.json;
     ASSERT_TRUE(body.is_object()) << upload.body;
     EXPECT_EQ(body.size(), 2u);
-    EXPECT_EQ(body["client_date"], "2023-11-14T19:13:25-03:00");
-    ASSERT_EQ(body["events"].size(), 2u);
+    EXPECT_EQ(testsupport::field(body, {"client_date"}), "2023-11-14T19:13:25-03:00");
+    ASSERT_EQ(testsupport::field(body, {"events"}).size(), 2u);
 
     nlohmann::json common = {{"session_id", 1'700'000'005'000}, {"user_id", "user-42"}};
     for (const auto& [key, value] : DeviceInfo::analyticsDeviceInfo())
@@ -111,16 +111,16 @@ TEST_F(AnalyticsUploadTest, HeadersAndBodyAreExactlyAsTheCollectorExpects) {
 
     nlohmann::json first = common;
     first.update({{"event_type", "Payment Received"},
-                  {"insert_id", body["events"][0]["insert_id"]},
+                  {"insert_id", testsupport::field(body, {"events", 0, "insert_id"})},
                   {"time", 1'700'000'000'000},
                   {"event_properties", {{"Marketplace Id", "MKT-01A"}, {"Error", "TRUE"}}}});
     nlohmann::json second = common;
     second.update({{"event_type", "Sdk Opened"},
-                   {"insert_id", body["events"][1]["insert_id"]},
+                   {"insert_id", testsupport::field(body, {"events", 1, "insert_id"})},
                    {"time", 1'700'000'001'000},
                    {"event_properties", {{"Marketplace Id", "MKT-01A"}, {"Amount", 1990}}}});
-    EXPECT_EQ(nlohmann::json(body["events"][0]), first);
-    EXPECT_EQ(nlohmann::json(body["events"][1]), second);
+    EXPECT_EQ(nlohmann::json(testsupport::field(body, {"events", 0})), first);
+    EXPECT_EQ(nlohmann::json(testsupport::field(body, {"events", 1})), second);
 
     // The insert ids are the stored records' identifiers.
     std::vector<std::string> sent = insertIds(upload);

@@ -128,6 +128,7 @@ TEST_F(AddCardEndToEndTest, AnAddedCardReturnsThroughTheServersNextStepToTheSumm
     EXPECT_EQ(nlohmann::json::parse(cards[0].body),
               nlohmann::json::parse(R"({"number":"4111111111111111","holderName":"ANA",)"
                                     R"("expMonth":12,"expYear":27,"cvv":"123"})"));
+    ASSERT_FALSE(requestsTo("GET", "/checkout").empty());
     const auto priced = requestsTo("GET", "/checkout").back();
     EXPECT_EQ(priced.query.at("payment_method"), "c-9");
     EXPECT_EQ(priced.query.at("installment_id"), "4") << "the summary's option came along";

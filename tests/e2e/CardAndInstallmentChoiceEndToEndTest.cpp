@@ -115,6 +115,7 @@ TEST_F(CardAndInstallmentChoiceEndToEndTest, TheCardChosenInTheListIsTheOneTheSu
     ASSERT_TRUE(summary);
     ASSERT_TRUE(driver_.tap(*summary->cardView()->cardView()));
     choose<ListCardsView>({1, 0}, 0.5);
+    ASSERT_FALSE(checkouts().empty());
     const auto priced = checkouts().back();
     EXPECT_EQ(priced.at("payment_method"), "c-8");
     EXPECT_EQ(priced.at("installment_id"), "4");
@@ -125,6 +126,7 @@ TEST_F(CardAndInstallmentChoiceEndToEndTest, TheOptionChosenIsTheOneTheSummaryPr
     ASSERT_TRUE(summary);
     ASSERT_TRUE(driver_.tap(*summary->installmentView()->installmentView()));
     choose<InstallmentsView>({0, 0}, 0.3);
+    ASSERT_FALSE(checkouts().empty());
     const auto priced = checkouts().back();
     EXPECT_EQ(priced.at("installment_id"), "3");
     EXPECT_EQ(priced.at("payment_method"), "c-7");

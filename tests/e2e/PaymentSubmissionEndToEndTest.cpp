@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/PaymentFlowFixture.hpp"
+#include "support/JsonFields.hpp"
 
 #include "flow/base/ViewController.hpp"
 #include "flow/base/ViewModelDelegate.hpp"
@@ -181,9 +182,9 @@ TEST_F(PaymentSubmissionEndToEndTest, TheBuyerPaysFromTheCheckoutSummaryAndTheHo
     const auto payments = this->payments();
     ASSERT_EQ(payments.size(), 1u);
     const auto body = nlohmann::json::parse(payments[0].body);
-    EXPECT_EQ(body["paymentList"],
+    EXPECT_EQ(testsupport::field(body, {"paymentList"}),
               nlohmann::json::parse(R"([{"userPaymentMethodId":"c-7","amount":1990}])"));
-    EXPECT_EQ(body["installmentId"], 4);
+    EXPECT_EQ(testsupport::field(body, {"installmentId"}), 4);
 
     host_->authorizations[0].completion(PaymentAuthorizationResult::success());
     kit_.time().advance(0.49);

@@ -5,6 +5,7 @@
 #include "foundation/persistence/DefaultStorage.hpp"
 #include "foundation/settings/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
+#include "support/JsonFields.hpp"
 
 #include <tessaline/ZembrioPay.hpp>
 #include <tessaline/platform/URL.hpp>
@@ -80,10 +81,12 @@ TEST_F(ZembrioPayCoreTest, SdkInitializedReachesTheCollectorWithTheMarketplace) 
     kit_.time().advance(5); // the first upload
     ASSERT_TRUE(kit_.collector().waitForUploads(1, 10));
     const auto uploads = kit_.collector().uploads();
-    const auto& events = uploads.front().json["events"];
+    ASSERT_FALSE(uploads.empty());
+    const auto& events = testsupport::field(uploads.front().json, {"events"});
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0]["event_type"], "Sdk Initialized");
-    EXPECT_EQ(events[0]["event_properties"], (platform::Json{{"Marketplace Id", "MARKETPLACE-7"}}));
+    EXPECT_EQ(testsupport::field(events, {0, "event_type"}), "Sdk Initialized");
+    EXPECT_EQ(testsupport::field(events, {0, "event_properties"}),
+              (platform::Json{{"Marketplace Id", "MARKETPLACE-7"}}));
 }
 
 } // namespace

@@ -601,6 +601,7 @@ TEST_F(SandboxRoadsTest, ExchangesRecordEachRequestsTokensAndDeviceInOrder) {
     ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer()}}));
     KitHeaders kit{.authToken = "session-1"};
     send(MainRequest(purchase()), kit.headers());
+    ASSERT_FALSE(server_->checkouts().empty());
     kit.checkoutToken = server_->checkouts().back().checkoutToken;
     send(LogoutRequest(), kit.headers());
     kit.authToken.reset();

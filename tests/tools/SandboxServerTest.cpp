@@ -1,5 +1,7 @@
 #include "tools/SandboxFixture.hpp"
 
+#include "support/JsonFields.hpp"
+
 #include <tessaline/Offer.hpp>
 
 #include "flow/core/MainResponse.hpp"
@@ -15,13 +17,28 @@
 
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tessaline::sandbox {
 namespace {
+
+using testsupport::field;
 
 const std::string purchase =
     R"({"amount":1990,"customData":{"order":"A-17"},"contact":{"name":"Ana"}})";
@@ -38,6 +55,70 @@ SandboxServer::StoredCard card(std::string id, std::string lastFour, int month, 
             .expMonth = month,
             .expYear = year};
 }
+
+/// A client that connects and sends what it likes, byte by byte if it likes, as a careless one
+/// would.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ =
+            ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() {
+        stopTrickling();
+        ::close(socket_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+
+    bool send(std::string_view text) {
+        return ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(text.size());
+    }
+
+    /// Sends `byte` every 20 ms, until the server closes or the connection is done with.
+    void trickle(char byte) {
+        trickler_ = std::jthread([this, byte](std::stop_token stop) {
+            while (!stop.stop_requested() && send(std::string_view(&byte, 1)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+    }
+
+    /// Whether the server closed the connection, whatever it answered first, within `limit`.
+    bool closedWithin(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        char buffer[512];
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd readable{.fd = socket_, .events = POLLIN, .revents = 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            if (::recv(socket_, buffer, sizeof buffer, 0) <= 0) {
+                stopTrickling();
+                return true;
+            }
+        }
+    }
+
+private:
+    void stopTrickling() {
+        if (trickler_.joinable()) {
+            trickler_.request_stop();
+            trickler_.join();
+        }
+    }
+
+    int socket_;
+    bool connected_ = false;
+    std::jthread trickler_;
+};
 
 class SandboxServerTest : public SandboxFixture {
 protected:
@@ -115,6 +196,7 @@ TEST_F(SandboxServerTest, PurchaseOpensTheScreenTheBuyersSessionDeviceAndCardsCa
 
         expectStep(answer.next, c.next);
         ASSERT_TRUE(answer.payload);
+        ASSERT_FALSE(server_->checkouts().empty());
         EXPECT_EQ(answer.payload->checkoutToken, server_->checkouts().back().checkoutToken);
         EXPECT_EQ(answer.payload->authToken, c.signedIn ? c.kit.authToken : std::nullopt)
             << "an answer without the token clears the kit's";
@@ -447,11 +529,11 @@ TEST_F(SandboxServerTest, PaymentAnswersTheFinishStepWithAFreshTokenAndIsRecorde
         EXPECT_FALSE(payments[i].body.contains("password"));
     }
     EXPECT_NE(payments[0].paymentToken, payments[1].paymentToken);
-    EXPECT_EQ(payments[0].body["paymentList"],
+    EXPECT_EQ(field(payments[0].body, {"paymentList"}),
               nlohmann::json::parse(R"([{"userPaymentMethodId":"sandbox-card-2","amount":1990}])"));
-    EXPECT_EQ(payments[0].body["installmentId"], 2);
+    EXPECT_EQ(field(payments[0].body, {"installmentId"}), 2);
     EXPECT_FALSE(payments[0].withPassword);
-    EXPECT_EQ(payments[1].body["installmentId"], 3);
+    EXPECT_EQ(field(payments[1].body, {"installmentId"}), 3);
     EXPECT_TRUE(payments[1].withPassword);
 }
 
@@ -529,8 +611,8 @@ TEST_F(SandboxServerTest, CollectorKeepsTheEventsOfEveryValidUpload) {
     expectErrorEnvelope(refused, 400);
     const auto events = server_->events();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0]["event_type"], "A");
-    EXPECT_EQ(events[1]["event_type"], "B");
+    EXPECT_EQ(field(events[0], {"event_type"}), "A");
+    EXPECT_EQ(field(events[1], {"event_type"}), "B");
 }
 
 TEST_F(SandboxServerTest, MalformedPurchaseBodiesAnswerA400ErrorEnvelopeAndRecordNothing) {
@@ -659,6 +741,88 @@ TEST_F(SandboxServerTest, UnknownRoutesWrongMethodsAndOversizedBodiesAnswerAnErr
     EXPECT_EQ(exchanges.back().status, 413);
 }
 
+TEST_F(SandboxServerTest, CarelessConnectionsAreCutOffSoThatOthersAreStillServed) {
+    using std::chrono::milliseconds;
+    struct Case {
+        std::string name;
+        std::string sent;
+        /// Sent a byte at a time after `sent`, for as long as the connection is open.
+        std::optional<char> trickled{};
+    };
+    for (const auto& c : std::vector<Case>{
+             {"a connection that sends nothing", ""},
+             {"a request whose headers never end", "GET /api/v1/offer HTTP/1.1\r\nX-Slow: ", 'a'},
+             {"a body announced and never sent",
+              "POST /v1/track HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+              "Content-Length: 40\r\n\r\n{\"events\":"},
+         }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(start(Options{
+            .connections = 2, .readTimeout = milliseconds(100), .idleTimeout = milliseconds(100)}));
+        std::vector<std::unique_ptr<RawConnection>> careless;
+        for (int i = 0; i < 2; ++i) {
+            careless.push_back(std::make_unique<RawConnection>(server_->port()));
+            ASSERT_TRUE(careless.back()->connected());
+            ASSERT_TRUE(careless.back()->send(c.sent));
+            if (c.trickled)
+                careless.back()->trickle(*c.trickled);
+        }
+
+        // Both connections the server serves at once are taken; the request waits for one.
+        client_->set_read_timeout(std::chrono::seconds(10));
+        auto offer = decodedAnswer<Offer>(client_->Get("/api/v1/offer"));
+
+        EXPECT_TRUE(offer.payload);
+        for (const auto& connection : careless)
+            EXPECT_TRUE(connection->closedWithin(milliseconds(2000)));
+    }
+}
+
+TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
+    const std::string event = R"({"event_type":"A"})";
+    std::mutex logged;
+    std::vector<std::string> lines;
+    ASSERT_NO_FATAL_FAILURE(start(Options{
+        .log =
+            [&](const std::string& line) {
+                std::lock_guard lock(logged);
+                if (line.find("dropping") != std::string::npos)
+                    lines.push_back(line);
+            },
+        .keptEventBytes = 2 * event.size(),
+        .keptExchanges = 3,
+    }));
+    const auto upload = [&](const std::string& events) {
+        auto result = post("/v1/track",
+                           R"({"client_date":"2024-05-01T12:00:00Z","events":[)" + events + "]}");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(upload(R"({"event_type":"A"},{"event_type":"B"})"));
+    ASSERT_NO_FATAL_FAILURE(upload(R"({"event_type":"C"})"));
+
+    EXPECT_EQ(server_->events(),
+              (std::vector<nlohmann::json>{{{"event_type", "B"}}, {{"event_type", "C"}}}));
+    {
+        std::lock_guard lock(logged);
+        EXPECT_EQ(lines, std::vector<std::string>{
+                             "kept the latest 2 analytics events (36 of at most 36 bytes), "
+                             "dropping 1 older"});
+        lines.clear();
+    }
+
+    ASSERT_TRUE(client_->Get("/api/v1/offer"));
+    ASSERT_TRUE(client_->Get("/api/v1/nothing"));
+
+    const auto exchanges = server_->exchanges();
+    ASSERT_EQ(exchanges.size(), 3u);
+    EXPECT_EQ(exchanges[0].path, "/v1/track") << "the second upload";
+    EXPECT_EQ(exchanges[2].status, 404);
+    std::lock_guard lock(logged);
+    EXPECT_EQ(lines, std::vector<std::string>{"kept the latest 3 exchanges, dropping 1 older"});
+}
+
 TEST_F(SandboxServerTest, StopEndsServingAndIsIdempotent) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(client_->Get("/api/v1/offer"));
@@ -694,6 +858,9 @@ TEST(SandboxServerStart, RefusesASeedItCouldNotServe) {
               }},
              {"a password of three digits", [](auto& o) { o.buyers[0].password = "123"; }},
              {"an SMS code of four digits", [](auto& o) { o.smsCode = "1234"; }},
+             {"no connection served at once", [](auto& o) { o.connections = 0; }},
+             {"no time to read a request",
+              [](auto& o) { o.readTimeout = std::chrono::milliseconds(0); }},
          }) {
         SCOPED_TRACE(c.name);
         SandboxServer::Options options;

@@ -4,29 +4,16 @@
 
 namespace tessaline {
 
-std::string TrustDeviceViewConfiguration::title() const {
-    return Localization::deviceTrustTitle();
-}
-platform::ui::AttributedString TrustDeviceViewConfiguration::body() const {
-    return platform::ui::AttributedString(Localization::deviceTrustBody());
-}
-std::string TrustDeviceViewConfiguration::primaryButtonTitle() const {
-    return Localization::deviceTrustPrimaryButtonTitle();
-}
-std::string TrustDeviceViewConfiguration::primaryButtonLoading() const {
-    return Localization::deeviceTrustPrimaryButtonLoading();
-}
-std::string TrustDeviceViewConfiguration::primaryButtonSuccess() const {
-    return Localization::deviceTrustPrimaryButtonSuccess();
-}
-std::string TrustDeviceViewConfiguration::secondaryButtonTitle() const {
-    return Localization::deviceTrustSecondaryButtonTitle();
-}
-std::string TrustDeviceViewConfiguration::secondaryButtonLoading() const {
-    return Localization::deviceTrustSecondaryButtonLoading();
-}
-std::string TrustDeviceViewConfiguration::secondaryButtonSuccess() const {
-    return Localization::deviceTrustSecondaryButtonSuccess();
-}
+TrustDeviceViewConfiguration::TrustDeviceViewConfiguration()
+    : CatalogueViewConfiguration({
+          .title = Localization::deviceTrustTitle,
+          .body = Localization::deviceTrustBody,
+          .primaryButtonTitle = Localization::deviceTrustPrimaryButtonTitle,
+          .primaryButtonLoading = Localization::deeviceTrustPrimaryButtonLoading,
+          .primaryButtonSuccess = Localization::deviceTrustPrimaryButtonSuccess,
+          .secondaryButtonTitle = Localization::deviceTrustSecondaryButtonTitle,
+          .secondaryButtonLoading = Localization::deviceTrustSecondaryButtonLoading,
+          .secondaryButtonSuccess = Localization::deviceTrustSecondaryButtonSuccess,
+      }) {}
 
 } // namespace tessaline

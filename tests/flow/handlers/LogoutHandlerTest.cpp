@@ -93,7 +93,10 @@ protected:
         const auto sent = kit_.server().requests().size();
         core_->client()->sendEnveloped(LogoutRequest{}, {});
         EXPECT_TRUE(kit_.server().waitForRequests(sent + 1, 10));
-        return platform::net::headerValue(kit_.server().requests().back().headers, "Auth-Token");
+        const auto requests = kit_.server().requests();
+        if (requests.empty())
+            return std::nullopt;
+        return platform::net::headerValue(requests.back().headers, "Auth-Token");
     }
 
     testing::KitEnvironment kit_;
@@ -113,6 +116,7 @@ TEST_F(LogoutHandlerTest, ASuccessRestartsTheFlowAtTheAnswersStepAsTheOnlyScreen
     logout();
     ASSERT_TRUE(waitForStep());
 
+    ASSERT_FALSE(kit_.server().requests().empty());
     const auto request = kit_.server().requests().back();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, "/logout");

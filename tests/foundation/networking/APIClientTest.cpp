@@ -205,6 +205,7 @@ TEST_F(APIClientTest, AnswersReachTheirCallbacksOnTheMainQueue) {
         platform::MainLoop::main().runUntilIdle();
         EXPECT_EQ(delivery.calls(), 1);
     }
+    ASSERT_FALSE(server.requests().empty());
     EXPECT_EQ(server.requests().back().body, R"({"phone":"+5511999990000"})");
 }
 
@@ -229,6 +230,7 @@ TEST_F(APIClientTest, SendsTheDefaultHeadersWithTheRequestsWinning) {
     probe.ownHeaders = {{"Auth-Token", "request-token"}, {"Content-Type", "text/plain"}};
     send(probe);
 
+    ASSERT_FALSE(server.requests().empty());
     auto sent = server.requests().back();
     const std::map<std::string, std::string> expected = {
         {"Platform", "iOS"},
@@ -246,6 +248,7 @@ TEST_F(APIClientTest, SendsTheDefaultHeadersWithTheRequestsWinning) {
     client->httpClient().remove(std::string(APIClient::deviceIdentifierHeader));
     server.on("GET", "login/info", Answer{.body = "{}"});
     sendEnveloped(SendPhoneRequest("(11) 99999-0000"));
+    ASSERT_FALSE(server.requests().empty());
     sent = server.requests().back();
     EXPECT_EQ(sent.query, (std::map<std::string, std::string>{{"phone", "(11) 99999-0000"}}));
     EXPECT_EQ(sent.body, "");

@@ -349,6 +349,7 @@ TEST_F(URLSessionClientTest, BuildsThePlatformRequest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         client->sendRaw(std::make_shared<ProbeRequest>(c.request), nullptr);
+        ASSERT_FALSE(session->requests().empty());
         const auto sent = session->requests().back();
         EXPECT_EQ(sent.url.absoluteString(), c.url);
         EXPECT_EQ(sent.httpMethod, c.method);
@@ -397,6 +398,7 @@ TEST_F(URLSessionClientTest, SendsTheFieldsInCaseInsensitiveOrderWhateverTheOrde
         request.ownHeaders = c.ownHeaders;
         other->sendRaw(std::make_shared<ProbeRequest>(request), nullptr);
         session->flush();
+        ASSERT_FALSE(session->requests().empty());
         const auto sent = session->requests().back();
         EXPECT_EQ(Fields(sent.allHTTPHeaderFields.begin(), sent.allHTTPHeaderFields.end()),
                   c.expected);

@@ -253,7 +253,7 @@ TEST_F(ListCardsScreenTest, ChoosingACardMovesTheMarkThenReturnsToTheSummaryHalf
         EXPECT_FALSE(driver_.tapRow(table(*screen), {0, 0})); // no second choice
         EXPECT_FALSE(driver_.tap(*screen->customView()->button()));
 
-        time_.advance(ListCardsViewController::kHandOverDelay - 0.01);
+        time_.advance(0.49); // the list hands over 0.5 s after the choice
         EXPECT_EQ(screens_.builds().size(), builtBefore);
         time_.advance(0.01 + NavigationController::kTransitionDuration);
         ASSERT_EQ(screens_.builds().size(), builtBefore + 1);

@@ -96,6 +96,8 @@ protected:
     }
     std::map<std::string, std::string> lastEvent() const {
         EXPECT_FALSE(analytics_.events().empty());
+        if (analytics_.events().empty())
+            return {};
         auto parameters =
             tessaline::testing::describe(analytics_.events().back()->formattedParameters());
         parameters.erase("Marketplace Id");

@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/JsonFields.hpp"
 #include "support/ScreenReadings.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
@@ -161,7 +162,11 @@ protected:
         return count;
     }
     platform::Json lastBody() const {
-        const auto body = client_.session->requests().back().httpBody;
+        const auto requests = client_.session->requests();
+        EXPECT_FALSE(requests.empty());
+        if (requests.empty())
+            return {};
+        const auto body = requests.back().httpBody;
         return body ? platform::Json::parse(*body) : platform::Json();
     }
     std::optional<std::string> alertMessage() const {
@@ -207,10 +212,10 @@ TEST_P(FinalizeConfirmationScreenTest, TheFourthDigitPaysOnceWithThePasswordThen
 
     ASSERT_EQ(requestsTo(kPayment), 1u);
     const auto body = lastBody();
-    EXPECT_EQ(body["paymentList"],
+    EXPECT_EQ(testsupport::field(body, {"paymentList"}),
               platform::Json::parse(R"([{"userPaymentMethodId":"c-7","amount":1990}])"));
-    EXPECT_EQ(body["installmentId"], 33);
-    EXPECT_EQ(body["password"], kPassword);
+    EXPECT_EQ(testsupport::field(body, {"installmentId"}), 33);
+    EXPECT_EQ(testsupport::field(body, {"password"}), kPassword);
     EXPECT_EQ(analytics_.names(),
               (std::vector<std::string>{"Password Screen - Button Clicked", "Payment Requested"}));
     EXPECT_EQ(parametersOf(0).at("Button Clicked"), "String \"SUBMIT\"");

@@ -160,7 +160,7 @@ TEST_F(InstallmentsScreenTest, ATapMarksItsOptionAtOnceAndOpensTheSummaryWithItL
         EXPECT_FALSE(driver_.tapRow(table(*screen), {0, 0})); // no second choice
         EXPECT_EQ(rows(*screen), expectedRows);
 
-        time_.advance(InstallmentsViewController::kHandOverDelay - 0.01);
+        time_.advance(0.29); // the list hands over 0.3 s after the choice
         EXPECT_EQ(screens_.builds().size(), builtBefore);
         time_.advance(0.01 + NavigationController::kTransitionDuration);
         ASSERT_EQ(screens_.builds().size(), builtBefore + 1);

@@ -1,4 +1,5 @@
 #include "analytics/AnalyticsTestSupport.hpp"
+#include "support/JsonFields.hpp"
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
@@ -211,10 +212,12 @@ TEST_F(OneClickScreenTest, TheCountdownPostsThePaymentWithoutPasswordWhenItRunsO
 
     time_.advance(0.01);
     ASSERT_EQ(payments(), 1u);
-    const auto body = platform::Json::parse(*client_.session->requests().back().httpBody);
-    EXPECT_EQ(body["paymentList"],
+    const auto sent = client_.session->requests().back().httpBody;
+    ASSERT_TRUE(sent);
+    const auto body = platform::Json::parse(*sent);
+    EXPECT_EQ(testsupport::field(body, {"paymentList"}),
               platform::Json::parse(R"([{"userPaymentMethodId":"c-7","amount":1990}])"));
-    EXPECT_EQ(body["installmentId"], 33);
+    EXPECT_EQ(testsupport::field(body, {"installmentId"}), 33);
     EXPECT_FALSE(body.contains("password"));
     EXPECT_EQ(cancel.alpha(), 0) << "requesting: the cancel button goes";
     EXPECT_EQ(status(*screen), "\"" + kWaiting + "\"");

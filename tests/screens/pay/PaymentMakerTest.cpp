@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/JsonFields.hpp"
 #include "support/ScreenTestSupport.hpp"
 
 #include "foundation/errors/InternalError.hpp"
@@ -174,10 +175,10 @@ TEST_F(PaymentMakerTest, APaymentPostsItsMethodsAndOptionAndThePasswordOnlyWhenG
     ASSERT_EQ(server_.session->requests().size(), 2u);
 
     const auto plain = sentBody(0);
-    EXPECT_EQ(plain["paymentList"],
+    EXPECT_EQ(testsupport::field(plain, {"paymentList"}),
               platform::Json::parse(R"([{"userPaymentMethodId":"c-7","amount":1990}])"));
-    EXPECT_EQ(plain["installmentId"], 33);
-    EXPECT_TRUE(plain["deviceFingerprint"].is_object());
+    EXPECT_EQ(testsupport::field(plain, {"installmentId"}), 33);
+    EXPECT_TRUE(testsupport::field(plain, {"deviceFingerprint"}).is_object());
     EXPECT_FALSE(plain.contains("password"));
     EXPECT_EQ(sentBody(1)["password"], "1234");
 }

@@ -106,7 +106,11 @@ protected:
         return alert ? alert->message() : std::nullopt;
     }
     std::map<std::string, std::string> lastEventParameters() const {
-        return tessaline::testing::describe(analytics_.events().back()->formattedParameters());
+        const auto events = analytics_.events();
+        EXPECT_FALSE(events.empty());
+        if (events.empty())
+            return {};
+        return tessaline::testing::describe(events.back()->formattedParameters());
     }
 
     tessaline::testing::TemporaryStores stores_;

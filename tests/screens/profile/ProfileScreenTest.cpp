@@ -90,7 +90,8 @@ protected:
     }
     std::size_t requests() const { return client_.session->requests().size(); }
     platform::Json sentBody(std::size_t index) const {
-        return platform::Json::parse(*client_.session->requests().at(index).httpBody);
+        const auto body = client_.session->requests().at(index).httpBody;
+        return body ? platform::Json::parse(*body) : platform::Json();
     }
     std::map<std::string, std::string> lastEvent() const {
         EXPECT_FALSE(analytics_.events().empty());

@@ -67,7 +67,8 @@ protected:
     Button& notNow() const { return *view_->notNowButton(); }
     std::size_t requests() const { return client_.session->requests().size(); }
     platform::Json sentBody(std::size_t index) const {
-        return platform::Json::parse(*client_.session->requests().at(index).httpBody);
+        const auto body = client_.session->requests().at(index).httpBody;
+        return body ? platform::Json::parse(*body) : platform::Json();
     }
     std::vector<std::map<std::string, std::string>> events() const {
         std::vector<std::map<std::string, std::string>> all;

@@ -437,6 +437,7 @@ TEST_F(WebViewScreenTest, TheKitsPagesOpenBelowTheWebRoot) {
     ASSERT_TRUE(settle(*help));
     EXPECT_EQ(viewOf(*help).webview()->documentText(),
               "<html><body>Help <a href=\"zembriopague://profile\">Voltar</a></body></html>");
+    ASSERT_FALSE(pages_.requests().empty());
     const auto sent = pages_.requests().back();
     EXPECT_EQ(sent.path, "/site/suporte");
     EXPECT_EQ(sent.query, (std::map<std::string, std::string>{{"from", "terms"}}));

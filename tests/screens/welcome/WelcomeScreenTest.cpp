@@ -129,7 +129,11 @@ protected:
         return count;
     }
     std::map<std::string, std::string> lastEventParameters() const {
-        return tessaline::testing::describe(analytics_.events().back()->formattedParameters());
+        const auto events = analytics_.events();
+        EXPECT_FALSE(events.empty());
+        if (events.empty())
+            return {};
+        return tessaline::testing::describe(events.back()->formattedParameters());
     }
     static std::map<std::string, std::string> event(const char* button, bool success,
                                                     std::optional<std::string> next) {
@@ -195,6 +199,25 @@ INSTANTIATE_TEST_SUITE_P(Steps, WelcomeStepTest,
                              return std::string(toString(info.param.module)) +
                                     info.param.endpoint.value_or("NoEndpoint");
                          });
+
+TEST_F(WelcomeScreenTest, OverAnotherScreenItStillHasNoWayBackOnlyTheCloseButton) {
+    navigator_->navigate(Step(Module::installments), nullptr, true);
+    time_.advance(NavigationController::kTransitionDuration +
+                  platform::ui::kModalTransitionDuration);
+    auto under = screens_.lastScreen();
+    ASSERT_TRUE(under);
+
+    navigator_->navigate(Step(Step(Module::welcome), kArguments), under, true);
+    time_.advance(NavigationController::kTransitionDuration);
+
+    ASSERT_EQ(navigation_->viewControllers().size(), 2u) << "pushed over the other screen";
+    auto controller =
+        std::dynamic_pointer_cast<WelcomeViewController>(navigation_->viewControllers().back());
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(controller->enableSwipeBackGesture());
+    EXPECT_TRUE(std::dynamic_pointer_cast<CloseBarButton>(
+        controller->navigationItem().leftBarButtonItem()));
+}
 
 TEST_F(WelcomeScreenTest, AnEmptyNameLeavesThePrefixAlone) {
     auto screen = open(with("name", ""));

@@ -440,6 +440,7 @@ TEST_F(PaymentViewTest, TheLoadSendsAndKeepsOnlyTheUsersOwnTokenAndKeepsWhatTheA
 
         content(*view).load();
         settle(*view);
+        ASSERT_FALSE(widgetRequests().empty());
         const auto next = widgetRequests().back();
         EXPECT_EQ(platform::net::headerValue(next.headers, "Checkout-Token"), "ct-9");
         EXPECT_EQ(platform::net::headerValue(next.headers, "Auth-Token"), "tok-2");

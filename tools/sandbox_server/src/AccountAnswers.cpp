@@ -8,17 +8,9 @@ namespace tessaline::sandbox {
 
 namespace {
 
-using Json = wire::Json;
-using Reply = wire::Reply;
+// The answers are written in the wire's terms.
+using namespace wire;
 using forms::Kind;
-using wire::answer;
-using wire::malformed;
-using wire::queryValue;
-using wire::refusal;
-using wire::signInRequired;
-using wire::signInStep;
-using wire::step;
-using wire::summaryStep;
 
 Reply wrongCode() {
     return refusal(422, "Código inválido");

@@ -10,17 +10,9 @@ namespace tessaline::sandbox {
 
 namespace {
 
-using Json = wire::Json;
-using Reply = wire::Reply;
+// The answers are written in the wire's terms.
+using namespace wire;
 using forms::Kind;
-using wire::answer;
-using wire::malformed;
-using wire::queryValue;
-using wire::refusal;
-using wire::signInRequired;
-using wire::signInStep;
-using wire::step;
-using wire::summaryStep;
 
 constexpr const char* mainStep = "zembriopague://main";
 // The installment options, each identified by its number of installments; the first is the one
@@ -319,7 +311,7 @@ wire::Reply SandboxServer::Impl::track(const Call& call) {
     if (date == body.end() || !date->is_string())
         return malformed("\"client_date\" must be a text");
     for (const auto& event : *batch)
-        events.push_back(event);
+        keep(event);
     return {200, Json::object()};
 }
 

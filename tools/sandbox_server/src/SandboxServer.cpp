@@ -190,21 +190,62 @@ wire::Reply SandboxServer::Impl::dispatch(const httplib::Request& request) {
     return (this->*route->handler)(call);
 }
 
+void SandboxServer::Impl::keep(Json event) {
+    const auto bytes = event.dump().size();
+    events.push_back({std::move(event), bytes});
+    eventBytes += bytes;
+    while (eventBytes > options.keptEventBytes) {
+        eventBytes -= events.front().bytes;
+        events.pop_front();
+        ++droppedEvents;
+    }
+}
+
+void SandboxServer::Impl::keep(Exchange exchange) {
+    exchanges.push_back(std::move(exchange));
+    while (exchanges.size() > options.keptExchanges) {
+        exchanges.pop_front();
+        ++droppedExchanges;
+    }
+}
+
+void SandboxServer::Impl::logDropped() {
+    std::string line;
+    std::unique_lock lock(mutex);
+    if (droppedEvents > 0)
+        line = "kept the latest " + std::to_string(events.size()) + " analytics events (" +
+               std::to_string(eventBytes) + " of at most " +
+               std::to_string(options.keptEventBytes) + " bytes), dropping " +
+               std::to_string(droppedEvents) + " older";
+    if (droppedExchanges > 0)
+        line += (line.empty() ? "kept the latest " : "; the latest ") +
+                std::to_string(exchanges.size()) + " exchanges, dropping " +
+                std::to_string(droppedExchanges) + " older";
+    droppedEvents = droppedExchanges = 0;
+    lock.unlock();
+    // Outside the lock: the log is the caller's, and may take its time.
+    if (!line.empty() && options.log)
+        options.log(line);
+}
+
 void SandboxServer::Impl::install() {
     using Request = httplib::Request;
     using Response = httplib::Response;
     const auto serve = [this](const Request& request, Response& response) {
-        std::lock_guard lock(mutex);
-        const auto reply = dispatch(request);
-        // Recorded before the answer leaves, so that a client that has it finds it recorded.
-        exchanges.push_back({.method = request.method,
-                             .path = request.path,
-                             .status = reply.status,
-                             .authToken = header(request, "Auth-Token"),
-                             .checkoutToken = header(request, "Checkout-Token"),
-                             .deviceId = header(request, "Device-Id")});
-        response.status = reply.status;
-        response.set_content(reply.body.dump(), "application/json");
+        {
+            std::lock_guard lock(mutex);
+            const auto reply = dispatch(request);
+            // Recorded before the answer leaves, so that a client that has it finds it recorded.
+            keep(Exchange{.method = request.method,
+                          .path = request.path,
+                          .status = reply.status,
+                          .authToken = header(request, "Auth-Token"),
+                          .checkoutToken = header(request, "Checkout-Token"),
+                          .deviceId = header(request, "Device-Id")});
+            response.status = reply.status;
+            response.set_content(reply.body.dump(), "application/json");
+        }
+        logDropped();
     };
     // Every method on every path reaches the routes, so that a known path asked with the wrong
     // method says so.
@@ -224,9 +265,12 @@ void SandboxServer::Impl::install() {
         response.set_content(
             wire::refusal(response.status, defaultDescription(response.status)).body.dump(),
             "application/json");
-        std::lock_guard lock(mutex);
-        exchanges.push_back(
-            {.method = request.method, .path = request.path, .status = response.status});
+        {
+            std::lock_guard lock(mutex);
+            keep(Exchange{
+                .method = request.method, .path = request.path, .status = response.status});
+        }
+        logDropped();
         return httplib::Server::HandlerResponse::Handled;
     };
     server.set_error_handler(envelope);
@@ -247,6 +291,9 @@ void SandboxServer::Impl::install() {
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
     server.set_payload_max_length(maxBodyBytes);
+    server.setConnectionLimit(static_cast<std::size_t>(options.connections));
+    server.setReadTimeout(options.readTimeout);
+    server.setIdleTimeout(options.idleTimeout);
     // Without it, Nagle's algorithm and delayed ACKs hold each answer back.
     server.set_tcp_nodelay(true);
 }
@@ -254,6 +301,11 @@ void SandboxServer::Impl::install() {
 std::expected<std::unique_ptr<SandboxServer>, std::string> SandboxServer::start(Options options) {
     if (options.port < 0 || options.port > 65535)
         return std::unexpected("port " + std::to_string(options.port) + " is out of range");
+    if (options.connections < 1)
+        return std::unexpected("it must serve at least 1 connection at once");
+    if (options.readTimeout <= std::chrono::milliseconds::zero() ||
+        options.idleTimeout <= std::chrono::milliseconds::zero())
+        return std::unexpected("the read and idle timeouts must be positive");
     auto impl = std::make_unique<Impl>();
     impl->options = std::move(options);
     if (auto problem = impl->seed())
@@ -316,12 +368,16 @@ std::vector<SandboxServer::Payment> SandboxServer::payments() const {
 
 std::vector<nlohmann::json> SandboxServer::events() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->events;
+    std::vector<nlohmann::json> events;
+    events.reserve(impl_->events.size());
+    for (const auto& kept : impl_->events)
+        events.push_back(kept.event);
+    return events;
 }
 
 std::vector<SandboxServer::Exchange> SandboxServer::exchanges() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->exchanges;
+    return {impl_->exchanges.begin(), impl_->exchanges.end()};
 }
 
 std::optional<SandboxServer::Buyer> SandboxServer::buyer(const std::string& phone) const {

@@ -8,7 +8,9 @@
 
 #include <httplib.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -95,8 +97,19 @@ struct SandboxServer::Impl {
     std::vector<Checkout> checkouts;
     std::vector<WidgetsAnswer> widgetsAnswers;
     std::vector<Payment> payments;
-    std::vector<Json> events;
-    std::vector<Exchange> exchanges;
+    /// An event and the bytes of its compact text.
+    struct KeptEvent {
+        Json event;
+        std::size_t bytes = 0;
+    };
+    /// The latest events, and their bytes together.
+    std::deque<KeptEvent> events;
+    std::size_t eventBytes = 0;
+    /// The latest exchanges.
+    std::deque<Exchange> exchanges;
+    /// Dropped to keep within the bounds and not yet said in the log.
+    std::size_t droppedEvents = 0;
+    std::size_t droppedExchanges = 0;
 
     std::map<std::string, Buyer> buyers;
     /// Server token -> the phone of its buyer.
@@ -114,6 +127,12 @@ struct SandboxServer::Impl {
     std::optional<std::string> seed();
     void install();
     Reply dispatch(const httplib::Request& request);
+
+    /// Keep a record, dropping the oldest beyond the bounds of `options`.
+    void keep(Json event);
+    void keep(Exchange exchange);
+    /// Says in the log what was dropped since it last said, if anything. Takes the mutex.
+    void logDropped();
 
     // State.
     Buyer* signedIn(const Call& call);

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <map>
@@ -91,9 +93,22 @@ public:
         std::vector<Failure> failures{};
         /// The one SMS code every code request takes: never printed nor logged.
         std::string smsCode = std::string(demo::smsCode);
-        /// Receives one line per request answered ("POST /api/v1/checkout 200"); bodies, and so
-        /// tokens, are never part of it.
+        /// Receives one line per request answered ("POST /api/v1/checkout 200"), and one when
+        /// older records are dropped; bodies, and so tokens, are never part of it.
         std::function<void(const std::string&)> log{};
+
+        /// How many connections are served at once; more wait, accepted, until one closes.
+        int connections = 64;
+        /// How long a request may take to arrive whole, from its first byte: a client that sends
+        /// it slowly, or announces a body it never sends, is cut off and its connection closed.
+        std::chrono::milliseconds readTimeout = std::chrono::seconds(5);
+        /// How long a connection may wait for its first or next request before it is closed.
+        std::chrono::milliseconds idleTimeout = std::chrono::seconds(2);
+        /// The analytics events kept: the latest ones whose compact JSON text fits in this many
+        /// bytes together.
+        std::size_t keptEventBytes = std::size_t{16} << 20;
+        /// The exchanges kept: the latest this many.
+        std::size_t keptExchanges = 10'000;
     };
 
     /// A checkout the server has opened.
@@ -148,9 +163,10 @@ public:
     std::vector<WidgetsAnswer> widgetsAnswers() const;
     /// Every payment taken so far, oldest first.
     std::vector<Payment> payments() const;
-    /// Every analytics event uploaded so far, in order of arrival.
+    /// The analytics events uploaded so far, in order of arrival: the latest that fit in
+    /// `Options::keptEventBytes`.
     std::vector<nlohmann::json> events() const;
-    /// Every request answered so far, in order.
+    /// The requests answered so far, in order: the latest `Options::keptExchanges`.
     std::vector<Exchange> exchanges() const;
     /// The buyer with this phone number (transport form) as the state holds it now.
     std::optional<Buyer> buyer(const std::string& phone) const;
