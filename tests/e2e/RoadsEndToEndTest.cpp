@@ -65,11 +65,14 @@ void PrintTo(const Road& road, std::ostream* out) {
     *out << road.name;
 }
 
-class RoadsEndToEndTest : public RoadTest, public ::testing::WithParamInterface<Road> {
+/// A road test that starts from one of the seeds.
+class SeededRoadTest : public RoadTest {
 public:
-    void seed(Seed seed) {
+    /// Starts the sandbox server with the buyer state the road starts from, and the answers
+    /// to fail.
+    void seed(Seed seed, std::vector<Server::Failure> failures = {}) {
         auto buyer = Server::demoBuyer();
-        Server::Options options;
+        Server::Options options{.failures = std::move(failures)};
         switch (seed) {
         case Seed::newBuyer:
             break;
@@ -89,9 +92,8 @@ public:
         serve(std::move(options));
     }
 
-    // --- The roads ---
-
-    void signUp() {
+    /// A new buyer signs up up to the trust screen, which the profile's answer opens.
+    void signUpToTrust() {
         tapText(Localization::welcomePrimaryButtonTitle());
         enterPhone();
         enterCode(std::string(demo::smsCode));
@@ -102,6 +104,18 @@ public:
         fill(profile->nameInput()->textField(), std::string(demo::name));
         fill(profile->emailInput()->textField(), std::string(demo::email));
         fill(profile->cpfInput()->textField(), std::string(demo::cpf)); // its last digit sends
+    }
+
+    static constexpr const char* kSeededToken = "sandbox-token-seeded-7f3a9c";
+};
+
+class RoadsEndToEndTest : public SeededRoadTest, public ::testing::WithParamInterface<Road> {
+public:
+    // --- The roads ---
+
+    void signUp() {
+        signUpToTrust();
+        ASSERT_FALSE(HasFatalFailure());
         trust(false);
         // No card yet: the summary's card asks for one.
         auto summary = shownSummary();
@@ -217,8 +231,6 @@ public:
         ASSERT_TRUE(user) << "written at each purchase and sign-in";
         EXPECT_EQ(*user, road.userIdentifier);
     }
-
-    static constexpr const char* kSeededToken = "sandbox-token-seeded-7f3a9c";
 };
 
 TEST_P(RoadsEndToEndTest, TheBuyerWalksTheRoadToTheHostsResult) {
@@ -459,6 +471,72 @@ const Road roads[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, RoadsEndToEndTest, ::testing::ValuesIn(roads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FailingGreetingEndToEndTest;
+
+/// A way to the checkout summary.
+struct WayToSummary {
+    const char* name;
+    Seed seed;
+    void (FailingGreetingEndToEndTest::*walk)();
+};
+
+void PrintTo(const WayToSummary& way, std::ostream* out) {
+    *out << way.name;
+}
+
+/// The summary's request for the buyer's name fails with the server's message.
+class FailingGreetingEndToEndTest : public SeededRoadTest,
+                                    public ::testing::WithParamInterface<WayToSummary> {
+public:
+    void fromTrustScreen() {
+        welcomeBack();
+        trust(true);
+    }
+    void fromTrustScreenAfterSignUp() {
+        signUpToTrust();
+        ASSERT_FALSE(HasFatalFailure());
+        trust(false);
+    }
+    void fromCodeOnTrustedDevice() {
+        tapText(Localization::welcomeSecondaryButtonTitle());
+        signIn(std::nullopt);
+    }
+
+    static constexpr const char* kMessage = "Não foi possível carregar seus dados";
+};
+
+TEST_P(FailingGreetingEndToEndTest, TheSummaryAlertsTheServersMessageBeforeTheBuyerCanPay) {
+    seed(GetParam().seed,
+         {{.method = "GET", .path = "/api/v1/user/info", .status = 422, .description = kMessage}});
+    tapPayWidget();
+    (this->*GetParam().walk)();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(until([&] { return driver_.visibleAlert() != nullptr; })) << driver_.dump();
+    EXPECT_EQ(driver_.visibleAlert()->message(), kMessage);
+    EXPECT_TRUE(sandbox_->payments().empty());
+    ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
+    // The summary still draws, greeting no one.
+    std::shared_ptr<FinalizeView> summary;
+    ASSERT_TRUE(until([&] {
+        summary = driver_.find<FinalizeView>();
+        return summary && showsText(Localization::finalizeUserHeaderTitle(""));
+    })) << driver_.dump();
+
+    releaseSheet();
+}
+
+const WayToSummary waysToSummary[] = {
+    {"TrustScreen", Seed::signedIn, &FailingGreetingEndToEndTest::fromTrustScreen},
+    {"TrustScreenAfterSignUp", Seed::newBuyer,
+     &FailingGreetingEndToEndTest::fromTrustScreenAfterSignUp},
+    {"CodeOnTrustedDevice", Seed::signedOut,
+     &FailingGreetingEndToEndTest::fromCodeOnTrustedDevice},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, FailingGreetingEndToEndTest, ::testing::ValuesIn(waysToSummary),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
