@@ -135,9 +135,7 @@ void AddCardView::inputValidationStatusChanged(BasicInput& input, bool isValid) 
 }
 
 bool AddCardView::shouldExecuteDoneAction() const {
-    // The button takes no touches while a card is being sent; the done key must not send it
-    // a second time either.
-    return button_->isEnabled() && button_->isUserInteractionEnabled();
+    return button_->takesTaps();
 }
 
 void AddCardView::keyboardDoneButtonTapped() {

@@ -72,18 +72,13 @@ void PasswordViewFull::inputValidationStatusChanged(BasicInput& /*input*/, bool 
             return;
         // A tap meanwhile has sent the entry already (the button then loads or was reset), and
         // a deleted digit left none to send.
-        if (self->canSend())
+        if (self->button_->takesTaps())
             self->userDidFinishRegistering();
     });
 }
 
 bool PasswordViewFull::shouldExecuteDoneAction() const {
-    return canSend();
-}
-
-bool PasswordViewFull::canSend() const {
-    // The button takes no touches while the confirmed password is on its way.
-    return button_->isEnabled() && button_->isUserInteractionEnabled();
+    return button_->takesTaps();
 }
 
 void PasswordViewFull::keyboardDoneButtonTapped() {

@@ -53,7 +53,6 @@ public:
 
 private:
     void setup(const PasswordViewConfiguration& viewConfiguration);
-    bool canSend() const;
 
     std::weak_ptr<PasswordDelegate> delegate_;
     std::weak_ptr<PasswordViewDatasource> datasource_;

@@ -96,7 +96,7 @@ void InputCodeViewFull::inputValidationStatusChanged(BasicInput& /*input*/, bool
 }
 
 bool InputCodeViewFull::shouldExecuteDoneAction() const {
-    return button_->isEnabled() && !isSubmitting();
+    return button_->takesTaps();
 }
 
 bool InputCodeViewFull::isSubmitting() const {

@@ -118,17 +118,12 @@ void ProfileView::finishRegistering() {
 
 void ProfileView::validationStatusChangedValid(bool valid) {
     button_->setEnabled(valid);
-    if (valid && canSend() && cpfInput_->textField()->isFirstResponder())
+    if (valid && button_->takesTaps() && cpfInput_->textField()->isFirstResponder())
         finishRegistering();
 }
 
 bool ProfileView::shouldExecuteDoneAction() const {
-    return canSend();
-}
-
-bool ProfileView::canSend() const {
-    // A request on its way keeps the button from taking touches until its outcome shows.
-    return button_->isEnabled() && button_->isUserInteractionEnabled();
+    return button_->takesTaps();
 }
 
 } // namespace tessaline

@@ -62,8 +62,6 @@ public:
 
 private:
     void setup(const ViewConfiguration& viewConfiguration);
-    /// Whether the button takes a send now: enabled, and not showing a request's progress.
-    bool canSend() const;
 
     std::weak_ptr<ProfileDelegate> profileDelegate_;
     std::shared_ptr<Label> titleLabel_;

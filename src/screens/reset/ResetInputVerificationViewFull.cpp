@@ -72,7 +72,7 @@ void ResetInputVerificationViewFull::inputValidationStatusChanged(BasicInput& /*
 }
 
 bool ResetInputVerificationViewFull::shouldExecuteDoneAction() const {
-    return button_->isEnabled() && !isSubmitting();
+    return button_->takesTaps();
 }
 
 bool ResetInputVerificationViewFull::isSubmitting() const {

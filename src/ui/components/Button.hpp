@@ -45,6 +45,9 @@ public:
                               bool reset);
     /// Returns at once to the normal face and takes touches again.
     void stopLoading();
+    /// Whether a tap would act: enabled, and no status showing. What a done key that stands for
+    /// the button asks, so that it never sends what the button has sent already.
+    bool takesTaps() const { return isEnabled() && isUserInteractionEnabled(); }
 
     /// Enabled, the style's background; disabled, light grey.
     void setEnabled(bool enabled) override;
