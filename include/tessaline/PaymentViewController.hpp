@@ -51,8 +51,6 @@ public:
 
 private:
     std::shared_ptr<Sheet> sheet_;
-    // Refused while another sheet was up: that sheet keeps the status bar style it set.
-    bool refused_ = false;
 };
 
 } // namespace tessaline

@@ -78,6 +78,15 @@ void PaymentSheet::viewDidLoad() {
     auto controller = controller_.lock();
     if (!controller)
         return;
+    // A flow whose navigator is not in the slot runs only once the sheet that is up has gone:
+    // on top of it, it would take the slot from that sheet's screens and close button.
+    if (core_ && !core_->takeSlot() && Core::slotFlowIsUp()) {
+        kitLog().error("Payment sheet refused: another payment sheet is up. Present a new "
+                       "PaymentViewController once that sheet has been dismissed.");
+        refused_ = true;
+        controller->dismiss(false);
+        return;
+    }
     auto navigator = this->navigator();
     if (!navigator) {
         finishWith(PaymentCompletionResult::failure(InternalError::missingParameter()));
@@ -101,10 +110,14 @@ void PaymentSheet::viewDidLoad() {
 }
 
 void PaymentSheet::viewWillAppear() {
+    if (refused_)
+        return;
     Application::shared().setStatusBarStyle(platform::ui::StatusBarStyle::lightContent);
 }
 
 void PaymentSheet::viewWillDisappear() {
+    if (refused_)
+        return;
     Application::shared().setStatusBarStyle(initialStatusBarStyle_);
 }
 

@@ -87,8 +87,10 @@ public:
     // The controller's view life.
     void loadView(PaymentViewController& controller);
     /// Embeds this flow's navigation controller and goes to the kit's next step; without its
-    /// navigator the host receives the failure missingParameter.
+    /// navigator the host receives the failure missingParameter. While another sheet is up, the
+    /// controller is refused instead: an error line, no flow, and it is taken off screen again.
     void viewDidLoad();
+    /// The status bar's style for the sheet, and back; a refused sheet leaves it to the one up.
     void viewWillAppear();
     void viewWillDisappear();
     void viewWillLayoutSubviews(PaymentViewController& controller);
@@ -149,6 +151,8 @@ private:
     std::weak_ptr<platform::ui::ViewController> embedded_;
     // The result the host heard of, once it did.
     std::optional<PaymentCompletionResult::Kind> result_;
+    // Presented while another sheet was up: it runs no flow and leaves that sheet's status bar.
+    bool refused_ = false;
 };
 
 /// The kit's own name for a payment view controller's kit side.

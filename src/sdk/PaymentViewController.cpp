@@ -1,7 +1,5 @@
 #include <tessaline/PaymentViewController.hpp>
 
-#include "flow/core/Core.hpp"
-#include "foundation/logger/Log.hpp"
 #include "sdk/PaymentSheet.hpp"
 #include "ui/presentation/SlideUpTransitioningDelegate.hpp"
 
@@ -42,23 +40,12 @@ void PaymentViewController::loadView() {
 
 void PaymentViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    // A flow whose navigator is not in the slot runs only once the sheet that is up has gone:
-    // on top of it, it would take the slot from that sheet's screens and close button.
-    const auto& core = sheet_->core();
-    if (core && !core->takeSlot() && Core::slotFlowIsUp()) {
-        kitLog().error("Payment sheet refused: another payment sheet is up. Present a new "
-                       "PaymentViewController once that sheet has been dismissed.");
-        refused_ = true;
-        dismiss(false);
-        return;
-    }
     sheet_->viewDidLoad();
 }
 
 void PaymentViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
-    if (!refused_)
-        sheet_->viewWillAppear();
+    sheet_->viewWillAppear();
 }
 
 void PaymentViewController::viewWillLayoutSubviews() {
@@ -68,8 +55,7 @@ void PaymentViewController::viewWillLayoutSubviews() {
 
 void PaymentViewController::viewWillDisappear(bool animated) {
     ViewController::viewWillDisappear(animated);
-    if (!refused_)
-        sheet_->viewWillDisappear();
+    sheet_->viewWillDisappear();
 }
 
 } // namespace tessaline
