@@ -209,9 +209,8 @@ void SandboxServer::Impl::keep(Exchange exchange) {
     }
 }
 
-void SandboxServer::Impl::logDropped() {
+std::string SandboxServer::Impl::takeDroppedLine() {
     std::string line;
-    std::unique_lock lock(mutex);
     if (droppedEvents > 0)
         line = "kept the latest " + std::to_string(events.size()) + " analytics events (" +
                std::to_string(eventBytes) + " of at most " +
@@ -222,8 +221,10 @@ void SandboxServer::Impl::logDropped() {
                 std::to_string(exchanges.size()) + " exchanges, dropping " +
                 std::to_string(droppedExchanges) + " older";
     droppedEvents = droppedExchanges = 0;
-    lock.unlock();
-    // Outside the lock: the log is the caller's, and may take its time.
+    return line;
+}
+
+void SandboxServer::Impl::logDropped(const std::string& line) const {
     if (!line.empty() && options.log)
         options.log(line);
 }
@@ -232,6 +233,7 @@ void SandboxServer::Impl::install() {
     using Request = httplib::Request;
     using Response = httplib::Response;
     const auto serve = [this](const Request& request, Response& response) {
+        std::string dropped;
         {
             std::lock_guard lock(mutex);
             const auto reply = dispatch(request);
@@ -242,10 +244,11 @@ void SandboxServer::Impl::install() {
                           .authToken = header(request, "Auth-Token"),
                           .checkoutToken = header(request, "Checkout-Token"),
                           .deviceId = header(request, "Device-Id")});
+            dropped = takeDroppedLine();
             response.status = reply.status;
             response.set_content(reply.body.dump(), "application/json");
         }
-        logDropped();
+        logDropped(dropped);
     };
     // Every method on every path reaches the routes, so that a known path asked with the wrong
     // method says so.
@@ -265,12 +268,14 @@ void SandboxServer::Impl::install() {
         response.set_content(
             wire::refusal(response.status, defaultDescription(response.status)).body.dump(),
             "application/json");
+        std::string dropped;
         {
             std::lock_guard lock(mutex);
             keep(Exchange{
                 .method = request.method, .path = request.path, .status = response.status});
+            dropped = takeDroppedLine();
         }
-        logDropped();
+        logDropped(dropped);
         return httplib::Server::HandlerResponse::Handled;
     };
     server.set_error_handler(envelope);

@@ -131,8 +131,11 @@ struct SandboxServer::Impl {
     /// Keep a record, dropping the oldest beyond the bounds of `options`.
     void keep(Json event);
     void keep(Exchange exchange);
-    /// Says in the log what was dropped since it last said, if anything. Takes the mutex.
-    void logDropped();
+    /// What was dropped since the last time it was asked, as one line; empty when nothing was.
+    /// The caller holds the mutex.
+    std::string takeDroppedLine();
+    /// Logs the line unless it is empty; without the mutex, since the log may take its time.
+    void logDropped(const std::string& line) const;
 
     // State.
     Buyer* signedIn(const Call& call);
