@@ -209,11 +209,15 @@ bool Buyer::pressKey(std::string_view face) {
 }
 
 bool Buyer::tapWhereTouchable(View& view) {
-    // A view that takes no touches lets them through to the view under it.
+    // A view that takes no touches lets them through to the view under it; a screen that takes
+    // none (while it slides in or out) is not there yet.
     View* target = &view;
     for (View* around = &view; around; around = around->superview())
-        if (!around->isUserInteractionEnabled())
+        if (!around->isUserInteractionEnabled()) {
+            if (around->viewController())
+                return false;
             target = around->superview();
+        }
     return target && driver_.tap(*target);
 }
 

@@ -17,6 +17,7 @@
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <tessaline/platform/ui/Application.hpp>
+#include <tessaline/platform/ui/NavigationController.hpp>
 
 #include <map>
 #include <memory>
@@ -95,6 +96,8 @@ protected:
             screen = driver_.find<V>();
             return screen && screen->tableview()->numberOfSections() > 0;
         })) << driver_.dump();
+        // The list takes taps once its push has ended.
+        kit_.time().advance(platform::ui::NavigationController::kTransitionDuration);
         ASSERT_TRUE(driver_.tapRow(*screen->tableview(), row));
         kit_.time().advance(handOver);
         ASSERT_TRUE(kit_.waitFor([&] {

@@ -514,9 +514,14 @@ TEST_P(FailingGreetingEndToEndTest, TheSummaryAlertsTheServersMessageBeforeTheBu
     (this->*GetParam().walk)();
     ASSERT_FALSE(HasFatalFailure());
 
-    ASSERT_TRUE(until([&] { return driver_.visibleAlert() != nullptr; })) << driver_.dump();
+    // A buyer quick to pay taps "Pagar" from the moment it shows, while the summary slides in.
+    ASSERT_TRUE(until([&] {
+        driver_.tap(Localization::finalizePrimaryButtonTitle());
+        return driver_.visibleAlert() != nullptr;
+    })) << driver_.dump();
     EXPECT_EQ(driver_.visibleAlert()->message(), kMessage);
     EXPECT_TRUE(sandbox_->payments().empty());
+    EXPECT_TRUE(host_->authorizations.empty());
     ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
     // The summary still draws, greeting no one.
     std::shared_ptr<FinalizeView> summary;

@@ -24,9 +24,12 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessaline::sandbox {
@@ -59,6 +62,25 @@ public:
     // The device identifier prints itself whenever a device description reads it.
     SandboxFixture() { platform::Console::beginCapture(); }
     ~SandboxFixture() override { platform::Console::endCapture(); }
+
+    /// The server's log lines. The server may log a request after its client has the answer,
+    /// so the lines live as long as the log, never on a test's stack.
+    struct Logged {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+
+        /// The lines logged since the last take.
+        std::vector<std::string> take() {
+            std::lock_guard lock(mutex);
+            return std::exchange(lines, {});
+        }
+    };
+    static std::function<void(const std::string&)> logInto(std::shared_ptr<Logged> logged) {
+        return [logged = std::move(logged)](const std::string& line) {
+            std::lock_guard lock(logged->mutex);
+            logged->lines.push_back(line);
+        };
+    }
 
     void start(Options options = {}) {
         auto started = SandboxServer::start(std::move(options));

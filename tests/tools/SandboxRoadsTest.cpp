@@ -33,7 +33,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -566,12 +565,8 @@ TEST_F(SandboxRoadsTest, ACardIsRefusedUnlessItsNumberExpiryAndSecurityCodeHold)
 }
 
 TEST_F(SandboxRoadsTest, LogLinesNameMethodPathAndStatusAndNoSecret) {
-    std::vector<std::string> lines;
-    std::mutex linesMutex;
-    ASSERT_NO_FATAL_FAILURE(start(Options{.log = [&](const std::string& line) {
-        std::lock_guard lock(linesMutex);
-        lines.push_back(line);
-    }}));
+    const auto logged = std::make_shared<Logged>();
+    ASSERT_NO_FATAL_FAILURE(start(Options{.log = logInto(logged)}));
     KitHeaders kit;
     auto signedUp =
         decodedAnswer<AuthResponse>(send(SignUpCodeRequest(phone, code), kit.headers()));
@@ -587,7 +582,7 @@ TEST_F(SandboxRoadsTest, LogLinesNameMethodPathAndStatusAndNoSecret) {
     client_->Get("/api/v1/login/info?phone=" + phone + "&pin=" + code, kit.headers());
     server_->stop();
 
-    std::lock_guard lock(linesMutex);
+    const auto lines = logged->take();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "POST /api/v1/signup 200");
     EXPECT_EQ(lines[4], "GET /api/v1/login/info 400");

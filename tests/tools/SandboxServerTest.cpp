@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -780,18 +779,19 @@ TEST_F(SandboxServerTest, CarelessConnectionsAreCutOffSoThatOthersAreStillServed
 
 TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
     const std::string event = R"({"event_type":"A"})";
-    std::mutex logged;
-    std::vector<std::string> lines;
+    const auto logged = std::make_shared<Logged>();
     ASSERT_NO_FATAL_FAILURE(start(Options{
-        .log =
-            [&](const std::string& line) {
-                std::lock_guard lock(logged);
-                if (line.find("dropping") != std::string::npos)
-                    lines.push_back(line);
-            },
+        .log = logInto(logged),
         .keptEventBytes = 2 * event.size(),
         .keptExchanges = 3,
     }));
+    // Logged before the answer leaves, unlike the request's own line.
+    const auto droppedLines = [&] {
+        auto lines = logged->take();
+        std::erase_if(lines,
+                      [](const auto& line) { return line.find("dropping") == std::string::npos; });
+        return lines;
+    };
     const auto upload = [&](const std::string& events) {
         auto result = post("/v1/track",
                            R"({"client_date":"2024-05-01T12:00:00Z","events":[)" + events + "]}");
@@ -804,13 +804,9 @@ TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
 
     EXPECT_EQ(server_->events(),
               (std::vector<nlohmann::json>{{{"event_type", "B"}}, {{"event_type", "C"}}}));
-    {
-        std::lock_guard lock(logged);
-        EXPECT_EQ(lines, std::vector<std::string>{
-                             "kept the latest 2 analytics events (36 of at most 36 bytes), "
-                             "dropping 1 older"});
-        lines.clear();
-    }
+    EXPECT_EQ(droppedLines(), std::vector<std::string>{
+                                  "kept the latest 2 analytics events (36 of at most 36 bytes), "
+                                  "dropping 1 older"});
 
     ASSERT_TRUE(client_->Get("/api/v1/offer"));
     ASSERT_TRUE(client_->Get("/api/v1/nothing"));
@@ -819,8 +815,8 @@ TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
     ASSERT_EQ(exchanges.size(), 3u);
     EXPECT_EQ(exchanges[0].path, "/v1/track") << "the second upload";
     EXPECT_EQ(exchanges[2].status, 404);
-    std::lock_guard lock(logged);
-    EXPECT_EQ(lines, std::vector<std::string>{"kept the latest 3 exchanges, dropping 1 older"});
+    EXPECT_EQ(droppedLines(),
+              std::vector<std::string>{"kept the latest 3 exchanges, dropping 1 older"});
 }
 
 TEST_F(SandboxServerTest, StopEndsServingAndIsIdempotent) {

@@ -223,6 +223,7 @@ void NavigationController::change(std::vector<std::shared_ptr<ViewController>> s
         finishTransition(true);
         return;
     }
+    holdTouches(true);
     std::weak_ptr<ViewController> weak = weak_from_this();
     MainLoop::main().asyncAfter(kTransitionDuration, [weak, pending] {
         auto self = std::static_pointer_cast<NavigationController>(weak.lock());
@@ -236,6 +237,7 @@ void NavigationController::finishTransition(bool completed) {
         return;
     auto keep = weak_from_this().lock();
     auto t = std::move(transition_);
+    holdTouches(false);
     if (t->interactive) {
         if (completed) {
             children_.pop_back();
@@ -270,6 +272,15 @@ void NavigationController::finishTransition(bool completed) {
         }
     for (auto& controller : t->arriving)
         controller->didMove(this);
+}
+
+// A view that the host has closed to touches stays closed when the change ends.
+void NavigationController::holdTouches(bool hold) {
+    const auto& view = viewIfLoaded();
+    if (!view || hold == holdsTouches_ || (hold && !view->isUserInteractionEnabled()))
+        return;
+    holdsTouches_ = hold;
+    view->setUserInteractionEnabled(!hold);
 }
 
 void NavigationController::handleInteractivePop(GestureRecognizer& recognizer) {

@@ -1,5 +1,6 @@
 #include "UITestSupport.hpp"
 
+#include <tessaline/platform/ui/Button.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
@@ -201,6 +202,44 @@ TEST_F(NavigationControllerTest, EveryChangeLeavesOnlyTheTopsViewInTheContent) {
             EXPECT_EQ(navigation_->viewControllers().back()->appearance(),
                       ViewController::Appearance::appeared);
         }
+}
+
+TEST_F(NavigationControllerTest, AScreenTakesTouchesOnlyOnceItsAnimatedChangeHasEnded) {
+    auto third = std::make_shared<Screen>("third", log_);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        ViewControllerPtr top;
+    };
+    const Case cases[] = {
+        {"pushed", [&] { navigation_->pushViewController(third, true); }, third},
+        {"uncovered by a pop", [&] { navigation_->popViewController(true); }, first_},
+        {"new stack", [&] { navigation_->setViewControllers({third}, true); }, third},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        navigation_->setViewControllers({first_, second_}, false);
+        auto button = Button::create();
+        button->setFrame({0, 100, 100, 50});
+        int taps = 0;
+        button->addAction([&] { ++taps; });
+        c.top->view()->addSubview(button);
+
+        c.change();
+        EXPECT_FALSE(driver_.tap(*button));
+        time_.advance(NavigationController::kTransitionDuration - 0.01);
+        EXPECT_FALSE(driver_.tap(*button));
+        time_.advance(0.01);
+        EXPECT_TRUE(driver_.tap(*button));
+        EXPECT_EQ(taps, 1);
+        button->removeFromSuperview();
+    }
+
+    // A view the host closed to touches stays closed.
+    navigation_->view()->setUserInteractionEnabled(false);
+    navigation_->pushViewController(second_, true);
+    time_.advance(NavigationController::kTransitionDuration);
+    EXPECT_FALSE(navigation_->view()->isUserInteractionEnabled());
 }
 
 TEST_F(NavigationControllerTest, ACompletedSwipeTakesThePoppedViewAway) {

@@ -19,8 +19,10 @@ namespace tessaline::platform::ui {
 /// get their disappear and appear calls. A top controller that arrives while the navigation
 /// controller itself is appearing appears when that appearance ends. An animated change ends on
 /// the clock after kTransitionDuration; a change made while another is under way first ends
-/// that one. The view holds the bar and the top controller's view only, but for the views of
-/// leaving controllers while the animated change that removes them runs.
+/// that one. While an animated change runs, the view takes no touches: a controller is used
+/// once it is on screen, never while it slides in or out. The view holds the bar and the top
+/// controller's view only, but for the views of leaving controllers while the animated change
+/// that removes them runs.
 class TESSALINE_PLATFORM_EXPORT NavigationController : public ViewController {
 public:
     static constexpr double kTransitionDuration = 0.35;
@@ -77,6 +79,7 @@ private:
     void change(std::vector<std::shared_ptr<ViewController>> stack, bool animated);
     void finishTransition(bool completed);
     void installTopView(bool load);
+    void holdTouches(bool hold);
     void prepareChildrenForAppearance() override { installTopView(true); }
     void appearanceTransitionDidEnd() override;
     void handleInteractivePop(GestureRecognizer& recognizer);
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<StackTransition> transition_;
     std::shared_ptr<Transition> lastTransition_;
     bool lastAnimated_ = false;
+    bool holdsTouches_ = false;
 };
 
 using NavigationControllerPtr = std::shared_ptr<NavigationController>;
