@@ -246,8 +246,7 @@ template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
 std::string_view describeType(const Json& value);
 /// `typeMismatch`, or `valueNotFound` when `found` is null.
-ErrorPtr typeMismatch(std::string_view expected, const Json& found,
-                                                CodingPath path = {});
+ErrorPtr typeMismatch(std::string_view expected, const Json& found, CodingPath path = {});
 ErrorPtr notAnObject(const Json& found);
 ErrorPtr keyNotFound(std::string_view key);
 
@@ -255,10 +254,10 @@ std::expected<bool, ErrorPtr> decodeBool(const Json& value);
 std::expected<std::string, ErrorPtr> decodeString(const Json& value);
 std::expected<double, ErrorPtr> decodeDouble(const Json& value);
 std::expected<float, ErrorPtr> decodeFloat(const Json& value);
-std::expected<std::int64_t, ErrorPtr>
-decodeSigned(const Json& value, std::int64_t min, std::int64_t max, std::string_view typeName);
-std::expected<std::uint64_t, ErrorPtr>
-decodeUnsigned(const Json& value, std::uint64_t max, std::string_view typeName);
+std::expected<std::int64_t, ErrorPtr> decodeSigned(const Json& value, std::int64_t min,
+                                                   std::int64_t max, std::string_view typeName);
+std::expected<std::uint64_t, ErrorPtr> decodeUnsigned(const Json& value, std::uint64_t max,
+                                                      std::string_view typeName);
 
 template <class T> constexpr std::string_view integerName() {
     if constexpr (std::is_signed_v<T>) {
@@ -422,8 +421,7 @@ void setIfPresent(Json& object, std::string_view key, const std::optional<T>& va
 namespace detail {
 /// A map of texts read from the text's members; through the tree only where they are not all
 /// texts, or the text is no object, so that the outcome is the tree's.
-std::expected<std::map<std::string, std::string>, ErrorPtr>
-decodeTextMap(std::string_view text);
+std::expected<std::map<std::string, std::string>, ErrorPtr> decodeTextMap(std::string_view text);
 } // namespace detail
 
 // ---- Decoding specializations -------------------------------------------------------------
