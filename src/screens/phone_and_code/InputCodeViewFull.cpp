@@ -99,17 +99,12 @@ bool InputCodeViewFull::shouldExecuteDoneAction() const {
     return button_->takesTaps();
 }
 
-bool InputCodeViewFull::isSubmitting() const {
-    // The button takes no touches from the submission until its outcome shows.
-    return !button_->isUserInteractionEnabled();
-}
-
 void InputCodeViewFull::keyboardDoneButtonTapped() {
     submit();
 }
 
 void InputCodeViewFull::submit() {
-    if (isSubmitting())
+    if (button_->showsStatus())
         return;
     auto code = codeInput_->text();
     if (!code || code->empty())

@@ -52,7 +52,6 @@ private:
     void setup();
     /// Sends nothing while a code is on its way (or through), so that one code goes out once.
     void submit();
-    bool isSubmitting() const;
     void requestCode();
 
     std::weak_ptr<InputCodeViewDelegate> delegate_;

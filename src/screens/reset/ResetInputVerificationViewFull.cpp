@@ -52,7 +52,7 @@ void ResetInputVerificationViewFull::setup(const ViewConfiguration& viewConfigur
 }
 
 void ResetInputVerificationViewFull::userDidInputVerificationInfo() {
-    if (isSubmitting())
+    if (button_->showsStatus())
         return;
     const auto cpf = cpfInput_->textField()->text();
     if (cpf.empty())
@@ -73,11 +73,6 @@ void ResetInputVerificationViewFull::inputValidationStatusChanged(BasicInput& /*
 
 bool ResetInputVerificationViewFull::shouldExecuteDoneAction() const {
     return button_->takesTaps();
-}
-
-bool ResetInputVerificationViewFull::isSubmitting() const {
-    // The button takes no touches from the submission until its outcome shows.
-    return !button_->isUserInteractionEnabled();
 }
 
 void ResetInputVerificationViewFull::keyboardDoneButtonTapped() {

@@ -45,7 +45,6 @@ public:
 
 private:
     void setup(const ViewConfiguration& viewConfiguration);
-    bool isSubmitting() const;
 
     std::weak_ptr<ResetInputVerificationDelegate> delegate_;
     std::shared_ptr<Label> titleLabel_;

@@ -45,9 +45,12 @@ public:
                               bool reset);
     /// Returns at once to the normal face and takes touches again.
     void stopLoading();
+    /// Whether a status shows: from the loading until the normal face returns, the button takes
+    /// no touches, so what it sent is under way.
+    bool showsStatus() const { return !isUserInteractionEnabled(); }
     /// Whether a tap would act: enabled, and no status showing. What a done key that stands for
     /// the button asks, so that it never sends what the button has sent already.
-    bool takesTaps() const { return isEnabled() && isUserInteractionEnabled(); }
+    bool takesTaps() const { return isEnabled() && !showsStatus(); }
 
     /// Enabled, the style's background; disabled, light grey.
     void setEnabled(bool enabled) override;
