@@ -73,7 +73,7 @@ options:
   --road NAME        walk one road (--road list names them)
   --timeout SECONDS  give up on a purchase after this much real time (default 60)
   --dumps            print each screen as the UI driver's whole dump of the window instead
-  --help             this text
+  -h, --help         this text
 )usage";
 
 constexpr int exitSuccess = 0;
@@ -364,7 +364,7 @@ int main(int argc, char** argv) {
     auto screenForm = host::ScreenPrinter::Form::read;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
             return exitSuccess;
         }
