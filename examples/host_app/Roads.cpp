@@ -350,6 +350,36 @@ const std::vector<Road>& roads() {
     return all;
 }
 
+bool isRoad(const Purchase& purchase) {
+    return std::ranges::find(roads(), purchase.title, [](const Road& road) -> const std::string& {
+               return road.purchase.title;
+           }) != roads().end();
+}
+
+std::string summary(const std::vector<Purchase>& purchases,
+                    const std::vector<std::optional<std::string>>& outcomes) {
+    std::size_t walked = 0;
+    std::size_t asExpected = 0;
+    std::string didNot;
+    std::string notWalked;
+    for (std::size_t i = 0; i < purchases.size(); ++i) {
+        if (!isRoad(purchases[i]))
+            continue;
+        ++walked;
+        const auto& title = purchases[i].title;
+        const auto* outcome = i < outcomes.size() && outcomes[i] ? &*outcomes[i] : nullptr;
+        if (!outcome)
+            notWalked += (notWalked.empty() ? "" : ", ") + title;
+        else if (outcome->empty())
+            ++asExpected;
+        else
+            didNot += "; " + title + " did not (" + *outcome + ")";
+    }
+    return "== " + std::to_string(asExpected) + " of " + std::to_string(walked) +
+           (walked == 1 ? " road" : " roads") + " ended as expected" + didNot +
+           (notWalked.empty() ? "" : "; not walked: " + notWalked) + " ==";
+}
+
 std::optional<std::vector<Purchase>> purchasesFor(const std::optional<std::string>& road) {
     std::vector<Purchase> purchases;
     if (!road) {

@@ -47,6 +47,16 @@ struct Road {
 /// leaves.
 const std::vector<Road>& roads();
 
+/// Whether the purchase walks one of the roads (a prelude that brings the kit to a road's start
+/// does not).
+bool isRoad(const Purchase& purchase);
+
+/// The walk's last line: "== 6 of 6 roads ended as expected ==", then each road that did not with
+/// why (`outcomes`, by purchase: none when not walked, empty when as expected, else why not), then
+/// the roads not walked.
+std::string summary(const std::vector<Purchase>& purchases,
+                    const std::vector<std::optional<std::string>>& outcomes);
+
 /// The purchases of a walk: every road in order, or the one named after the purchase that
 /// brings a kit on the known buyer's server to where it starts. None for an unknown name.
 std::optional<std::vector<Purchase>> purchasesFor(const std::optional<std::string>& road);

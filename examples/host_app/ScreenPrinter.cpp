@@ -11,9 +11,11 @@
 #include <tessaline/platform/ui/NavigationBar.hpp>
 #include <tessaline/platform/ui/TableViewCell.hpp>
 #include <tessaline/platform/ui/TextField.hpp>
+#include <tessaline/platform/ui/ViewController.hpp>
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -82,6 +84,86 @@ std::string_view typeOf(const std::string& line) {
     std::string_view rest(line);
     rest.remove_prefix(std::min(indentOf(line), rest.size()));
     return rest.substr(0, rest.find(' '));
+}
+
+// --- What is in front ---
+
+/// Whether the layer holds a presented controller that is being dismissed: it stays in the
+/// window until its dismissal ends, but the buyer has answered it.
+bool leaving(const testing::UIDriver& driver, const View& layer) {
+    return !driver
+                .findAll([&](const View& v) {
+                    auto* controller = v.viewController();
+                    return v.isDescendant(layer) && controller && controller->isBeingDismissed();
+                })
+                .empty();
+}
+
+/// Whether nothing under the view shows through it.
+bool opaque(const View& view) {
+    const auto& color = view.backgroundColor();
+    return color && color->alpha() >= 1 && view.alpha() >= 1;
+}
+
+/// Whether the view covers the whole of its superview: its frame does, or its four edges are
+/// held to the superview's (there is no solver, so a pinned view may keep an empty frame).
+bool fillsSuperview(const View& view) {
+    const View* parent = view.superview();
+    if (!parent)
+        return false;
+    const auto bounds = parent->bounds();
+    const auto frame = view.frame();
+    if (bounds.width() > 0 && bounds.height() > 0 && frame.minX() <= bounds.minX() &&
+        frame.minY() <= bounds.minY() && frame.maxX() >= bounds.maxX() &&
+        frame.maxY() >= bounds.maxY())
+        return true;
+    using platform::ui::LayoutAttribute;
+    bool top = false, bottom = false, start = false, end = false;
+    for (const auto& constraint : view.constraintsInvolving()) {
+        const auto& first = constraint->firstAnchor();
+        const auto& second = constraint->secondAnchor();
+        const bool betweenThem = (first.view == &view && second.view == parent) ||
+                                 (first.view == parent && second.view == &view);
+        if (!betweenThem || first.safeArea || second.safeArea ||
+            first.attribute != second.attribute ||
+            constraint->relation() != platform::ui::LayoutRelation::equal ||
+            constraint->multiplier() != 1 || constraint->constant() != 0 ||
+            constraint->priority() < platform::ui::LayoutPriority::required)
+            continue;
+        switch (first.attribute) {
+        case LayoutAttribute::top:
+            top = true;
+            break;
+        case LayoutAttribute::bottom:
+            bottom = true;
+            break;
+        case LayoutAttribute::left:
+        case LayoutAttribute::leading:
+            start = true;
+            break;
+        case LayoutAttribute::right:
+        case LayoutAttribute::trailing:
+            end = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return top && bottom && start && end;
+}
+
+/// Whether something in front hides the view from a person: a later sibling of it, or of a view
+/// it is in (below `layer`), that is shown, opaque and covers the whole of their superview.
+bool covered(const View& view, const View& layer) {
+    for (const View* at = &view; at != &layer && at->superview(); at = at->superview()) {
+        const auto& siblings = at->superview()->subviews();
+        auto behind = std::ranges::find_if(siblings, [&](const auto& s) { return s.get() == at; });
+        for (auto front = behind == siblings.end() ? behind : std::next(behind);
+             front != siblings.end(); ++front)
+            if (!(*front)->isHidden() && opaque(**front) && fillsSuperview(**front))
+                return true;
+    }
+    return false;
 }
 
 // --- The screen as a person reads it ---
@@ -176,7 +258,7 @@ std::string readLayer(const testing::UIDriver& driver, const View& layer,
     std::string lines;
     const View* whole = nullptr; // the row or digit entry last read, subviews and all
     for (auto& view : driver.findAll([&](const View& v) { return v.isDescendant(layer); })) {
-        if (whole && view->isDescendant(*whole))
+        if ((whole && view->isDescendant(*whole)) || covered(*view, layer))
             continue;
         if (auto* bar = dynamic_cast<const platform::ui::NavigationBar*>(view.get())) {
             if (auto* item = bar->topItem(); item && item->title())
@@ -222,7 +304,11 @@ std::string maskTypedSecrets(const std::string& dump, const std::vector<std::str
 
 std::string readScreen(platform::ui::Window& window, const std::vector<std::string>& secrets) {
     const testing::UIDriver driver(window);
-    const auto& layers = window.subviews();
+    // An alert the buyer answered is no longer in front of them while it fades out.
+    std::vector<const View*> layers;
+    for (const auto& layer : window.subviews())
+        if (!leaving(driver, *layer))
+            layers.push_back(layer.get());
     // The front layer, and under an alert the layer it covers: what a person sees.
     auto first = layers.size();
     while (first > 0 && showsAlert(driver, *layers[first - 1]))

@@ -23,7 +23,8 @@ std::string maskTypedSecrets(const std::string& dump, const std::vector<std::str
 /// The screen in front as a person reads it, one line each: the navigation bar's title beside
 /// "screen:", then the texts, the fields with what they show, the buttons with titles, the
 /// table rows and the digit entries' boxes, in the order they are on screen; an alert in front
-/// follows the screen under it, in a block of its own. Masked as the dump is.
+/// follows the screen under it, in a block of its own. What an opaque view in front covers whole
+/// is not read, nor is a presentation being dismissed. Masked as the dump is.
 std::string readScreen(tessaline::platform::ui::Window& window,
                        const std::vector<std::string>& secrets);
 

@@ -3,11 +3,15 @@
 
 #include "ScreenPrinter.hpp"
 
+#include <tessaline/platform/Clock.hpp>
+#include <tessaline/platform/dispatch/MainLoop.hpp>
 #include <tessaline/platform/ui/AlertController.hpp>
 #include <tessaline/platform/ui/Button.hpp>
 #include <tessaline/platform/ui/ImageView.hpp>
 #include <tessaline/platform/ui/Label.hpp>
+#include <tessaline/platform/ui/LayoutConstraint.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
+#include <tessaline/platform/ui/PresentationController.hpp>
 #include <tessaline/platform/ui/TableViewCell.hpp>
 #include <tessaline/platform/ui/TextField.hpp>
 #include <tessaline/platform/ui/Window.hpp>
@@ -120,6 +124,27 @@ ViewPtr shopScreen() {
     return layerOf({label("Example shop: order A-17")});
 }
 
+/// The payment sheet as it opens: its status, then the flow's view in front of it, which `cover`
+/// makes opaque, pins, frames or hides.
+std::vector<ViewPtr> openingSheet(const std::function<void(View& sheet, View& flow)>& cover) {
+    auto sheet = View::create({0, 0, 375, 460});
+    sheet->setBackgroundColor(Color::white());
+    sheet->addSubview(label("Dispositivo reconhecido. Tudo pronto!"));
+    auto flow = View::create();
+    sheet->addSubview(flow);
+    flow->addSubview(label("Pagando com o cartão final 1111"));
+    cover(*sheet, *flow);
+    return {shopScreen(), layerOf({sheet})};
+}
+
+void opaque(View& view) {
+    view.setBackgroundColor(Color::white());
+}
+
+const std::string kOpeningAndFlow = "screen:\n"
+                                    "  Dispositivo reconhecido. Tudo pronto!\n"
+                                    "  Pagando com o cartão final 1111\n";
+
 struct ReadCase {
     const char* name;
     /// The window's layers, back to front.
@@ -187,6 +212,47 @@ TEST(ReadScreenTest, ReadsTheScreenInFrontAsAPersonDoesMasked) {
          "alert:\n"
          "  Senha incorreta\n"
          "  button \"OK\"\n"},
+        {"the sheet's status under the flow's screen, opaque and pinned to the sheet's edges",
+         [] {
+             return openingSheet([](View& sheet, View& flow) {
+                 opaque(flow);
+                 layout::activate(layout::edges(flow, sheet));
+             });
+         },
+         "screen:\n  Pagando com o cartão final 1111\n"},
+        {"the sheet's status under the flow's screen, opaque and framed over the whole sheet",
+         [] {
+             return openingSheet([](View& sheet, View& flow) {
+                 opaque(flow);
+                 flow.setFrame(sheet.bounds());
+             });
+         },
+         "screen:\n  Pagando com o cartão final 1111\n"},
+        {"the sheet's status while the flow's screen is hidden",
+         [] {
+             return openingSheet([](View& sheet, View& flow) {
+                 opaque(flow);
+                 layout::activate(layout::edges(flow, sheet));
+                 flow.setHidden(true);
+             });
+         },
+         "screen:\n  Dispositivo reconhecido. Tudo pronto!\n"},
+        {"the status shows through a clear screen over it",
+         [] {
+             return openingSheet([](View& sheet, View& flow) {
+                 flow.setBackgroundColor(Color::clear());
+                 layout::activate(layout::edges(flow, sheet));
+             });
+         },
+         kOpeningAndFlow},
+        {"the status shows beside an opaque screen inset from the sheet's edges",
+         [] {
+             return openingSheet([](View& sheet, View& flow) {
+                 opaque(flow);
+                 layout::activate(layout::edges(flow, sheet, 8));
+             });
+         },
+         kOpeningAndFlow},
         {"a sheet with nothing to read yet, as while it loads",
          [] {
              return std::vector{shopScreen(),
@@ -201,6 +267,53 @@ TEST(ReadScreenTest, ReadsTheScreenInFrontAsAPersonDoesMasked) {
             window->addSubview(layer);
         EXPECT_EQ(readScreen(*window, kSecrets), c.read);
     }
+}
+
+/// The screen read on the process clock, with presentations that take their time.
+class ReadScreenOnTheClockTest : public ::testing::Test {
+protected:
+    ReadScreenOnTheClockTest() { tessaline::platform::setClock(clock_); }
+    ~ReadScreenOnTheClockTest() override {
+        // What is still under way ends before the clock goes back to real time.
+        tessaline::platform::MainLoop::main().advance(1);
+        tessaline::platform::setClock(nullptr);
+    }
+
+    std::shared_ptr<tessaline::platform::ManualClock> clock_ =
+        std::make_shared<tessaline::platform::ManualClock>();
+};
+
+TEST_F(ReadScreenOnTheClockTest, AnAlertTheBuyerAnsweredIsNotReadWhileItCloses) {
+    auto& loop = tessaline::platform::MainLoop::main();
+    auto window = Window::create({0, 0, 375, 667});
+    auto screen = ViewController::create();
+    window->addSubview(screen->view());
+    auto entry = label("digits ••••");
+    screen->view()->addSubview(label("Confirme seu pagamento"));
+    screen->view()->addSubview(entry);
+    auto alert = AlertController::create(std::nullopt, "Senha incorreta");
+    alert->addAction(AlertAction::create("OK"));
+    screen->present(alert, true);
+    loop.advance(kModalTransitionDuration);
+    ASSERT_EQ(readScreen(*window, kSecrets), "screen:\n"
+                                             "  Confirme seu pagamento\n"
+                                             "  digits ••••\n"
+                                             "alert:\n"
+                                             "  Senha incorreta\n"
+                                             "  button \"OK\"\n");
+
+    ASSERT_TRUE(tessaline::testing::UIDriver(*window).tapAlertAction("OK"));
+    // The screen under it changes while the alert closes: the buyer reads that screen alone.
+    entry->setText("digits ____");
+    ASSERT_TRUE(alert->isBeingDismissed());
+    EXPECT_EQ(readScreen(*window, kSecrets), "screen:\n"
+                                             "  Confirme seu pagamento\n"
+                                             "  digits ____\n");
+    loop.advance(kModalTransitionDuration);
+    EXPECT_FALSE(alert->presentingViewController());
+    EXPECT_EQ(readScreen(*window, kSecrets), "screen:\n"
+                                             "  Confirme seu pagamento\n"
+                                             "  digits ____\n");
 }
 
 } // namespace

@@ -55,7 +55,7 @@ when what it shows changes (its title, texts, fields, buttons, rows and alerts),
 buyer does and every call the kit makes to the application; never a code, password, card number,
 security code, token or CPF. Exits 0 when every purchase ended as expected, 1 when one did not, 2
 on a usage error and 3 when a purchase did not end, or the widgets did not reload, within the
-time limit.
+time limit. The last line sums up the roads: how many ended as expected, and which did not.
 
 Without --road it walks every road in turn on one device and data folder, each purchase starting
 from the state the one before left, on a sandbox server that knows no buyer yet. With --road it
@@ -73,7 +73,7 @@ options:
   --road NAME        walk one road (--road list names them)
   --timeout SECONDS  give up on a purchase after this much real time (default 60)
   --dumps            print each screen as the UI driver's whole dump of the window instead
-  --help             this text
+  -h, --help         this text
 )usage";
 
 constexpr int exitSuccess = 0;
@@ -99,7 +99,8 @@ public:
     Walk(std::vector<host::Purchase> purchases, double timeoutSeconds, host::Shop& shop,
          std::shared_ptr<PaymentView> paymentView, host::ScreenPrinter::Form screenForm)
         : purchases_(std::move(purchases)), timeoutSeconds_(timeoutSeconds), shop_(shop),
-          paymentView_(std::move(paymentView)), screens_(host::typedSecrets(), screenForm) {
+          paymentView_(std::move(paymentView)), screens_(host::typedSecrets(), screenForm),
+          outcomes_(purchases_.size()) {
         shop_.setOnSheetGone([this](const PaymentCompletionResult& result) { finished(result); });
     }
 
@@ -119,6 +120,7 @@ public:
         if (deadline_)
             deadline_->invalidate();
         screens_.show();
+        say(host::summary(purchases_, outcomes_));
         return exitCode_.value_or(exitTimedOut);
     }
 
@@ -176,20 +178,14 @@ private:
     void finished(const PaymentCompletionResult& result) {
         shop_.releaseSheet();
         const auto& moves = purchase().moves;
-        if (move_ < moves.size()) {
-            say("host_app: " + purchase().title + " ended before the buyer " + moves[move_].says);
-            return end(exitFailure);
-        }
-        if (result.kind() != purchase().expected) {
-            say("host_app: " + purchase().title + " ended in " + host::describe(result) + ", not " +
-                expected());
-            return end(exitFailure);
-        }
+        if (move_ < moves.size())
+            return fault("ended before the buyer " + moves[move_].says);
+        if (result.kind() != purchase().expected)
+            return fault("ended in " + host::describe(result) + ", not " + expected());
         const auto& refusal = purchase().refusal;
-        if (refusal && (!result.error() || !result.error()->description().contains(*refusal))) {
-            say("host_app: " + purchase().title + " ended without the shop's reason");
-            return end(exitFailure);
-        }
+        if (refusal && (!result.error() || !result.error()->description().contains(*refusal)))
+            return fault("ended without the shop's reason");
+        outcomes_[index_] = "";
         say("host: " + purchase().title + " ended as expected (" + expected() + ")");
         phase_ = Phase::waitingForReload;
     }
@@ -230,7 +226,17 @@ private:
         std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds_);
         say("host_app: gave up on " + purchase().title + " after " + seconds +
             " seconds, waiting for " + waitingFor);
+        // A purchase that ended as expected keeps its outcome; only its widgets did not reload.
+        if (phase_ != Phase::waitingForReload)
+            outcomes_[index_] = "gave up waiting for " + waitingFor;
         end(exitTimedOut);
+    }
+
+    /// The purchase did not end as expected: says why, and the walk ends.
+    void fault(const std::string& why) {
+        outcomes_[index_] = why;
+        say("host_app: " + purchase().title + " " + why);
+        end(exitFailure);
     }
 
     void end(int code) {
@@ -253,6 +259,8 @@ private:
     int settled_ = 0;
     std::optional<std::string> tapped_; // what the pay button showed
     std::optional<int> exitCode_;
+    // Each purchase's end: none while not walked, empty as expected, else why not.
+    std::vector<std::optional<std::string>> outcomes_;
     std::shared_ptr<platform::Timer> ticker_;
     std::shared_ptr<platform::Timer> deadline_;
 };
@@ -356,7 +364,7 @@ int main(int argc, char** argv) {
     auto screenForm = host::ScreenPrinter::Form::read;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
             return exitSuccess;
         }
