@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
+# usage: OptionsTest.sh [sandbox_server]
+#
 # Every script answers -h and --help with its usage on standard output and exit 0, and refuses an
 # option it does not take with its usage on standard error and exit 2, in neither case building or
 # writing anything. Each runs from a copy of the scripts in a scratch tree without the kit's
 # sources, where a build would fail at once and whatever a script writes would show.
+#
+# The demo knows the sandbox server's options from the server's usage text; given the built
+# server, this checks that the server prints that text and takes every option it lists, with a
+# value where it shows one.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+server=${1:-}
+server_usage=tools/sandbox_server/usage.txt
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tree="$scratch/tree"
-mkdir -p "$tree/.ci"
+mkdir -p "$tree/.ci" "$tree/${server_usage%/*}"
 cp -a "$root/scripts" "$tree/"
 cp -a "$root/.ci/run" "$tree/.ci/"
+cp -a "$root/$server_usage" "$tree/$server_usage"
 files() { (cd "$tree" && find . | sort); }
 before=$(files)
-
-# The demo hands the options it does not take to the sandbox server, which refuses them once
-# built; before the build, it refuses a road without a name.
-declare -A unknown=([scripts/demo]=--road)
 
 failures=0
 fail() {
@@ -35,7 +40,7 @@ for script in "$tree"/scripts/* "$tree/.ci/run"; do
         [ "$status" -eq 0 ] || fail "$name $help exited $status: $(head -n 3 "$scratch/err")"
         head -n 1 "$scratch/out" | grep -q '^usage: ' || fail "$name $help printed no usage"
     done
-    option=${unknown[$name]:---no-such-option}
+    option=--no-such-option
     run "$script" "$option"
     status=$?
     [ "$status" -eq 2 ] || fail "$name $option exited $status, not 2"
@@ -44,4 +49,50 @@ for script in "$tree"/scripts/* "$tree/.ci/run"; do
     written=$(comm -13 <(echo "$before") <(files))
     [ -z "$written" ] || fail "$name wrote" $written
 done
+
+# The demo refuses, before it installs or builds anything, what neither it nor the sandbox server
+# takes: each case is its arguments, then the option its refusal names.
+demo_refusals=(
+    "--no-such-option|--no-such-option"
+    "--road|--road"
+    "--offer|--offer"
+    "--port=8080|--port=8080"
+    "--abort-message --no-such-option --no-such-option|--no-such-option"
+    "--known-buyer --dumps -x|-x"
+    "--road sign-up --keep-payments 5 --Quiet|--Quiet"
+)
+for case in "${demo_refusals[@]}"; do
+    read -r -a args <<<"${case%|*}"
+    named=${case#*|}
+    run "$tree/scripts/demo" "${args[@]}"
+    status=$?
+    [ "$status" -eq 2 ] || fail "scripts/demo ${args[*]} exited $status, not 2"
+    head -n 1 "$scratch/err" | grep -qF -- "$named" ||
+        fail "scripts/demo ${args[*]}: its refusal does not name $named: $(head -n 1 "$scratch/err")"
+    grep -q '^usage: ' "$scratch/err" || fail "scripts/demo ${args[*]} printed no usage on standard error"
+    [ -s "$scratch/out" ] && fail "scripts/demo ${args[*]} printed on standard output"
+    written=$(comm -13 <(echo "$before") <(files))
+    [ -z "$written" ] || fail "scripts/demo ${args[*]} wrote" $written
+done
+
+if [ -n "$server" ]; then
+    "$server" --help >"$scratch/out" 2>&1
+    cmp -s "$scratch/out" "$root/$server_usage" || fail "sandbox_server --help does not print $server_usage"
+    "$server" -h >"$scratch/out" 2>&1
+    cmp -s "$scratch/out" "$root/$server_usage" || fail "sandbox_server -h does not print $server_usage"
+    # Each option, then a port the server refuses: reaching that refusal shows that it took the
+    # option and, when the usage shows a value, the value with it. The server never starts.
+    listed=0
+    while IFS= read -r line; do
+        [[ $line =~ ^\ \ (--[a-z-]+)(\ [A-Z]+)?(\ \ |$) ]] || continue
+        listed=$((listed + 1))
+        option=("${BASH_REMATCH[1]}")
+        [ -z "${BASH_REMATCH[2]}" ] || option+=(1)
+        timeout 10 "$server" "${option[@]}" --port x >/dev/null 2>"$scratch/err"
+        status=$?
+        [ "$status" -eq 2 ] && [ "$(head -n 1 "$scratch/err")" = "sandbox_server: not a port: x" ] ||
+            fail "sandbox_server ${option[*]} (as its usage lists it) exited $status: $(head -n 1 "$scratch/err")"
+    done < <(sed -n '/^options:$/,$p' "$root/$server_usage")
+    [ "$listed" -gt 0 ] || fail "no option found in $server_usage"
+fi
 [ "$failures" -eq 0 ]

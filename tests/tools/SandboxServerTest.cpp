@@ -143,6 +143,15 @@ protected:
                                  std::optional<std::string> password = std::nullopt) {
         return PayRequest({PaymentMethod::create(card, 1990)}, installment, std::move(password));
     }
+
+    /// The lines that said records were dropped since the last take; logged before the answer
+    /// leaves, unlike the request's own line.
+    static std::vector<std::string> droppedLines(Logged& logged) {
+        auto lines = logged.take();
+        std::erase_if(lines,
+                      [](const auto& line) { return line.find("dropping") == std::string::npos; });
+        return lines;
+    }
 };
 
 TEST_F(SandboxServerTest, PurchaseOpensTheScreenTheBuyersSessionDeviceAndCardsCallFor) {
@@ -785,13 +794,6 @@ TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
         .keptEventBytes = 2 * event.size(),
         .keptExchanges = 3,
     }));
-    // Logged before the answer leaves, unlike the request's own line.
-    const auto droppedLines = [&] {
-        auto lines = logged->take();
-        std::erase_if(lines,
-                      [](const auto& line) { return line.find("dropping") == std::string::npos; });
-        return lines;
-    };
     const auto upload = [&](const std::string& events) {
         auto result = post("/v1/track",
                            R"({"client_date":"2024-05-01T12:00:00Z","events":[)" + events + "]}");
@@ -804,9 +806,9 @@ TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
 
     EXPECT_EQ(server_->events(),
               (std::vector<nlohmann::json>{{{"event_type", "B"}}, {{"event_type", "C"}}}));
-    EXPECT_EQ(droppedLines(), std::vector<std::string>{
-                                  "kept the latest 2 analytics events (36 of at most 36 bytes), "
-                                  "dropping 1 older"});
+    EXPECT_EQ(droppedLines(*logged),
+              std::vector<std::string>{"kept the latest 2 analytics events (36 of at most 36 "
+                                       "bytes), dropping 1 older"});
 
     ASSERT_TRUE(client_->Get("/api/v1/offer"));
     ASSERT_TRUE(client_->Get("/api/v1/nothing"));
@@ -815,8 +817,55 @@ TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
     ASSERT_EQ(exchanges.size(), 3u);
     EXPECT_EQ(exchanges[0].path, "/v1/track") << "the second upload";
     EXPECT_EQ(exchanges[2].status, 404);
-    EXPECT_EQ(droppedLines(),
+    EXPECT_EQ(droppedLines(*logged),
               std::vector<std::string>{"kept the latest 3 exchanges, dropping 1 older"});
+}
+
+TEST_F(SandboxServerTest,
+       CheckoutsWidgetsAnswersAndPaymentsBeyondTheirBoundsDropTheOldestWithALine) {
+    using Lines = std::vector<std::string>;
+    const auto logged = std::make_shared<Logged>();
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {signedInBuyer(/*trustsDevice=*/true)},
+                                          .log = logInto(logged),
+                                          .keptCheckouts = 2,
+                                          .keptWidgetsAnswers = 1,
+                                          .keptPayments = 1}));
+
+    auto first = decodedAnswer<PaymentViewResponse>(post(widgetsPath, purchase));
+    auto second = decodedAnswer<PaymentViewResponse>(post(widgetsPath, purchase));
+    ASSERT_TRUE(first.payload);
+    ASSERT_TRUE(second.payload);
+    EXPECT_NE(first.payload->checkoutToken, second.payload->checkoutToken);
+    const auto answers = server_->widgetsAnswers();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].checkoutToken, second.payload->checkoutToken);
+    EXPECT_EQ(droppedLines(*logged), Lines{"kept the latest 1 widgets answers, dropping 1 older"});
+
+    std::vector<KitHeaders> kits(3, KitHeaders{.authToken = "session-1"});
+    for (auto& kit : kits)
+        ASSERT_NO_FATAL_FAILURE(openCheckout(kit));
+    const auto checkouts = server_->checkouts();
+    ASSERT_EQ(checkouts.size(), 2u);
+    EXPECT_EQ(checkouts[0].checkoutToken, kits[1].checkoutToken);
+    EXPECT_EQ(checkouts[1].checkoutToken, kits[2].checkoutToken);
+    EXPECT_NE(kits[0].checkoutToken, kits[2].checkoutToken) << "a token is never given twice";
+    EXPECT_EQ(droppedLines(*logged), Lines{"kept the latest 2 checkouts, dropping 1 older"});
+
+    // The checkout dropped is no longer a purchase; the ones kept are paid as before.
+    const auto forgotten = errorAnswer(send(payRequest(firstCard, 1), kits[0].headers()), 401);
+    ASSERT_TRUE(forgotten);
+    EXPECT_EQ(forgotten->description(), "Unknown checkout token");
+    auto paidFirst = decodedAnswer<PayResponse>(send(payRequest(firstCard, 1), kits[1].headers()));
+    auto paidSecond = decodedAnswer<PayResponse>(send(payRequest(firstCard, 1), kits[2].headers()));
+    ASSERT_TRUE(paidFirst.payload);
+    ASSERT_TRUE(paidSecond.payload);
+    EXPECT_NE(paidFirst.payload->payment, paidSecond.payload->payment);
+    const auto payments = server_->payments();
+    ASSERT_EQ(payments.size(), 1u);
+    EXPECT_EQ(payments[0].checkoutToken, kits[2].checkoutToken);
+    EXPECT_EQ(droppedLines(*logged), Lines{"kept the latest 1 payments, dropping 1 older"});
+    // A payment dropped from the records still leaves its checkout paid.
+    expectErrorEnvelope(send(payRequest(firstCard, 1), kits[1].headers()), 409);
 }
 
 TEST_F(SandboxServerTest, StopEndsServingAndIsIdempotent) {
@@ -857,6 +906,7 @@ TEST(SandboxServerStart, RefusesASeedItCouldNotServe) {
              {"no connection served at once", [](auto& o) { o.connections = 0; }},
              {"no time to read a request",
               [](auto& o) { o.readTimeout = std::chrono::milliseconds(0); }},
+             {"no checkout kept", [](auto& o) { o.keptCheckouts = 0; }},
          }) {
         SCOPED_TRACE(c.name);
         SandboxServer::Options options;

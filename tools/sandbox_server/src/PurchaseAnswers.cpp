@@ -145,14 +145,15 @@ std::map<std::string, std::string> recordedHeaders(const httplib::Request& reque
 wire::Reply SandboxServer::Impl::purchase(const Call& call) {
     if (auto problem = forms::purchaseProblem(call.body))
         return malformed(*problem);
-    Checkout opened{.checkoutToken = "sandbox-checkout-" + std::to_string(checkouts.size() + 1),
+    Checkout opened{.checkoutToken = "sandbox-checkout-" + std::to_string(++checkoutsOpened),
                     .purchase = call.body,
                     .headers = recordedHeaders(call.request)};
-    checkouts.push_back(opened);
     const auto amount = call.body["amount"].get<std::uint64_t>();
     Buyer* buyer = signedIn(call);
     purchases[opened.checkoutToken] =
         Purchase{.amount = amount, .buyer = buyer ? std::optional(buyer->phone) : std::nullopt};
+    // After its purchase, which goes with it when it is dropped.
+    keep(opened);
 
     Json payload{{"checkoutToken", opened.checkoutToken},
                  {"deviceTrusted", buyer && trusts(*buyer, call)}};
@@ -194,10 +195,10 @@ wire::Reply SandboxServer::Impl::widgets(const Call& call) {
     if (auto problem = forms::purchaseProblem(call.body))
         return malformed(*problem);
     WidgetsAnswer sent{.checkoutToken =
-                           "sandbox-widgets-checkout-" + std::to_string(widgetsAnswers.size() + 1),
+                           "sandbox-widgets-checkout-" + std::to_string(++widgetsAnswersSent),
                        .purchase = call.body,
                        .headers = recordedHeaders(call.request)};
-    widgetsAnswers.push_back(sent);
+    keep(sent);
     Buyer* buyer = signedIn(call);
     Json payload{{"checkoutToken", sent.checkoutToken},
                  {"deviceTrusted", buyer && trusts(*buyer, call)}};
@@ -281,11 +282,11 @@ wire::Reply SandboxServer::Impl::payment(const Call& call) {
     }
 
     Payment taken{.checkoutToken = *call.checkoutToken,
-                  .paymentToken = "sandbox-card-payment-" + std::to_string(payments.size() + 1),
+                  .paymentToken = "sandbox-card-payment-" + std::to_string(++paymentsTaken),
                   .body = call.body,
                   .withPassword = password != call.body.end()};
     taken.body.erase("password");
-    payments.push_back(taken);
+    keep(taken);
     purchase->paid = true;
     return answer({{"payment", taken.paymentToken}},
                   step("finish", {{"paymentData", taken.paymentToken}}));

@@ -201,26 +201,65 @@ void SandboxServer::Impl::keep(Json event) {
     }
 }
 
-void SandboxServer::Impl::keep(Exchange exchange) {
-    exchanges.push_back(std::move(exchange));
-    while (exchanges.size() > options.keptExchanges) {
-        exchanges.pop_front();
-        ++droppedExchanges;
+namespace {
+
+// Appends the record and drops the oldest beyond the bound, counting them; calls `dropping` with
+// each before it goes.
+template <class Record, class Dropping>
+void keepLatest(std::deque<Record>& records, Record record, std::size_t bound, std::size_t& dropped,
+                Dropping dropping) {
+    records.push_back(std::move(record));
+    while (records.size() > bound) {
+        dropping(records.front());
+        records.pop_front();
+        ++dropped;
     }
 }
 
+constexpr auto nothingElse = [](const auto&) {};
+
+} // namespace
+
+void SandboxServer::Impl::keep(Exchange exchange) {
+    keepLatest(exchanges, std::move(exchange), options.keptExchanges, droppedExchanges,
+               nothingElse);
+}
+
+void SandboxServer::Impl::keep(Checkout checkout) {
+    keepLatest(checkouts, std::move(checkout), options.keptCheckouts, droppedCheckouts,
+               [this](const Checkout& old) { purchases.erase(old.checkoutToken); });
+}
+
+void SandboxServer::Impl::keep(WidgetsAnswer answer) {
+    keepLatest(widgetsAnswers, std::move(answer), options.keptWidgetsAnswers, droppedWidgetsAnswers,
+               nothingElse);
+}
+
+void SandboxServer::Impl::keep(Payment payment) {
+    keepLatest(payments, std::move(payment), options.keptPayments, droppedPayments, nothingElse);
+}
+
 std::string SandboxServer::Impl::takeDroppedLine() {
-    std::string line;
+    std::vector<std::string> parts;
     if (droppedEvents > 0)
-        line = "kept the latest " + std::to_string(events.size()) + " analytics events (" +
-               std::to_string(eventBytes) + " of at most " +
-               std::to_string(options.keptEventBytes) + " bytes), dropping " +
-               std::to_string(droppedEvents) + " older";
-    if (droppedExchanges > 0)
-        line += (line.empty() ? "kept the latest " : "; the latest ") +
-                std::to_string(exchanges.size()) + " exchanges, dropping " +
-                std::to_string(droppedExchanges) + " older";
-    droppedEvents = droppedExchanges = 0;
+        parts.push_back(std::to_string(events.size()) + " analytics events (" +
+                        std::to_string(eventBytes) + " of at most " +
+                        std::to_string(options.keptEventBytes) + " bytes), dropping " +
+                        std::to_string(droppedEvents) + " older");
+    const auto count = [&](std::size_t& dropped, std::size_t kept, const char* what) {
+        if (dropped > 0)
+            parts.push_back(std::to_string(kept) + " " + what + ", dropping " +
+                            std::to_string(dropped) + " older");
+        dropped = 0;
+    };
+    count(droppedExchanges, exchanges.size(), "exchanges");
+    count(droppedCheckouts, checkouts.size(), "checkouts");
+    count(droppedWidgetsAnswers, widgetsAnswers.size(), "widgets answers");
+    count(droppedPayments, payments.size(), "payments");
+    droppedEvents = 0;
+    std::string line;
+    for (const auto& part : parts)
+        line += (line.empty() ? "kept the latest " : "; the latest ") + part;
     return line;
 }
 
@@ -311,6 +350,8 @@ std::expected<std::unique_ptr<SandboxServer>, std::string> SandboxServer::start(
     if (options.readTimeout <= std::chrono::milliseconds::zero() ||
         options.idleTimeout <= std::chrono::milliseconds::zero())
         return std::unexpected("the read and idle timeouts must be positive");
+    if (options.keptCheckouts < 1)
+        return std::unexpected("it must keep at least 1 checkout: a purchase lives with it");
     auto impl = std::make_unique<Impl>();
     impl->options = std::move(options);
     if (auto problem = impl->seed())
@@ -358,17 +399,17 @@ std::string SandboxServer::collectorURL() const {
 
 std::vector<SandboxServer::Checkout> SandboxServer::checkouts() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->checkouts;
+    return {impl_->checkouts.begin(), impl_->checkouts.end()};
 }
 
 std::vector<SandboxServer::WidgetsAnswer> SandboxServer::widgetsAnswers() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->widgetsAnswers;
+    return {impl_->widgetsAnswers.begin(), impl_->widgetsAnswers.end()};
 }
 
 std::vector<SandboxServer::Payment> SandboxServer::payments() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->payments;
+    return {impl_->payments.begin(), impl_->payments.end()};
 }
 
 std::vector<nlohmann::json> SandboxServer::events() const {

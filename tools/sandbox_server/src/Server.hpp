@@ -94,9 +94,14 @@ struct SandboxServer::Impl {
 
     // Every member below is guarded by `mutex`; the answers run with it held.
     mutable std::mutex mutex;
-    std::vector<Checkout> checkouts;
-    std::vector<WidgetsAnswer> widgetsAnswers;
-    std::vector<Payment> payments;
+    /// The latest records, each within its bound of `options`.
+    std::deque<Checkout> checkouts;
+    std::deque<WidgetsAnswer> widgetsAnswers;
+    std::deque<Payment> payments;
+    /// Every one so far, kept or not: their tokens count on.
+    std::uint64_t checkoutsOpened = 0;
+    std::uint64_t widgetsAnswersSent = 0;
+    std::uint64_t paymentsTaken = 0;
     /// An event and the bytes of its compact text.
     struct KeptEvent {
         Json event;
@@ -110,6 +115,9 @@ struct SandboxServer::Impl {
     /// Dropped to keep within the bounds and not yet said in the log.
     std::size_t droppedEvents = 0;
     std::size_t droppedExchanges = 0;
+    std::size_t droppedCheckouts = 0;
+    std::size_t droppedWidgetsAnswers = 0;
+    std::size_t droppedPayments = 0;
 
     std::map<std::string, Buyer> buyers;
     /// Server token -> the phone of its buyer.
@@ -131,6 +139,10 @@ struct SandboxServer::Impl {
     /// Keep a record, dropping the oldest beyond the bounds of `options`.
     void keep(Json event);
     void keep(Exchange exchange);
+    /// A checkout dropped takes its purchase along.
+    void keep(Checkout checkout);
+    void keep(WidgetsAnswer answer);
+    void keep(Payment payment);
     /// What was dropped since the last time it was asked, as one line; empty when nothing was.
     /// The caller holds the mutex.
     std::string takeDroppedLine();

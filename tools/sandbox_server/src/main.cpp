@@ -3,10 +3,14 @@
 
 #include "tessaline/sandbox/SandboxServer.hpp"
 
+#include "Usage.hpp"
+
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,36 +19,20 @@
 
 namespace {
 
-constexpr const char* usage = R"usage(usage: sandbox_server [options]
-
-Serves the payment API under /api/v1/ and the analytics collector under /v1/ on 127.0.0.1,
-with its state in memory, until SIGINT or SIGTERM. Prints "listening 127.0.0.1:<port>" as its
-first line on stdout, then one line per request on stderr.
-
-It answers as a payment server would, from buyers it keeps in memory: the phone lookup, the
-SMS code (sign-up, sign-in, welcome back, password reset), the password, the profile, trusting
-the device, the stored cards, the checkout summary and the payment. A purchase without a valid
-server token opens the onboarding; with one, welcome back on a device the buyer does not trust,
-one-click on a trusted device with a usable card, the checkout summary otherwise.
-
-No SMS leaves the machine: every code request takes the build's sandbox code (the CMake setting
-TESSALINE_SANDBOX_SMS_CODE), which this program never prints.
-
-options:
-  --port N              listen on port N (default 0: the system chooses)
-  --offer TEXT          the offer text (default "Pague em até 12x sem juros")
-  --abort               checkouts abort the flow, without a message
-  --abort-message TEXT  checkouts abort the flow with this message for the buyer
-  --known-buyer         start with the demo buyer, who has a password and one stored card
-  --session TOKEN       the known buyer has a session open with this server token
-  --trusted-device ID   the known buyer trusts the device with this Device-Id
-  --quiet               no request lines on stderr
-  --help                this text
-)usage";
+using tessaline::sandbox::usage;
 
 int usageError(const std::string& problem) {
     std::fprintf(stderr, "sandbox_server: %s\n\n%s", problem.c_str(), usage);
     return 2;
+}
+
+// A count of the options' own: a whole number, with nothing after it.
+std::optional<std::size_t> count(std::string_view text) {
+    std::size_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -56,10 +44,18 @@ int main(int argc, char** argv) {
     bool knownBuyer = false;
     std::vector<std::string> sessions;
     std::vector<std::string> trustedDevices;
+    // The bounds of what the server keeps, each an option of its own.
+    const std::map<std::string_view, std::size_t SandboxServer::Options::*> bounds{
+        {"--keep-checkouts", &SandboxServer::Options::keptCheckouts},
+        {"--keep-widgets-answers", &SandboxServer::Options::keptWidgetsAnswers},
+        {"--keep-payments", &SandboxServer::Options::keptPayments},
+        {"--keep-exchanges", &SandboxServer::Options::keptExchanges},
+        {"--keep-event-bytes", &SandboxServer::Options::keptEventBytes},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
             return 0;
         } else if (arg == "--quiet") {
@@ -83,10 +79,16 @@ int main(int argc, char** argv) {
             if (error != std::errc() || end != text.data() + text.size() || options.port < 0 ||
                 options.port > 65535)
                 return usageError("not a port: " + std::string(text));
+        } else if (const auto bound = bounds.find(arg); bound != bounds.end() && hasValue) {
+            const std::string_view text = argv[++i];
+            const auto value = count(text);
+            if (!value)
+                return usageError("not a count for " + std::string(arg) + ": " + std::string(text));
+            options.*(bound->second) = *value;
         } else {
             const bool takesValue = arg == "--abort-message" || arg == "--offer" ||
                                     arg == "--port" || arg == "--session" ||
-                                    arg == "--trusted-device";
+                                    arg == "--trusted-device" || bounds.contains(arg);
             return usageError((takesValue ? "missing value for " : "unknown option ") +
                               std::string(arg));
         }

@@ -109,6 +109,13 @@ public:
         std::size_t keptEventBytes = std::size_t{16} << 20;
         /// The exchanges kept: the latest this many.
         std::size_t keptExchanges = 10'000;
+        /// The checkouts kept: the latest this many, at least 1. A checkout dropped is no longer
+        /// a purchase the server knows: its summary and payment answer "Unknown checkout token".
+        std::size_t keptCheckouts = 1'000;
+        /// The widgets answers kept: the latest this many.
+        std::size_t keptWidgetsAnswers = 1'000;
+        /// The payments kept: the latest this many.
+        std::size_t keptPayments = 1'000;
     };
 
     /// A checkout the server has opened.
@@ -157,11 +164,11 @@ public:
     /// Stops serving and waits for the requests in progress. Idempotent.
     void stop();
 
-    /// Every checkout opened so far, oldest first.
+    /// The checkouts opened so far, oldest first: the latest `Options::keptCheckouts`.
     std::vector<Checkout> checkouts() const;
-    /// Every widgets answer sent so far, oldest first.
+    /// The widgets answers sent so far, oldest first: the latest `Options::keptWidgetsAnswers`.
     std::vector<WidgetsAnswer> widgetsAnswers() const;
-    /// Every payment taken so far, oldest first.
+    /// The payments taken so far, oldest first: the latest `Options::keptPayments`.
     std::vector<Payment> payments() const;
     /// The analytics events uploaded so far, in order of arrival: the latest that fit in
     /// `Options::keptEventBytes`.
