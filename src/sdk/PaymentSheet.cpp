@@ -106,6 +106,8 @@ void PaymentSheet::viewDidLoad() {
     navigation->didMove(controller.get());
     constrainChild(*controller, *navigation, *root);
     embedded_ = navigation;
+    // A widget's step starts at the checkout that its widgets load opened.
+    core_->keepStoredCheckout();
     navigator->navigate(zembrioPayCore_->next(), shared_from_this(), true);
 }
 

@@ -6,7 +6,9 @@
 #include "foundation/pellorin/ASubspecFile.hpp"
 
 #include <tessaline/platform/Process.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
+#include <string>
 #include <utility>
 
 namespace tessaline {
@@ -41,7 +43,9 @@ Core::Core(const Token&, PaymentContext paymentContext, std::shared_ptr<APIClien
     : injector_(std::make_shared<DependencyInjector>()),
       paymentContext_(std::move(paymentContext)) {
     injector_->registerValue<PaymentContext>(paymentContext_);
-    injector_->registerValue<std::shared_ptr<APIClient>>(std::move(client));
+    // The flow's own, so that the checkout its requests carry is its own (keepStoredCheckout()).
+    injector_->registerValue<std::shared_ptr<APIClient>>(
+        client ? APIClient::sharingTransport(client) : nullptr);
     injector_->registerValue<Persistence>(persistence);
     if (paymentContext_.paymentRequest)
         clearDataIfNeeded(*paymentContext_.paymentRequest, persistence);
@@ -91,6 +95,16 @@ void Core::authorizePayment(const Payment& payment,
         authorizationAsked_ = true;
         delegate->authorizePayment(payment, std::move(completion));
     }
+}
+
+void Core::keepStoredCheckout() {
+    auto client = injector_->resolve<std::shared_ptr<APIClient>>();
+    auto persistence = injector_->resolve<Persistence>();
+    if (!client || !*client || !persistence)
+        return;
+    auto stored = persistence->get<std::string>(Persistence::checkoutToken);
+    if (stored && platform::net::isValidHeaderValue(*stored))
+        (*client)->keep(std::string(APIClient::checkoutToken), *stored);
 }
 
 void Core::setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator) {

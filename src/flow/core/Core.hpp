@@ -26,10 +26,11 @@ public:
     /// ends the host process when a payment sheet is made.
     static constexpr std::string_view clearDataKey = "_zembrio_pay_clear_data";
 
-    /// Registers the purchase, the client (as std::shared_ptr<APIClient>) and the store, honours
-    /// the clear-data switch (the process may end here), then makes a new navigator, whose
-    /// delegate is this core, and puts it in the slot in place of the one there; while the
-    /// slot's flow is up, the new navigator waits in this core instead (takeSlot()).
+    /// Registers the purchase, the flow's own client over `client`'s transport (as
+    /// std::shared_ptr<APIClient>) and the store, honours the clear-data switch (the process may
+    /// end here), then makes a new navigator, whose delegate is this core, and puts it in the
+    /// slot in place of the one there; while the slot's flow is up, the new navigator waits in
+    /// this core instead (takeSlot()).
     static std::shared_ptr<Core> create(PaymentContext paymentContext,
                                         std::shared_ptr<APIClient> client, Persistence persistence);
     /// Empties the slot only while it holds this core's own navigator: a newer flow's stays.
@@ -61,6 +62,12 @@ public:
     /// Answers whether the slot holds this core's navigator, after putting it there when it
     /// waits and the slot's flow is no longer up (the navigator there is released).
     bool takeSlot();
+    /// Called as the flow starts: from now on its requests carry the checkout token stored for
+    /// the flow that follows (the checkout the last widgets load or flow opened), whatever
+    /// checkout another load opens meanwhile, until the flow's opening request brings its own.
+    /// With none stored (a payment spent it) they carry the client's default, as before.
+    void keepStoredCheckout();
+
     /// Makes `navigator` this core's own and puts it in the slot (a test's stand-in for the
     /// flow's navigator).
     void setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator);

@@ -20,7 +20,8 @@ public:
     /// otherwise, as when the injector lacks the client, the store or the purchase, the request
     /// fails, or the answer names no step, the delegate's abort receives the error. The screen
     /// shows its loading state while the purchase is posted and its opening status before the
-    /// answer's step is followed.
+    /// answer's step is followed. From the answer on, the flow's requests (those of the
+    /// injector's client) carry the answer's checkout token.
     void main(const Step& step, std::shared_ptr<Navigatable> navigatable,
               const std::shared_ptr<Injector>& injector,
               std::shared_ptr<NavigationDelegate> delegate);

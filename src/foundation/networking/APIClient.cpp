@@ -16,4 +16,9 @@ APIClient::APIClient(platform::URL baseURL,
 
 APIClient::APIClient(std::shared_ptr<HTTPClient> httpClient) : httpClient_(std::move(httpClient)) {}
 
+std::shared_ptr<APIClient> APIClient::sharingTransport(const std::shared_ptr<APIClient>& client) {
+    return std::make_shared<APIClient>(
+        std::shared_ptr<HTTPClient>(client, client->httpClient_.get()));
+}
+
 } // namespace tessaline

@@ -11,16 +11,18 @@
 #include <tessaline/platform/net/URLSessionProtocol.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace tessaline {
 
-/// The kit's one client of the payment server. Sends request records with the kit's default
-/// headers and hands every outcome to the main queue: always after the send has returned, in the
-/// order the transport completes them, and also when the client has been released meanwhile.
-/// Main thread only.
+/// The kit's client of the payment server (one for the kit, and one per payment flow over the
+/// same transport). Sends request records with the kit's default headers and hands every outcome
+/// to the main queue: always after the send has returned, in the order the transport completes
+/// them, and also when the client has been released meanwhile. Main thread only.
 class APIClient {
 public:
     // Default headers that others set through httpClient().
@@ -43,6 +45,16 @@ public:
     /// The transport, for changing the default headers.
     HTTPClient& httpClient() const { return *httpClient_; }
 
+    /// A client for one payment flow: it sends over `client`'s transport, with its default
+    /// headers, and its requests also carry what is kept on it (keep()) over those defaults, so
+    /// that a default changed meanwhile for another checkout never reaches them. It keeps
+    /// nothing yet. It keeps `client` alive, and through it the transport, whose own holders
+    /// stay `client` and the requests under way.
+    static std::shared_ptr<APIClient> sharingTransport(const std::shared_ptr<APIClient>& client);
+    /// This client's requests carry `value` under `header` from now on, over the transport's
+    /// default of that name; a request's own value still wins.
+    void keep(const std::string& header, const std::string& value) { kept_[header] = value; }
+
     /// Sends the request as it is; its answer body is read as `R::Response`. A callback not given
     /// is skipped and its outcome dropped. The failure reaches `onFailure` as the transport gave
     /// it.
@@ -51,9 +63,8 @@ public:
               std::function<void(ErrorPtr)> onFailure = nullptr) {
         using Response = typename R::Response;
         // Holds the callbacks and nothing else: the client need not outlive the request.
-        httpClient_->send(std::move(request), [onSuccess = std::move(onSuccess),
-                                               onFailure = std::move(onFailure)](
-                                                  HTTPResult<Response> result) mutable {
+        auto completion = [onSuccess = std::move(onSuccess),
+                           onFailure = std::move(onFailure)](HTTPResult<Response> result) mutable {
             if (!onSuccess && !onFailure)
                 return;
             // Both callbacks travel to the main thread, so whatever they hold is released
@@ -68,7 +79,11 @@ public:
                     onFailure(result.error());
                 }
             });
-        });
+        };
+        if (kept_.empty())
+            httpClient_->send(std::move(request), std::move(completion));
+        else
+            httpClient_->send(WithKept<R>(std::move(request), kept_), std::move(completion));
     }
 
     /// Sends a payment-server request wrapped, so that its answer is read as the envelope around
@@ -81,7 +96,36 @@ public:
     }
 
 private:
+    /// A request with the headers kept when it was sent, under its own.
+    template <HTTPRequestType R> class WithKept final : public HTTPRequest {
+    public:
+        using Response = typename R::Response;
+
+        WithKept(R request, std::map<std::string, std::string> kept)
+            : request_(std::move(request)), kept_(std::move(kept)) {}
+
+        HTTPMethod method() const override { return request_.method(); }
+        std::string path() const override { return request_.path(); }
+        Parameters parameters() const override { return request_.parameters(); }
+        std::map<std::string, std::string> headers() const override {
+            auto headers = kept_;
+            for (auto& [name, value] : request_.headers())
+                headers.insert_or_assign(name, std::move(value));
+            return headers;
+        }
+        std::shared_ptr<const ParameterEnconder> parameterEncoder() const override {
+            return request_.parameterEncoder();
+        }
+        int retryCount() const override { return request_.retryCount(); }
+
+    private:
+        R request_;
+        std::map<std::string, std::string> kept_;
+    };
+
     std::shared_ptr<HTTPClient> httpClient_;
+    // Main thread only, like every send.
+    std::map<std::string, std::string> kept_;
 };
 
 } // namespace tessaline

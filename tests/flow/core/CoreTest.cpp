@@ -4,6 +4,7 @@
 #include "support/SheetTestSupport.hpp"
 
 #include "flow/core/Core.hpp"
+#include "flow/core/MainRequest.hpp"
 #include "flow/navigation/NavigatableCoordinator.hpp"
 #include "flow/navigation/StepNavigator.hpp"
 #include "foundation/identifiers/DeviceIdentifier.hpp"
@@ -13,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,10 @@ TEST_F(CoreTest, RegistersWhatScreensResolveAndStartsItsOwnNavigator) {
 
     auto dependencies = ScreenDependencies::resolve(*core->injector());
     ASSERT_TRUE(dependencies);
-    EXPECT_EQ(dependencies->client, server_.client);
+    ASSERT_TRUE(dependencies->client);
+    EXPECT_NE(dependencies->client, server_.client) << "the flow's own client";
+    EXPECT_EQ(&dependencies->client->httpClient(), &server_.client->httpClient())
+        << "over the kit's transport";
     EXPECT_EQ(dependencies->paymentContext.paymentRequest, core->paymentContext().paymentRequest);
     EXPECT_EQ(dependencies->paymentContext.marketplaceId, "marketplace-1");
 
@@ -69,6 +74,43 @@ TEST_F(CoreTest, RegistersWhatScreensResolveAndStartsItsOwnNavigator) {
     EXPECT_EQ(navigator->delegate(), core);
     EXPECT_EQ(navigator->injector(), core->injector());
     EXPECT_EQ(core->delegate(), nullptr) << "empty until the sheet links itself";
+}
+
+TEST_F(CoreTest, TheFlowCarriesTheCheckoutStoredAtItsStartWhateverTheDefaultBecomes) {
+    const struct {
+        const char* name;
+        std::optional<std::string> stored;
+        const char* carried;
+    } cases[] = {
+        {"a stored checkout", "ct-1", "ct-1"},
+        {"none stored (a payment spent it)", std::nullopt, "w-2"},
+        {"one that cannot travel as a header", "ct\n1", "w-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = defaultsStore();
+        if (c.stored)
+            store.write(*c.stored, Persistence::checkoutToken, StorageExpiry::never());
+        else
+            store.clear(Persistence::checkoutToken);
+        auto core = makeCore();
+        core->keepStoredCheckout();
+        // Another checkout opened meanwhile: the kit's default for the next flow.
+        server_.client->httpClient().add("Checkout-Token", "w-2");
+        const auto client = ScreenDependencies::resolve(*core->injector())->client;
+
+        const auto sent = server_.session->requests().size();
+        client->sendEnveloped(MainRequest(core->paymentContext().paymentRequest), nullptr);
+        server_.client->sendEnveloped(MainRequest(core->paymentContext().paymentRequest), nullptr);
+        EXPECT_EQ(server_.header(sent, "Checkout-Token"), c.carried) << "the flow's";
+        EXPECT_EQ(server_.header(sent + 1, "Checkout-Token"), "w-2") << "the kit's";
+
+        // The opening's answer gives the flow a checkout of its own.
+        client->keep("Checkout-Token", "ct-2");
+        client->sendEnveloped(MainRequest(core->paymentContext().paymentRequest), nullptr);
+        EXPECT_EQ(server_.header(sent + 2, "Checkout-Token"), "ct-2");
+        server_.session->dropWaiting();
+    }
 }
 
 TEST_F(CoreTest, RelaysEachEndOnlyWhileItsDelegateLives) {
