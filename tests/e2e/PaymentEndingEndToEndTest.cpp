@@ -326,6 +326,7 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
         SCOPED_TRACE(race.name);
         host_->calls.clear();
         open(screen());
+        const auto before = platform::Console::captured().size();
         pay();
         for (const auto& move : race.moves) {
             SCOPED_TRACE(move);
@@ -350,6 +351,11 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
         testsupport::handleEveryAnswer(kit_);
         EXPECT_EQ(host_->calls, race.hostHears);
         EXPECT_EQ(paid(), 1u);
+        // The flow itself drops what comes after the buyer left: the sheet never hears of it.
+        EXPECT_EQ(linesHolding("The payment sheet already reported its result (canceled): a "
+                               "later authorization request is ignored.",
+                               before),
+                  0);
         dismiss();
     }
 }

@@ -85,7 +85,9 @@ void NavigatableCoordinatorBase::answerLeaveDialog(bool leave) {
     askingToLeave_ = false;
     auto held = std::exchange(heldEnd_, std::nullopt);
     if (leave) {
+        // The flow ends here: its held end goes with it.
         left_ = true;
+        held.reset();
         leaveDialogDidClose(true);
         cancel();
     } else {
