@@ -23,8 +23,11 @@ public:
                                                     const PaymentCompletionResult& result) = 0;
 
     /// The flow has a payment token. Call the completion once, on the main thread: a later call
-    /// is ignored. From this request on, the buyer can no longer leave the flow: its outcome is
-    /// this payment's.
+    /// is ignored. From this request until the completion is called the sheet waits and the
+    /// buyer cannot leave it (its close button does nothing): the flow's outcome is this
+    /// payment's. So always call the completion, with a refusal when the authorization fails;
+    /// if your authorization can hang, give it a time limit of your own and answer when it runs
+    /// out.
     virtual void paymentViewControllerDidRequestAuthorizationFor(
         PaymentViewController& controller, const Payment& payment,
         std::function<void(PaymentAuthorizationResult)> completion) = 0;

@@ -108,11 +108,16 @@ class PaymentEndingTest : public ::testing::Test {
 protected:
     PaymentEndingTest() {
         kit_.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
-        kit_.server().on("POST", "payment", [gate = gate_](const FakeServer::RecordedRequest&) {
-            gate->wait();
-            return FakeServer::Answer{
-                .body = R"({"next":"zembriopague://finish","payload":{"payment":"tok-1"}})"};
-        });
+        kit_.server().on("POST", "payment",
+                         [gate = gate_, refused = refused_](const FakeServer::RecordedRequest&) {
+                             gate->wait();
+                             if (*refused)
+                                 return FakeServer::Answer{
+                                     .status = 422,
+                                     .body = R"({"message":{"description":"Senha incorreta"}})"};
+                             return FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
+                                                               R"("payload":{"payment":"tok-1"}})"};
+                         });
         platform::ui::Application::shared().setRootViewController(root_);
         kit_.start();
         ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(1990), host_);
@@ -210,6 +215,8 @@ protected:
     std::shared_ptr<platform::ui::ViewController> root_ = platform::ui::ViewController::create();
     std::shared_ptr<Host> host_ = std::make_shared<Host>();
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    // Whether the server refuses the payment; set before the payment is sent.
+    std::shared_ptr<bool> refused_ = std::make_shared<bool>(false);
     std::shared_ptr<PaymentViewController> sheet_;
     bool oneClick_ = false;
     double shownAt_ = 0;    // when the screen open() waited for came, to within kStep
@@ -219,21 +226,27 @@ protected:
 
 // --- The one-click countdown runs only while its screen shows, uncovered ---
 
+enum class Cover { helpPage, helpDialog, leaveDialog };
+
 struct Interruption {
     const char* name;
-    bool helpPage;                     // else the leave dialog
-    std::optional<std::string> answer; // to the leave dialog; none: back from the help page
+    Cover cover;
+    std::optional<std::string> answer; // the dialog's button; none: back from the help page
     double runsMeanwhile;              // what the countdown runs while covering and uncovering
     bool pays;
 };
 
 class OneClickCountdownTest : public PaymentEndingTest {
 protected:
-    void openHelp() {
+    void openHelpDialog() {
         auto help = driver_.navigationBar()->topItem()->rightBarButtonItem();
         ASSERT_TRUE(help);
         ASSERT_TRUE(driver_.tap(*help));
         kit_.time().advance(kModalTransitionDuration);
+        ASSERT_TRUE(driver_.find<MessageView>());
+    }
+    void openHelp() {
+        openHelpDialog();
         ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalPrimaryButtonTitle()));
         kit_.time().advance(NavigationController::kTransitionDuration);
         ASSERT_EQ(screens_.builds().size(), built_ + 1);
@@ -246,12 +259,14 @@ protected:
     }
 };
 
-TEST_F(OneClickCountdownTest, APageOrTheLeaveDialogPausesItAndComingBackGoesOnWithTheRest) {
+TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRest) {
     const std::vector<Interruption> cases{
-        {"the help page, then back", true, std::nullopt, kModalTransitionDuration, true},
-        {"the leave dialog held longer than the countdown, then staying", false, stay(),
-         kModalTransitionDuration, true},
-        {"the leave dialog, then leaving", false, leave(), 0, false},
+        {"the help page, then back", Cover::helpPage, std::nullopt, 0, true},
+        {"the help dialog held longer than the countdown, then \"Voltar\"", Cover::helpDialog,
+         Localization::infoDisplayerModalSecondaryButtonTitle(), kModalTransitionDuration, true},
+        {"the leave dialog held longer than the countdown, then staying", Cover::leaveDialog,
+         stay(), kModalTransitionDuration, true},
+        {"the leave dialog, then leaving", Cover::leaveDialog, leave(), 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,13 +275,21 @@ TEST_F(OneClickCountdownTest, APageOrTheLeaveDialogPausesItAndComingBackGoesOnWi
         kit_.time().advance(1);
         // The countdown started when the screen came.
         const auto rest = kCountdown - (kit_.time().now() - shownAt_) - c.runsMeanwhile;
-        if (c.helpPage)
+        switch (c.cover) {
+        case Cover::helpPage:
             openHelp();
-        else
+            break;
+        case Cover::helpDialog:
+            openHelpDialog();
+            break;
+        case Cover::leaveDialog:
             ASSERT_TRUE(close());
+            break;
+        }
         kit_.time().advance(10);
         testsupport::handleEveryAnswer(kit_);
         EXPECT_EQ(paid(), 0u) << "nothing while the screen is covered";
+        EXPECT_TRUE(host_->calls.empty());
 
         if (c.answer)
             choose(*c.answer);
@@ -307,6 +330,7 @@ struct Race {
     const char* name;
     std::vector<std::string> moves;
     std::vector<std::string> hostHears;
+    bool refused = false; // the server refuses the payment
 };
 
 TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThenTheSheetStays) {
@@ -321,11 +345,21 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
         {"closing while the host authorizes does nothing",
          {"answer", "close (nothing)", "authorized", "close (nothing)"},
          {"authorize tok-1", "success"}},
+        {"a refusal waits under the leave dialog; the buyer stays and reads it, then goes on",
+         {"close", "answer", "no alert", "stay", "alert", "ok", "next step"},
+         {},
+         true},
+        {"a refusal waits under the leave dialog; the buyer leaves and it goes with the flow",
+         {"close", "answer", "leave", "no alert", "no step"},
+         {"canceled"},
+         true},
     };
     for (const auto& race : races) {
         SCOPED_TRACE(race.name);
         host_->calls.clear();
+        *refused_ = race.refused;
         open(screen());
+        const auto before = platform::Console::captured().size();
         pay();
         for (const auto& move : race.moves) {
             SCOPED_TRACE(move);
@@ -344,12 +378,47 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
                 ASSERT_TRUE(host_->answer);
                 host_->answer(PaymentAuthorizationResult::success());
                 kit_.time().advance(1);
+            } else if (move == "no alert") {
+                kit_.time().advance(kModalTransitionDuration);
+                EXPECT_FALSE(driver_.visibleAlert()) << driver_.dump();
+            } else if (move == "alert") {
+                kit_.time().advance(kModalTransitionDuration);
+                auto alert = driver_.visibleAlert();
+                ASSERT_TRUE(alert) << driver_.dump();
+                EXPECT_EQ(alert->message(), "Senha incorreta");
+                EXPECT_FALSE(driver_.find<MessageView>()) << "the leave dialog has gone";
+                EXPECT_EQ(screens_.builds().size(), built_) << "nothing moves before its OK";
+            } else if (move == "ok") {
+                ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
+                kit_.time().advance(kModalTransitionDuration +
+                                    NavigationController::kTransitionDuration);
+                EXPECT_FALSE(driver_.visibleAlert());
+            } else if (move == "next step") {
+                // The one-click screen goes to its "errorNext"; the password confirmation lets
+                // the buyer type again.
+                if (GetParam()) {
+                    ASSERT_EQ(screens_.builds().size(), built_ + 1);
+                    EXPECT_EQ(screens_.builds().back().step.module, Module::card);
+                    EXPECT_EQ(screens_.builds().back().step.endpoint, "list");
+                } else {
+                    EXPECT_EQ(screens_.builds().size(), built_);
+                    EXPECT_TRUE(driver_.find<FinalizeConfirmationView>()) << driver_.dump();
+                }
+            } else if (move == "no step") {
+                kit_.time().advance(10);
+                EXPECT_FALSE(driver_.visibleAlert());
+                EXPECT_EQ(screens_.builds().size(), built_);
             }
         }
         kit_.time().advance(10);
         testsupport::handleEveryAnswer(kit_);
         EXPECT_EQ(host_->calls, race.hostHears);
         EXPECT_EQ(paid(), 1u);
+        // The flow itself drops what comes after the buyer left: the sheet never hears of it.
+        EXPECT_EQ(linesHolding("The payment sheet already reported its result (canceled): a "
+                               "later authorization request is ignored.",
+                               before),
+                  0);
         dismiss();
     }
 }

@@ -13,7 +13,7 @@ void ViewControllerBase::navigateNext(const Step& next) const {
 
 void ViewControllerBase::showError(ErrorPtr error) {
     if (appearance() == platform::ui::ViewController::Appearance::appeared)
-        presentError(*this, std::move(error));
+        presentAlert(std::move(error));
     else
         pendingError_ = std::move(error);
 }
@@ -21,7 +21,14 @@ void ViewControllerBase::showError(ErrorPtr error) {
 void ViewControllerBase::viewDidAppear(bool animated) {
     SlidableViewController::viewDidAppear(animated);
     if (pendingError_)
-        presentError(*this, std::exchange(pendingError_, nullptr));
+        presentAlert(std::exchange(pendingError_, nullptr));
+}
+
+void ViewControllerBase::presentAlert(ErrorPtr error) {
+    if (auto messages = messageDelegate())
+        messages->presentError(std::move(error), nullptr);
+    else
+        presentError(*this, std::move(error));
 }
 
 } // namespace tessaline

@@ -34,7 +34,9 @@ public:
     void navigateNext(const Step& next) const;
 
     /// Presents the error's alert now when the screen is on screen, else once it appears: an
-    /// alert asked for while the sheet still slides in would be refused and lost.
+    /// alert asked for while the sheet still slides in would be refused and lost. Its
+    /// coordinator presents it, so that it waits while a dialog or another alert covers the
+    /// screen; without one the screen presents it itself.
     void showError(ErrorPtr error);
     /// Shows an alert that waited for the screen to be on screen.
     void viewDidAppear(bool animated) override;
@@ -43,6 +45,8 @@ protected:
     ViewControllerBase() = default;
 
 private:
+    void presentAlert(ErrorPtr error);
+
     std::weak_ptr<Navigatable> delegate_;
     std::weak_ptr<MessageDelegate> messageDelegate_;
     ErrorPtr pendingError_;

@@ -63,29 +63,22 @@ std::optional<std::string> alertMessage(const ErrorPtr& error) {
     return std::nullopt;
 }
 
-void presentError(platform::ui::ViewController& controller, ErrorPtr error,
-                  std::function<void()> completion) {
-    if (const auto* api = dynamic_cast<const APIError*>(error.get())) {
-        presentAPIError(controller, *api, std::move(completion));
-    } else if (auto message = alertMessage(error)) {
-        presentErrorWithMessage(controller, std::move(*message), std::move(completion));
-    }
+namespace {
+
+/// After "OK": the server error's step (when it names one and a flow is running), then the
+/// completion.
+std::function<void()> afterAPIError(const APIError& error, std::function<void()> completion) {
+    return [next = error.next(), completion = std::move(completion)] {
+        if (next)
+            if (auto navigator = Core::navigator())
+                navigator->navigate(*next, nullptr, true);
+        if (completion)
+            completion();
+    };
 }
 
-void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
-                     std::function<void()> completion) {
-    presentErrorWithMessage(controller, error.description(),
-                            [next = error.next(), completion = std::move(completion)] {
-                                if (next)
-                                    if (auto navigator = Core::navigator())
-                                        navigator->navigate(*next, nullptr, true);
-                                if (completion)
-                                    completion();
-                            });
-}
-
-void presentErrorWithMessage(platform::ui::ViewController& controller, std::string message,
-                             std::function<void()> completion) {
+std::shared_ptr<AlertController> messageAlert(std::string message,
+                                              std::function<void()> completion) {
     auto alert =
         AlertController::create(std::nullopt, std::move(message), AlertController::Style::alert);
     // The alert keeps its action, so the action holds the alert weakly.
@@ -100,7 +93,44 @@ void presentErrorWithMessage(platform::ui::ViewController& controller, std::stri
                 completion();
         }));
     alert->view()->setTintColor(Palette::cerise());
-    controller.present(alert, true, nullptr);
+    return alert;
+}
+
+} // namespace
+
+std::shared_ptr<AlertController> errorAlert(ErrorPtr error, std::function<void()> completion,
+                                            std::function<void()> gone) {
+    const auto* api = dynamic_cast<const APIError*>(error.get());
+    auto message = alertMessage(error);
+    if (!message)
+        return nullptr;
+    if (api)
+        completion = afterAPIError(*api, std::move(completion));
+    if (gone)
+        completion = [gone = std::move(gone), completion = std::move(completion)] {
+            gone();
+            if (completion)
+                completion();
+        };
+    return messageAlert(std::move(*message), std::move(completion));
+}
+
+void presentError(platform::ui::ViewController& controller, ErrorPtr error,
+                  std::function<void()> completion) {
+    if (auto alert = errorAlert(std::move(error), std::move(completion)))
+        controller.present(alert, true, nullptr);
+}
+
+void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
+                     std::function<void()> completion) {
+    controller.present(
+        messageAlert(error.description(), afterAPIError(error, std::move(completion))), true,
+        nullptr);
+}
+
+void presentErrorWithMessage(platform::ui::ViewController& controller, std::string message,
+                             std::function<void()> completion) {
+    controller.present(messageAlert(std::move(message), std::move(completion)), true, nullptr);
 }
 
 } // namespace tessaline

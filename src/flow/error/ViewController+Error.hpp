@@ -4,9 +4,11 @@
 
 #include <tessaline/Error.hpp>
 
+#include <tessaline/platform/ui/AlertController.hpp>
 #include <tessaline/platform/ui/ViewController.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +20,12 @@ namespace tessaline {
 /// runs. Otherwise the completion runs after the user confirms.
 void presentError(platform::ui::ViewController& controller, ErrorPtr error,
                   std::function<void()> completion = nullptr);
+
+/// The alert presentError() shows, not yet presented: none for an error that shows nothing.
+/// Once "OK" has taken it off screen, `gone` runs first, then what presentError() does after
+/// "OK" (the server error's step, the completion).
+std::shared_ptr<platform::ui::AlertController>
+errorAlert(ErrorPtr error, std::function<void()> completion, std::function<void()> gone = nullptr);
 
 /// The text the error's alert shows: a server error's description, a transport or internal
 /// error's text; none for any other error, which shows no alert.

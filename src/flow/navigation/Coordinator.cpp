@@ -1,6 +1,7 @@
 #include "flow/navigation/Coordinator.hpp"
 
 #include "flow/base/SlidableViewController.hpp"
+#include "flow/error/ViewController+Error.hpp"
 #include "flow/message/MessageCoordinator.hpp"
 
 #include <tessaline/platform/ui/BarButtonItem.hpp>
@@ -80,16 +81,71 @@ void Coordinator::release(ViewController& viewController) {
         parent->release(viewController);
 }
 
+Coordinator* Coordinator::coverer() const {
+    for (auto* node = const_cast<Coordinator*>(this); node;
+         node = node->parentCoordinator_.lock().get())
+        if (node->coversNow())
+            return node;
+    return nullptr;
+}
+
+bool Coordinator::coversNow() const {
+    auto up = covering_.lock();
+    // One the platform refused, or took down without the kit, covers nothing once nothing is
+    // presented over the sheet.
+    return up && (up->presentingViewController() || rootViewController_->presentedViewController());
+}
+
 void Coordinator::present(const Presentable& presentable, bool /*animated*/,
                           std::function<void()> completion) {
+    if (presentsNothing_ || (!presentable.coordinator() && !presentable.viewController()))
+        return;
+    // The platform would refuse it, and the buyer never see it.
+    if (auto holder = coverer()) {
+        holder->waiting_.push_back({weak_from_this(), presentable, std::move(completion)});
+        return;
+    }
+    show(presentable, std::move(completion));
+}
+
+void Coordinator::show(const Presentable& presentable, std::function<void()> completion) {
     // Modal presentations of the sheet are always animated.
     if (const auto& coordinator = presentable.coordinator()) {
         retain(coordinator, weak_from_this().lock());
         coordinator->presentedModally_ = true;
+        covering_ = coordinator->rootViewController_;
         rootViewController_->present(coordinator->rootViewController_, true, std::move(completion));
-    } else if (const auto& controller = presentable.viewController()) {
-        rootViewController_->present(controller, true, std::move(completion));
+    } else {
+        covering_ = presentable.viewController();
+        rootViewController_->present(presentable.viewController(), true, std::move(completion));
     }
+    coverDidChange();
+}
+
+void Coordinator::uncover(const ViewController* presented) {
+    auto up = covering_.lock();
+    if (!up || (presented && up.get() != presented))
+        return;
+    // What goes up next, or the screen, may let this coordinator go.
+    auto keepSelf = weak_from_this().lock();
+    covering_.reset();
+    while (!waiting_.empty()) {
+        auto next = std::move(waiting_.front());
+        waiting_.pop_front();
+        auto from = next.from.lock();
+        if (!from)
+            continue;
+        // Shown while this one still fades out, the platform puts it up once that has gone.
+        from->present(next.presentable, true, std::move(next.completion));
+        if (from.get() != this) {
+            // The rest waits for the one just presented.
+            for (auto& rest : waiting_)
+                from->waiting_.push_back(std::move(rest));
+            waiting_.clear();
+        }
+        break;
+    }
+    coverDidChange();
 }
 
 void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animated,
@@ -111,15 +167,22 @@ void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animate
                     if (self && controller)
                         self->release(*controller);
                 });
+            // After the dismissal began, as below.
+            uncover(target->rootViewController_.get());
         } else {
             parent->dismiss(std::move(target), animated, std::move(completion));
         }
         return;
     }
+    const bool closesOwn = target.get() == this;
     if (parent)
         parent->dismiss(parent, animated, std::move(completion));
     else
         target->rootViewController_->dismiss(animated, std::move(completion));
+    // What the sheet dismisses is what this screen's coordinator presented. Uncovered once the
+    // dismissal runs, so that what waited is put up after it rather than refused.
+    if (closesOwn)
+        uncover(nullptr);
 }
 
 void Coordinator::next(const Step& step, bool animated) {
@@ -153,6 +216,21 @@ void Coordinator::presentMessage(std::shared_ptr<const MessageViewConfiguration>
 
 void Coordinator::dismissMessage() {
     dismiss(nullptr, true, nullptr);
+}
+
+void Coordinator::presentError(ErrorPtr error, std::function<void()> completion) {
+    // The alert is gone when its "OK" runs: the screen is uncovered before what "OK" leads to.
+    auto alert = std::make_shared<std::weak_ptr<ViewController>>();
+    auto shown =
+        errorAlert(std::move(error), std::move(completion), [weakSelf = weak_from_this(), alert] {
+            auto self = weakSelf.lock();
+            if (auto presented = alert->lock(); self && presented)
+                self->uncover(presented.get());
+        });
+    if (!shown)
+        return;
+    *alert = shown;
+    present(Presentable(std::move(shown)), true, nullptr);
 }
 
 } // namespace tessaline

@@ -9,6 +9,7 @@
 #include <tessaline/platform/ui/ViewController.hpp>
 
 #include <concepts>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -88,14 +89,21 @@ public:
     /// here when this coordinator keeps it, otherwise through the parent.
     void release(platform::ui::ViewController& viewController);
 
-    // Modal presentation.
+    // Modal presentation. The sheet shows one dialog or alert at a time: one that this
+    // coordinator (or one above it) put up covers the screen from its presentation until the
+    // buyer answers it, and what is asked meanwhile waits for it.
     /// Presents a coordinator (kept by this one until its dismissal ends) or a view controller
-    /// from this coordinator's controller, always animated; anything else is ignored.
+    /// from this coordinator's controller, always animated; anything else is ignored. While the
+    /// screen is covered it waits, and is presented once what covers it has gone.
     void present(const Presentable& presentable, bool animated,
                  std::function<void()> completion) final;
-    /// Dismisses `coordinator` (this one when none) where it is kept.
+    /// Dismisses `coordinator` (this one when none) where it is kept. Dismissing this one (or a
+    /// dialog it keeps) uncovers the screen as the dismissal begins.
     void dismiss(std::shared_ptr<Coordinator> coordinator, bool animated,
                  std::function<void()> completion);
+    /// Whether a dialog or an alert that this coordinator or one above it presented covers the
+    /// screen.
+    bool isCovered() const { return coverer() != nullptr; }
 
     // Navigatable: through the running flow's step navigator.
     void next(const Step& step, bool animated) override;
@@ -114,11 +122,38 @@ public:
     /// Closes the dialog this coordinator presented: the dismissal climbs to the root, whose
     /// controller dismisses what it presents. The dialog stays registered with its presenter.
     void dismissMessage() override;
+    /// Presents the error's alert (errorAlert()) like any other presentation: at once, or once
+    /// what covers the screen has gone.
+    void presentError(ErrorPtr error, std::function<void()> completion) override;
 
 protected:
     Coordenable& rootCoordenable() const { return *rootCoordenable_; }
 
+    /// The screen was covered, or uncovered (isCovered() tells which).
+    virtual void coverDidChange() {}
+    /// The flow this screen belongs to has ended: what waits to be presented here, and what is
+    /// asked later, is dropped.
+    void stopPresenting() {
+        presentsNothing_ = true;
+        waiting_.clear();
+    }
+
 private:
+    struct Waiting {
+        std::weak_ptr<Coordinator> from;
+        Presentable presentable;
+        std::function<void()> completion;
+    };
+
+    /// This coordinator, or the nearest one above it, while what it presented covers the
+    /// screen.
+    Coordinator* coverer() const;
+    bool coversNow() const;
+    void show(const Presentable& presentable, std::function<void()> completion);
+    /// What this coordinator presented no longer covers the screen (only `presented`, when
+    /// given): the first presentation waiting here goes up, and the screen hears of it.
+    void uncover(const platform::ui::ViewController* presented);
+
     Coordinator(std::optional<SlideUpScale> scale, ViewControllerPtr root,
                 Coordenable& coordenable);
 
@@ -129,6 +164,10 @@ private:
     Coordenable* rootCoordenable_; // the same object as rootViewController_
     bool presentedModally_ = false;
     Registry coordinatorForViewController_;
+    // What this coordinator presented and covers the screen, and what waits for it to go.
+    std::weak_ptr<platform::ui::ViewController> covering_;
+    std::deque<Waiting> waiting_;
+    bool presentsNothing_ = false;
 };
 
 } // namespace tessaline

@@ -73,7 +73,6 @@ void NavigatableCoordinatorBase::closeButtonTouched() {
     if (auto page = dialog->messageViewController())
         page->navigationItem().setLeftBarButtonItem(CloseBarButton::create(stay));
     askingToLeave_ = true;
-    leaveDialogDidShow();
     present(Presentable(std::move(dialog)), true, nullptr);
 }
 
@@ -85,11 +84,12 @@ void NavigatableCoordinatorBase::answerLeaveDialog(bool leave) {
     askingToLeave_ = false;
     auto held = std::exchange(heldEnd_, std::nullopt);
     if (leave) {
+        // The flow ends here: what waited for the buyer's answer goes with it.
         left_ = true;
-        leaveDialogDidClose(true);
+        held.reset();
+        stopPresenting();
+        buyerDidLeave();
         cancel();
-    } else {
-        leaveDialogDidClose(false);
     }
     dismiss(nullptr, true, nullptr);
     if (held)

@@ -57,7 +57,7 @@ public:
 
     /// Goes to the step; but the flow's end (a finish step, which may hand a payment token to the
     /// host) waits while the leave-flow dialog is up, goes on when the buyer stays and is dropped
-    /// once the buyer left.
+    /// once the buyer left, as is any dialog or alert that waits to be presented.
     void next(const Step& step, bool animated) override;
 
 protected:
@@ -69,10 +69,8 @@ protected:
     /// height changer (all weak links).
     void linkViewController();
 
-    /// The leave-flow dialog came up over the screen.
-    virtual void leaveDialogDidShow() {}
-    /// The buyer answered the leave-flow dialog: stayed, or left (before the flow hears of it).
-    virtual void leaveDialogDidClose(bool /*left*/) {}
+    /// The buyer left through the leave-flow dialog, before the flow hears of it.
+    virtual void buyerDidLeave() {}
 
 private:
     void answerLeaveDialog(bool leave);

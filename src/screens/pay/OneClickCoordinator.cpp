@@ -8,12 +8,12 @@ void OneClickCoordinator::handle(const PaymentAuthorizationResult& authorizatinR
         controller->handle(authorizatinResult, std::nullopt);
 }
 
-void OneClickCoordinator::leaveDialogDidShow() {
-    viewController()->leaveDialogDidShow();
+void OneClickCoordinator::coverDidChange() {
+    viewController()->coverDidChange();
 }
 
-void OneClickCoordinator::leaveDialogDidClose(bool left) {
-    viewController()->leaveDialogDidClose(left);
+void OneClickCoordinator::buyerDidLeave() {
+    viewController()->buyerDidLeave();
 }
 
 } // namespace tessaline

@@ -28,9 +28,9 @@ public:
                 std::optional<Step> next) override;
 
 protected:
-    // The leave-flow dialog pauses the countdown; leaving stops it.
-    void leaveDialogDidShow() override;
-    void leaveDialogDidClose(bool left) override;
+    // A dialog or an alert over the screen pauses the countdown; leaving stops it.
+    void coverDidChange() override;
+    void buyerDidLeave() override;
 };
 
 } // namespace tessaline

@@ -2,6 +2,7 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/events/KitEvents.hpp"
+#include "flow/navigation/Coordinator.hpp"
 #include "foundation/errors/InternalError.hpp"
 
 #include <tessaline/PaymentAuthorizationError.hpp>
@@ -63,26 +64,28 @@ void OneClickViewController::viewDidLoad() {
 
 void OneClickViewController::viewWillDisappear(bool animated) {
     InfoDisplayerViewController::viewWillDisappear(animated);
-    viewModel()->pauseCountdown();
+    followCover();
 }
 
 void OneClickViewController::viewDidAppear(bool animated) {
     InfoDisplayerViewController::viewDidAppear(animated);
-    if (!askedToLeave_)
-        viewModel()->resumeCountdown();
+    followCover();
 }
 
-void OneClickViewController::leaveDialogDidShow() {
-    askedToLeave_ = true;
-    viewModel()->pauseCountdown();
+void OneClickViewController::coverDidChange() {
+    followCover();
 }
 
-void OneClickViewController::leaveDialogDidClose(bool left) {
-    askedToLeave_ = false;
-    if (left)
-        viewModel()->stopCountdown();
-    else if (appearance() == Appearance::appeared)
+void OneClickViewController::buyerDidLeave() {
+    viewModel()->stopCountdown();
+}
+
+void OneClickViewController::followCover() {
+    auto coordinator = this->coordinator();
+    if (appearance() == Appearance::appeared && !(coordinator && coordinator->isCovered()))
         viewModel()->resumeCountdown();
+    else
+        viewModel()->pauseCountdown();
 }
 
 void OneClickViewController::willCancel(std::function<void()> completion) {

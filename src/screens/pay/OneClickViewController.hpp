@@ -16,10 +16,11 @@ namespace tessaline {
 /// The one-click screen: shows the countdown's text and a cancel button; when the countdown
 /// runs out the payment is posted without password, and the host's answer then finishes or
 /// aborts the flow. A cancel goes to the step's "errorNext" 1.5 s later; so does the alert of
-/// any failure, once confirmed. The countdown runs only while the screen shows and the
-/// leave-flow dialog does not cover it: a screen pushed over it or the dialog pause it, and it
-/// goes on with the time it had left when the screen shows again or the buyer stays. A cancel,
-/// leaving the flow and the screen's release stop it for good. Main thread only.
+/// any failure, once confirmed. The countdown runs only while the screen shows and nothing
+/// covers it: a screen pushed over it, or a dialog or alert over it (the leave-flow dialog, the
+/// help dialog), pauses it, and it goes on with the time it had left when the screen shows
+/// again uncovered. A cancel, leaving the flow and the screen's release stop it for good. Main
+/// thread only.
 class OneClickViewController : public InfoDisplayerViewController<OneClickViewModel>,
                                public CustomViewController<OneClickView>,
                                public OneClickDelegate,
@@ -33,13 +34,14 @@ public:
     void viewDidLoad() override;
     /// Pauses the countdown: no payment for a screen that does not show.
     void viewWillDisappear(bool animated) override;
-    /// Goes on with a paused countdown, unless the leave-flow dialog is up.
+    /// Goes on with a paused countdown, unless something covers the screen.
     void viewDidAppear(bool animated) override;
 
-    /// The leave-flow dialog came up: the countdown pauses.
-    void leaveDialogDidShow();
-    /// The buyer stayed, and the countdown goes on; or left, and it stops for good.
-    void leaveDialogDidClose(bool left);
+    /// A dialog or an alert came over the screen, or went: the countdown pauses, or goes on
+    /// when the screen shows.
+    void coverDidChange();
+    /// The buyer left the flow: the countdown stops for good.
+    void buyerDidLeave();
 
     // OneClickDelegate.
     void viewModelNavigateNext(const Step& next) override { navigateNext(next); }
@@ -56,8 +58,8 @@ public:
 private:
     std::weak_ptr<OneClickViewController> weakSelf();
     void render(const OneClickViewState& state);
-
-    bool askedToLeave_ = false;
+    /// Runs the countdown while the screen shows uncovered, holds it otherwise.
+    void followCover();
 };
 
 } // namespace tessaline

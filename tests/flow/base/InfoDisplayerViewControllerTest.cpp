@@ -63,6 +63,7 @@ public:
         neutral = std::move(neutralAction);
     }
     void dismissMessage() override { log.push_back("dismiss message"); }
+    void presentError(ErrorPtr, std::function<void()>) override { log.push_back("error"); }
 
     std::vector<std::string> log;
     std::vector<Step> steps;

@@ -1,5 +1,6 @@
 #include "support/SheetTestSupport.hpp"
 
+#include "flow/base/InfoViewConfiguration.hpp"
 #include "flow/error/ViewController+Error.hpp"
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/injection/Injector.hpp"
@@ -7,6 +8,7 @@
 #include "foundation/networking/DecodeError.hpp"
 #include "foundation/networking/HTTPError.hpp"
 #include "ui/generated/Localization.hpp"
+#include "ui/message/MessageView.hpp"
 #include "ui/style/Palette.hpp"
 
 #include <tessaline/PaymentAuthorizationError.hpp>
@@ -145,6 +147,62 @@ TEST_F(ErrorPresentationTest, AnyOtherErrorShowsNothingAndNeverCompletes) {
     }
     time_.runUntilIdle();
     EXPECT_TRUE(events_.empty());
+}
+
+// The platform shows one presentation at a time: what the screen's coordinator is asked while a
+// dialog or an alert covers the screen waits for it to go, instead of being refused and lost.
+TEST_F(ErrorPresentationTest, WhatTheCoordinatorIsAskedWhileTheScreenIsCoveredWaitsForItToGo) {
+    for (const bool dialogFirst : {true, false}) {
+        SCOPED_TRACE(dialogFirst ? "an alert under a dialog" : "a dialog under an alert");
+        events_.clear();
+        auto dialog = [this] {
+            screen_->presentMessage(
+                std::make_shared<InfoViewConfiguration>(),
+                [this] {
+                    events_.push_back("dialog answered");
+                    screen_->dismissMessage();
+                },
+                nullptr);
+        };
+        auto alert = [this] {
+            screen_->presentError(std::make_shared<APIError>("Senha incorreta"),
+                                  [this] { events_.push_back("alert confirmed"); });
+        };
+        auto answerDialog = [this] {
+            ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalPrimaryButtonTitle()));
+            time_.advance(kModalTransitionDuration);
+        };
+        auto shows = [this](bool alertUp) {
+            time_.advance(kModalTransitionDuration);
+            EXPECT_TRUE(screen_->isCovered());
+            EXPECT_EQ(driver_.visibleAlert() != nullptr, alertUp) << driver_.dump();
+            EXPECT_EQ(driver_.find<MessageView>() != nullptr, !alertUp) << driver_.dump();
+        };
+
+        if (dialogFirst) {
+            dialog();
+            alert();
+            shows(false);
+            answerDialog();
+            shows(true);
+            EXPECT_EQ(driver_.visibleAlert()->message(), "Senha incorreta");
+            confirm();
+        } else {
+            alert();
+            dialog();
+            shows(true);
+            confirm();
+            shows(false);
+            answerDialog();
+        }
+        time_.runUntilIdle();
+        EXPECT_FALSE(screen_->isCovered());
+        EXPECT_FALSE(driver_.visibleAlert());
+        EXPECT_FALSE(driver_.find<MessageView>());
+        EXPECT_EQ(events_,
+                  (dialogFirst ? std::vector<std::string>{"dialog answered", "alert confirmed"}
+                               : std::vector<std::string>{"alert confirmed", "dialog answered"}));
+    }
 }
 
 } // namespace
