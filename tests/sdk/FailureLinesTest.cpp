@@ -247,14 +247,21 @@ TEST_F(FailureLinesTest, AnEnvelopeWithoutAPayloadIsLoggedWhereItsRequestReadsOn
     }
 }
 
-TEST_F(FailureLinesTest, AStoreWhoseFolderIsBlockedByAFileNamesTheFolderAndWhy) {
-    fs::create_directories(kit_.stores().documents());
-    std::ofstream(storeFolder()) << "not a folder";
+TEST_F(FailureLinesTest, AStoreWhoseFolderIsBlockedByAFileNamesThatFile) {
     const std::string file = kit_.stores().storeFile("probe.data").string();
-    EXPECT_EQ(saveLines(), (std::vector<std::string>{
-                               "error Could not read the store file " + file + ": Not a directory",
-                               "error Could not save the store file " + file + ": its folder " +
-                                   storeFolder().string() + " cannot be made: Not a directory"}));
+    for (const fs::path& blocked : {storeFolder(), kit_.stores().documents()}) {
+        SCOPED_TRACE(blocked.string());
+        FileStorage::resetForTesting();
+        fs::remove_all(kit_.stores().documents());
+        fs::create_directories(blocked.parent_path());
+        std::ofstream(blocked) << "not a folder";
+        // The store file cannot exist: both lines say why, as it is.
+        const std::string why =
+            ": a file stands where the folder " + blocked.string() + " should be";
+        EXPECT_EQ(saveLines(),
+                  (std::vector<std::string>{"error Could not read the store file " + file + why,
+                                            "error Could not save the store file " + file + why}));
+    }
 }
 
 TEST_F(FailureLinesTest, AStoreInAFolderWithoutWritePermissionNamesTheFolderAndWhy) {
