@@ -153,7 +153,7 @@ TEST_F(FailureLinesTest, EachFailureLogsOneLineNamingWhatWentWrongAndNothingSecr
          "warning The request POST /api/list got an answer that is not the payment server's: "
          "HTTP status 200 with a body that is no envelope: it is not a JSON object"},
         {"an object that is no envelope",
-         [&] { request(server(), Probe(HTTPMethod::post, "other")); },
+         [&] { request(server(), RecordsProbe(HTTPMethod::post, "other")); },
          "warning The request POST /api/other got an answer that is not the payment server's: "
          "HTTP status 200 with a body that is no envelope: it has neither \"next\" nor "
          "\"payload\""},
@@ -232,6 +232,11 @@ TEST_F(FailureLinesTest, AnEnvelopeWithoutAPayloadIsLoggedWhereItsRequestReadsOn
     const Case cases[] = {
         {R"({"next":"zembriopague://login"})", {missing}, {}},
         {R"({"next":"zembriopague://login","payload":null})", {missing}, {}},
+        {"{}",
+         {"warning The request POST /api/probe got an answer that is not the payment server's: "
+          "HTTP status 200 with a body that is no envelope: it has neither \"next\" nor "
+          "\"payload\""},
+         {}},
         {R"({"next":"page-e41","payload":["page-e41"]})",
          {},
          {"warning The request POST /api/probe got an answer whose payload could not be read: "

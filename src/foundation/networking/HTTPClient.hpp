@@ -72,7 +72,7 @@ protected:
         nothing,
         /// The envelope's payload, which the receiver reads.
         payload,
-        /// Both of the envelope's keys: the body is an object of another kind.
+        /// Both of the envelope's keys, where the payload is read: an object of another kind.
         envelope,
     };
 
@@ -116,15 +116,17 @@ private:
             return nullptr;
     }
 
-    /// What an envelope lacks; a null body the answer type takes for none lacks nothing.
+    /// What an envelope lacks where its receiver reads the payload; a null body the answer type
+    /// takes for none lacks nothing.
     template <class Response> static Lack lackOf(const Response& response) {
         if constexpr (requires {
                           response.hadNext;
                           response.hadPayload;
                       }) {
-            if (!response.hadNext && !response.hadPayload)
-                return Lack::envelope;
-            return !response.hadPayload && Response::needsPayload ? Lack::payload : Lack::nothing;
+            // A receiver that reads only the next step takes any object, as it always did.
+            if (response.hadPayload || !Response::needsPayload)
+                return Lack::nothing;
+            return response.hadNext ? Lack::payload : Lack::envelope;
         } else if constexpr (requires {
                                  response.has_value();
                                  *response;
