@@ -29,6 +29,14 @@ ZembrioPayCore::ZembrioPayCore(std::string marketplaceId, Configuration configur
       next_(Module::main), persistence_(nullptr) {
     kitLog().info("Starting with Marketplace ID: " + marketplaceId_ +
                   " - Environment: " + configuration_.environment.description());
+    // The host's own choice stands, unlike an address in the environment variables: but the
+    // tokens that travel with every request would cross the network in the clear.
+    if (const auto& custom = configuration_.environment.url();
+        configuration_.environment.kind() == Configuration::Environment::Kind::custom && custom &&
+        !Settings::isSecureAddress(*custom))
+        kitLog().warning("The custom environment's address is not " +
+                         std::string(Settings::secureAddressRule) +
+                         ": the kit's requests to it, tokens included, are not encrypted");
     Analytics::registerProvider(std::make_shared<ProxyProvider>(configuration_));
     client_ = std::make_shared<APIClient>(baseURL(configuration_.environment));
     client_->httpClient().add(std::string(APIClient::marketplaceIdentifier), marketplaceId_);

@@ -38,11 +38,12 @@ constexpr const char* kBodyValue = "pw-77c1";
 constexpr const char* kHostPassword = "hostpw-9d";
 constexpr const char* kPageText = "page-e41";
 
-/// Carries a secret in its query (GET) or its body (POST).
-struct Probe final : HTTPRequest {
-    using Response = std::map<std::string, std::string>;
+/// Carries a secret in its query (GET) or its body (POST). Its answer is read as `R`: a text map
+/// for the screens that read only the next step, another type for those that read the payload.
+template <class R> struct ProbeOf final : HTTPRequest {
+    using Response = R;
 
-    explicit Probe(HTTPMethod verb, std::string route = "probe")
+    explicit ProbeOf(HTTPMethod verb, std::string route = "probe")
         : verb_(verb), route_(std::move(route)) {}
 
     HTTPMethod method() const override { return verb_; }
@@ -57,6 +58,8 @@ private:
     HTTPMethod verb_;
     std::string route_;
 };
+using Probe = ProbeOf<std::map<std::string, std::string>>;
+using RecordsProbe = ProbeOf<std::vector<std::string>>;
 
 /// The console's warning and error lines, as "<level> <message>".
 std::vector<std::string> loggedLines(const std::string& console) {
@@ -78,7 +81,7 @@ protected:
 
     /// Sends the probe with a token header, from an address with credentials, and waits for its
     /// outcome.
-    void request(const std::string& hostAndPort, const Probe& probe) {
+    template <class R> void request(const std::string& hostAndPort, const ProbeOf<R>& probe) {
         APIClient client(*platform::URL::parse("http://user:" + std::string(kHostPassword) + "@" +
                                                hostAndPort + "/api/"));
         client.httpClient().add(std::string(APIClient::authorization), kToken);
@@ -113,7 +116,11 @@ TEST_F(FailureLinesTest, EachFailureLogsOneLineNamingWhatWentWrongAndNothingSecr
     kit_.server().on("GET", "offer", Answer{.body = "null"});
     kit_.server().on("POST", "api/missing", Answer{.status = 404, .body = kPageText});
     kit_.server().on("POST", "api/probe", Answer{.body = std::string("<html>") + kPageText});
-    kit_.server().on("GET", "api/probe", Answer{.status = 404, .body = R"({"a":"page-e41"})"});
+    kit_.server().on("GET", "api/probe",
+                     Answer{.status = 404, .body = R"({"payload":{"a":"page-e41"}})"});
+    kit_.server().on("POST", "api/cut", Answer{.body = R"({"payload":{"a":"page-e41)"});
+    kit_.server().on("POST", "api/list", Answer{.body = R"(["page-e41"])"});
+    kit_.server().on("POST", "api/other", Answer{.body = R"({"hello":"page-e41"})"});
 
     struct Case {
         const char* name;
@@ -130,14 +137,26 @@ TEST_F(FailureLinesTest, EachFailureLogsOneLineNamingWhatWentWrongAndNothingSecr
          "(URLError -1004)"},
         {"a 404 page", [&] { request(server(), Probe(HTTPMethod::post, "missing")); },
          "warning The request POST /api/missing got an answer that is not the payment server's: "
-         "HTTP status 404 with a body that is no envelope"},
+         "HTTP status 404 with a body that could not be read as JSON: byte 1 is out of place"},
         {"a 404 whose body reads as an envelope",
          [&] { request(server(), Probe(HTTPMethod::get)); },
          "warning The request GET /api/probe got an answer that is not the payment server's: "
          "HTTP status 404"},
-        {"a body that is no envelope", [&] { request(server(), Probe(HTTPMethod::post)); },
-         "warning The request POST /api/probe got an answer that is not the payment server's: "
-         "HTTP status 200 with a body that is no envelope"},
+        {"a page", [&] { request(server(), Probe(HTTPMethod::post)); },
+         "warning The request POST /api/probe got an answer with HTTP status 200 that could not "
+         "be read as JSON: byte 1 is out of place"},
+        // Said once, and as what it is: the server's answer did not come whole.
+        {"an answer cut off", [&] { request(server(), Probe(HTTPMethod::post, "cut")); },
+         "warning The request POST /api/cut got an answer with HTTP status 200 that could not be "
+         "read as JSON: it is cut off after byte 25"},
+        {"JSON that is no object", [&] { request(server(), Probe(HTTPMethod::post, "list")); },
+         "warning The request POST /api/list got an answer that is not the payment server's: "
+         "HTTP status 200 with a body that is no envelope: it is not a JSON object"},
+        {"an object that is no envelope",
+         [&] { request(server(), RecordsProbe(HTTPMethod::post, "other")); },
+         "warning The request POST /api/other got an answer that is not the payment server's: "
+         "HTTP status 200 with a body that is no envelope: it has neither \"next\" nor "
+         "\"payload\""},
         {"an empty marketplace identifier", [&] { kit_.start(""); },
          "error The Marketplace ID is empty: the kit's requests name no marketplace, and the "
          "payment server cannot tell whose they are. Pass start the Marketplace ID you were "
@@ -201,14 +220,53 @@ TEST_F(FailureLinesTest, AnAnswerWhosePayloadHasAnotherShapeNamesWhatItLacks) {
                   "instead."});
 }
 
-TEST_F(FailureLinesTest, AStoreWhoseFolderIsBlockedByAFileNamesTheFolderAndWhy) {
-    fs::create_directories(kit_.stores().documents());
-    std::ofstream(storeFolder()) << "not a folder";
+TEST_F(FailureLinesTest, AnEnvelopeWithoutAPayloadIsLoggedWhereItsRequestReadsOne) {
+    kit_.server().on("GET", "offer", Answer{.body = "null"});
+    struct Case {
+        const char* body;
+        std::vector<std::string> readingPayload;
+        std::vector<std::string> readingNextOnly;
+    };
+    const std::string missing =
+        "warning The request POST /api/probe got an answer without the \"payload\" it needs";
+    const Case cases[] = {
+        {R"({"next":"zembriopague://login"})", {missing}, {}},
+        {R"({"next":"zembriopague://login","payload":null})", {missing}, {}},
+        {"{}",
+         {"warning The request POST /api/probe got an answer that is not the payment server's: "
+          "HTTP status 200 with a body that is no envelope: it has neither \"next\" nor "
+          "\"payload\""},
+         {}},
+        {R"({"next":"page-e41","payload":["page-e41"]})",
+         {},
+         {"warning The request POST /api/probe got an answer whose payload could not be read: "
+          "typeMismatch at payload: Expected to decode Dictionary<String, Any> but found an "
+          "array instead."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        kit_.server().on("POST", "api/probe", Answer{.body = c.body});
+        EXPECT_EQ(linesOf([&] { request(server(), RecordsProbe(HTTPMethod::post)); }),
+                  c.readingPayload);
+        EXPECT_EQ(linesOf([&] { request(server(), Probe(HTTPMethod::post)); }), c.readingNextOnly);
+    }
+}
+
+TEST_F(FailureLinesTest, AStoreWhoseFolderIsBlockedByAFileNamesThatFile) {
     const std::string file = kit_.stores().storeFile("probe.data").string();
-    EXPECT_EQ(saveLines(), (std::vector<std::string>{
-                               "error Could not read the store file " + file + ": Not a directory",
-                               "error Could not save the store file " + file + ": its folder " +
-                                   storeFolder().string() + " cannot be made: Not a directory"}));
+    for (const fs::path& blocked : {storeFolder(), kit_.stores().documents()}) {
+        SCOPED_TRACE(blocked.string());
+        FileStorage::resetForTesting();
+        fs::remove_all(kit_.stores().documents());
+        fs::create_directories(blocked.parent_path());
+        std::ofstream(blocked) << "not a folder";
+        // The store file cannot exist: both lines say why, as it is.
+        const std::string why =
+            ": a file stands where the folder " + blocked.string() + " should be";
+        EXPECT_EQ(saveLines(),
+                  (std::vector<std::string>{"error Could not read the store file " + file + why,
+                                            "error Could not save the store file " + file + why}));
+    }
 }
 
 TEST_F(FailureLinesTest, AStoreInAFolderWithoutWritePermissionNamesTheFolderAndWhy) {

@@ -6,11 +6,15 @@
 #include "foundation/settings/Settings.hpp"
 #include "sdk/ZembrioPayCore.hpp"
 #include "support/JsonFields.hpp"
+#include "support/LoggedLines.hpp"
 
 #include <tessaline/ZembrioPay.hpp>
+#include <tessaline/ZembrioPayLogFormatter.hpp>
+#include <tessaline/platform/Console.hpp>
 #include <tessaline/platform/URL.hpp>
 #include <tessaline/testing/KitEnvironment.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -55,6 +59,34 @@ TEST_F(ZembrioPayCoreTest, RequestsGoBelowTheEnvironmentsAddressWithTheFixedHead
         EXPECT_EQ(platform::net::headerValue(request.headers, "Marketplace-Id"), "marketplace-7");
         EXPECT_EQ(platform::net::headerValue(request.headers, "Device-Id"),
                   DeviceIdentifier::shared().identifier());
+    }
+}
+
+TEST_F(ZembrioPayCoreTest, ACustomAddressOverPlainHttpToAnotherMachineIsUsedWithOneWarning) {
+    const std::string port = std::to_string(testing::closedLoopbackPort());
+    const std::string warning =
+        "The custom environment's address is not an https address, or an http one on "
+        "127.0.0.1, ::1 or localhost: the kit's requests to it, tokens included, are not "
+        "encrypted";
+    const struct {
+        std::string address;
+        bool warns;
+    } cases[] = {
+        {"http://127.0.0.2:" + port + "/api/", true},
+        {"https://127.0.0.2:" + port + "/api/", false},
+        {"http://127.0.0.1:" + port + "/api/", false},
+        {"http://localhost:" + port + "/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        testing::KitEnvironment::reset();
+        const auto before = platform::Console::captured().size();
+        const auto custom = Environment::custom(*platform::URL::parse(c.address));
+        ZembrioPay::start("marketplace-7", Configuration(custom));
+        ZembrioPay::start("marketplace-7", Configuration(custom));
+        const auto lines = testsupport::loggedLines(ZembrioPayLogFormatter::LevelPrefix::warning,
+                                                    platform::Console::captured().substr(before));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), c.warns ? 1 : 0);
     }
 }
 

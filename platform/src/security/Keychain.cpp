@@ -36,6 +36,8 @@ struct IOFailure {
     int code = 0;
 };
 thread_local IOFailure lastIOFailure;
+// The damaged file this thread's last operation moved aside.
+thread_local std::optional<Keychain::MovedAside> lastMove;
 
 struct Item {
     std::string account;
@@ -192,8 +194,10 @@ public:
         }
         if (auto items = deserialize(*bytes))
             return std::move(*items);
-        if (auto moved = FileManager::moveAside(file_); !moved)
+        auto moved = FileManager::moveAside(file_);
+        if (!moved)
             return std::unexpected(ioError(moved.error()));
+        lastMove = Keychain::MovedAside{.file = file_, .aside = std::move(*moved)};
         return std::vector<Item>();
     }
 
@@ -237,6 +241,7 @@ template <class Body>
 auto withServiceFile(const Query& query, bool create, Body&& body)
     -> decltype(body(std::declval<ServiceFile&>())) {
     using Result = decltype(body(std::declval<ServiceFile&>()));
+    lastMove.reset();
     auto stem = fileStem(query.service);
     if (!stem)
         return failed<Result>(status::invalidParameter);
@@ -345,6 +350,10 @@ std::string Keychain::lastFailure() {
     if (lastIOFailure.code == 0)
         return {};
     return lastIOFailure.file.string() + ": " + std::generic_category().message(lastIOFailure.code);
+}
+
+std::optional<Keychain::MovedAside> Keychain::lastMovedAside() {
+    return lastMove;
 }
 
 std::string Keychain::errorMessage(OSStatus code) {

@@ -5,8 +5,11 @@
 #include <tessaline/platform/Json.hpp>
 
 #include <expected>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tessaline {
 
@@ -18,6 +21,14 @@ template <class T> struct APIResponse {
     /// Not on the wire: why the answer's payload was dropped, when it had one that did not
     /// decode as T; null otherwise.
     ErrorPtr unreadPayload;
+    /// Not on the wire: whether the answer held "next" and "payload" with a value other than
+    /// null, whatever the value.
+    bool hadNext = false;
+    bool hadPayload = false;
+
+    /// Whether the receiver of the answer reads its payload: every answer type does but the
+    /// free-form text map, which the requests get whose screens read only the next step.
+    static constexpr bool needsPayload = !std::is_same_v<T, std::map<std::string, std::string>>;
 
     /// Fails only when `json` is not an object. A "next" that is not a step text of the kit's
     /// scheme, and a "payload" that is null or does not decode as T, are dropped.
@@ -25,10 +36,14 @@ template <class T> struct APIResponse {
         if (!json.is_object())
             return std::unexpected(platform::json::detail::notAnObject(json));
         APIResponse response;
+        if (auto it = json.find("next"); it != json.end() && !it->is_null())
+            response.hadNext = true;
         if (auto step = Step::decode(json))
             response.next = std::move(*step);
-        if (auto it = json.find("payload"); it != json.end() && !it->is_null())
+        if (auto it = json.find("payload"); it != json.end() && !it->is_null()) {
+            response.hadPayload = true;
             response.takePayload(platform::json::decode<T>(*it));
+        }
         return response;
     }
 
@@ -64,11 +79,13 @@ private:
         // Built where it is returned (one return, so nothing is moved): an answer can be big.
         std::expected<APIResponse, ErrorPtr> result(std::in_place);
         APIResponse& response = *result;
+        response.hadNext = next && *next != "null";
+        response.hadPayload = payload && *payload != "null";
         if (auto stepText = next ? json::MemberReader::stringValue(*next) : std::nullopt) {
             if (auto step = Step::fromText(std::move(*stepText)))
                 response.next = std::move(*step);
         }
-        if (payload && *payload != "null")
+        if (response.hadPayload)
             response.takePayload(json::decodeFrom<T>(*payload));
         return result;
     }

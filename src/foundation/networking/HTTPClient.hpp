@@ -67,6 +67,15 @@ public:
     virtual void remove(const std::string& header) = 0;
 
 protected:
+    /// What a body that read as the answer type lacks for its receiver.
+    enum class Lack {
+        nothing,
+        /// The envelope's payload, which the receiver reads.
+        payload,
+        /// Both of the envelope's keys, where the payload is read: an object of another kind.
+        envelope,
+    };
+
     /// How a body read as the answer type.
     struct BodyReading {
         /// Why the body did not read; null when it did. What it holds when the check returns is
@@ -75,6 +84,7 @@ protected:
         /// Why a part the answer can do without (an envelope's payload) was dropped; null when
         /// nothing was.
         ErrorPtr dropped;
+        Lack lacks = Lack::nothing;
     };
 
     /// One decoding send as the transport carries it: the request, and where its answer goes.
@@ -106,6 +116,27 @@ private:
             return nullptr;
     }
 
+    /// What an envelope lacks where its receiver reads the payload; a null body the answer type
+    /// takes for none lacks nothing.
+    template <class Response> static Lack lackOf(const Response& response) {
+        if constexpr (requires {
+                          response.hadNext;
+                          response.hadPayload;
+                      }) {
+            // A receiver that reads only the next step takes any object, as it always did.
+            if (response.hadPayload || !Response::needsPayload)
+                return Lack::nothing;
+            return response.hadNext ? Lack::payload : Lack::envelope;
+        } else if constexpr (requires {
+                                 response.has_value();
+                                 *response;
+                             }) {
+            return response ? lackOf(*response) : Lack::nothing;
+        } else {
+            return Lack::nothing;
+        }
+    }
+
     // The request and the completion in one allocation, kept until the answer.
     template <class T, class F> class Call final : public DecodingSend {
     public:
@@ -123,7 +154,8 @@ private:
             auto decoded = platform::json::decodeFrom<Response>(*bytes);
             if (check) {
                 BodyReading reading{.failure = decoded ? nullptr : decoded.error(),
-                                    .dropped = decoded ? droppedPart(*decoded) : nullptr};
+                                    .dropped = decoded ? droppedPart(*decoded) : nullptr,
+                                    .lacks = decoded ? lackOf(*decoded) : Lack::nothing};
                 check(reading);
                 if (!decoded)
                     decoded = std::unexpected(std::move(reading.failure));

@@ -50,6 +50,20 @@ ErrorPtr envelopeError(const std::vector<std::uint8_t>& body) {
     return json ? envelopeError(*json) : nullptr;
 }
 
+// Where a body that is no JSON text breaks, in the reader's own words ("it is cut off after
+// byte 37"); none for a failure of another kind, such as JSON of another shape.
+std::optional<std::string> whereJSONBreaks(const ErrorPtr& error) {
+    static constexpr std::string_view notJSON = "The given data was not valid JSON: ";
+    const auto* decoding = dynamic_cast<const platform::json::DecodingError*>(error.get());
+    if (!decoding || decoding->kind() != platform::json::DecodingError::Kind::dataCorrupted ||
+        !decoding->codingPath().empty() || !decoding->debugDescription().starts_with(notJSON))
+        return std::nullopt;
+    std::string where = decoding->debugDescription().substr(notJSON.size());
+    if (where.ends_with('.'))
+        where.pop_back();
+    return where;
+}
+
 // Why a request got no answer, for the log; none for a cancel of ours.
 std::optional<std::string> noAnswerReason(const ErrorPtr& error) {
     if (!error)
@@ -206,10 +220,11 @@ void URLSessionClient::handle(Target target, int tryCount,
     const bool foreignStatus = statusCode && acceptedStatuses_ &&
                                (*statusCode < acceptedStatuses_->lowerBound ||
                                 *statusCode >= acceptedStatuses_->upperBound);
-    const auto foreignAnswer = [&](bool readable) {
-        std::string what = "got an answer that is not the payment server's: HTTP status " +
-                           std::to_string(statusCode.value_or(0));
-        return readable ? what : what + " with a body that is no envelope";
+    const auto status = std::to_string(statusCode.value_or(0));
+    // `body`: how the body fails the server's form, when it does.
+    const auto foreignAnswer = [&](const std::string& body) {
+        std::string what = "got an answer that is not the payment server's: HTTP status " + status;
+        return body.empty() ? what : what + " with a body that " + body;
     };
 
     // Kept whole for the line: the transport's reading below drops its code and text.
@@ -227,16 +242,28 @@ void URLSessionClient::handle(Target target, int tryCount,
     } else if (decoding) {
         // A body that is no JSON is an answer that fails its decoding, never retried.
         const auto check = [&](BodyReading& reading) {
-            // Whoever shows the failure can tell which answer it was.
-            if (reading.failure)
+            if (reading.failure) {
+                if (auto where = whereJSONBreaks(reading.failure))
+                    logFailure(foreignStatus ? foreignAnswer("could not be read as JSON: " + *where)
+                                             : "got an answer with HTTP status " + status +
+                                                   " that could not be read as JSON: " + *where);
+                else
+                    logFailure(foreignAnswer("is no envelope: it is not a JSON object"));
+                // Whoever shows the failure can tell which answer it was.
                 reading.failure = platform::json::DecodingError::inContext(
                     reading.failure,
                     "The answer to " + requestName(request) + " could not be read");
-            if (reading.failure || foreignStatus)
-                logFailure(foreignAnswer(!reading.failure));
-            else if (reading.dropped)
+            } else if (reading.lacks == Lack::envelope) {
+                logFailure(
+                    foreignAnswer("is no envelope: it has neither \"next\" nor \"payload\""));
+            } else if (foreignStatus) {
+                logFailure(foreignAnswer(""));
+            } else if (reading.lacks == Lack::payload) {
+                logFailure("got an answer without the \"payload\" it needs");
+            } else if (reading.dropped) {
                 logFailure("got an answer whose payload could not be read: " +
                            reading.dropped->description());
+            }
         };
         // By reference, so that no answer pays for an allocation.
         (*decoding)->complete(HTTPResult<std::span<const std::uint8_t>>::sucess(*data),
@@ -244,7 +271,7 @@ void URLSessionClient::handle(Target target, int tryCount,
         return;
     } else {
         if (foreignStatus)
-            logFailure(foreignAnswer(true));
+            logFailure(foreignAnswer(""));
         if ((*raw)->completion)
             (*raw)->completion(HTTPResult<HTTPRawResponse>::sucess(
                 {.statusCode = statusCode.value_or(0), .data = std::move(*data)}));

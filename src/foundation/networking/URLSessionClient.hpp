@@ -34,11 +34,12 @@ public:
 
     /// No status code changes an outcome. With `logFailures`, a request that gets no answer, an
     /// answer that is not the server's (a status outside `acceptedStatuses` without an error
-    /// envelope, a body the decoding send cannot read), an error envelope with status 404 or
-    /// 5xx, or an answer whose payload the decoding send drops, logs one warning naming the
-    /// request's path and the status, the transport's reason or what the payload lacks; never
-    /// any part of the answer. A body the decoding send cannot read fails with an error whose
-    /// description names the request.
+    /// envelope, or, for the decoding send, JSON that is no envelope), a body the decoding send
+    /// cannot read as JSON, an error envelope with status 404 or 5xx, or an envelope whose
+    /// payload the decoding send drops or lacks where its receiver reads one, logs one warning
+    /// naming the request's path and the status, the transport's reason, where the JSON breaks
+    /// or what the answer lacks; never any part of the answer. A body the decoding send cannot
+    /// read fails with an error whose description names the request.
     static std::shared_ptr<URLSessionClient>
     create(platform::URL baseURL, Headers headers, std::optional<StatusRange> acceptedStatuses,
            std::shared_ptr<platform::net::URLSessionProtocol> session, bool logFailures = false);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -40,13 +41,40 @@ double now() {
     return platform::Date::now().timeIntervalSince1970();
 }
 
-/// A folder on the way to the store file that could not be made: named, with the system's reason,
-/// since the file itself was never reached.
+/// The first of `folder` and the folders above it that is something else than a folder.
+std::optional<fs::path> notAFolder(const fs::path& folder) {
+    fs::path current;
+    for (const auto& part : folder) {
+        current /= part;
+        std::error_code error;
+        const auto status = fs::status(current, error);
+        if (error || !fs::exists(status))
+            return std::nullopt;
+        if (!fs::is_directory(status))
+            return current;
+    }
+    return std::nullopt;
+}
+
+/// Why a file under `folder` could not be reached, as it is: "Not a directory" means that no such
+/// file can exist, since a file stands where one of the folders should be.
+std::string causeOf(int code, const fs::path& folder) {
+    if (code == ENOTDIR) {
+        if (auto blocker = notAFolder(folder))
+            return "a file stands where the folder " + blocker->string() + " should be";
+    }
+    return std::generic_category().message(code);
+}
+
+/// A folder on the way to the store file that could not be made: named, with the reason, since
+/// the file itself was never reached.
 class FolderNotMade final : public Error {
 public:
     explicit FolderNotMade(const platform::FileError& cause)
         : folder_(cause.path()), code_(cause.code()) {}
     std::string description() const override {
+        if (code_ == ENOTDIR && notAFolder(folder_))
+            return causeOf(code_, folder_);
         return "its folder " + folder_.string() +
                " cannot be made: " + std::generic_category().message(code_);
     }
@@ -67,10 +95,11 @@ void logOnce(LogLevel level, std::string line) {
     logFromAnyThread(level, std::move(line));
 }
 
-/// The system's message for a file error, else the error's own text; never a stored value.
-std::string reasonOf(const ErrorPtr& error) {
+/// The cause of a file error for the store file at `path`, else the error's own text; never a
+/// stored value.
+std::string reasonOf(const ErrorPtr& error, const fs::path& path) {
     if (int code = platform::FileError::codeOf(error))
-        return std::generic_category().message(code);
+        return causeOf(code, path.parent_path());
     return error ? error->description() : "unknown error";
 }
 
@@ -157,8 +186,8 @@ void FileStorage::load() {
         return;
     }
     defaults_ = Dictionary();
-    logOnce(LogLevel::error,
-            "Could not read the store file " + path_->string() + ": " + reasonOf(read.error()));
+    logOnce(LogLevel::error, "Could not read the store file " + path_->string() + ": " +
+                                 reasonOf(read.error(), *path_));
 }
 
 std::expected<FileStorage::Dictionary, ErrorPtr> FileStorage::readFile(platform::FileLock* lock) {
@@ -206,8 +235,8 @@ void FileStorage::save() {
     auto fail = [this](const ErrorPtr& error) {
         // Read again before the next save, which makes the pending changes once more.
         mark_.reset();
-        logOnce(LogLevel::error,
-                "Could not save the store file " + path_->string() + ": " + reasonOf(error));
+        logOnce(LogLevel::error, "Could not save the store file " + path_->string() + ": " +
+                                     reasonOf(error, *path_));
     };
     auto lock = lockFile();
     if (!lock)

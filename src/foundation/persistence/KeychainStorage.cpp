@@ -35,6 +35,7 @@ void KeychainStorage::clear(std::string_view key) {
 
 void KeychainStorage::clearAll() {
     auto result = platform::security::Keychain::deleteItems(keychain_.baseQuery());
+    KeychainStore::logDamagedFile();
     if (result != status::success && result != status::itemNotFound)
         keychain_.error(result);
 }

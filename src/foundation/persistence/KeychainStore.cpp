@@ -38,10 +38,28 @@ ErrorPtr quietError(OSStatus result) {
     return std::make_shared<KeychainError>(result, std::move(why));
 }
 
+// Wraps a keychain call, so that the damage it found is told right after it.
+template <class Result> Result noting(Result result) {
+    KeychainStore::logDamagedFile();
+    return result;
+}
+
 std::string at(const std::string& failure) {
     return failure.empty() ? std::string() : " at " + failure;
 }
 } // namespace
+
+// The file's items, the device identifier among them, are gone from the keychain: said once
+// per file moved, with the folder and the file, never a value.
+void KeychainStore::logDamagedFile() {
+    const auto moved = Keychain::lastMovedAside();
+    if (!moved)
+        return;
+    logFromAnyThread(LogLevel::warning,
+                     "The keychain file " + moved->file.filename().string() + " in " +
+                         moved->file.parent_path().string() + " was damaged: moved aside to " +
+                         moved->aside.filename().string() + ", the keychain starts again empty");
+}
 
 void KeychainStore::resetForTesting() {
     unusableLogged.store(false);
@@ -53,7 +71,7 @@ std::string KeychainError::description() const {
 
 std::expected<std::optional<std::vector<std::uint8_t>>, ErrorPtr>
 KeychainStore::getData(std::string_view key) const {
-    auto data = Keychain::copyData(query(key));
+    auto data = noting(Keychain::copyData(query(key)));
     if (data)
         return std::optional(std::move(*data));
     if (data.error() == status::itemNotFound)
@@ -64,15 +82,15 @@ KeychainStore::getData(std::string_view key) const {
 std::expected<void, ErrorPtr> KeychainStore::set(std::span<const std::uint8_t> data,
                                                  std::string_view key) const {
     auto item = query(key);
-    OSStatus result = Keychain::update(item, data);
+    OSStatus result = noting(Keychain::update(item, data));
     // Another thread or process may remove or add the item between the two calls.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (result != status::itemNotFound)
             break;
-        result = Keychain::add(item, data);
+        result = noting(Keychain::add(item, data));
         if (result != status::duplicateItem)
             break;
-        result = Keychain::update(item, data);
+        result = noting(Keychain::update(item, data));
     }
     if (result != status::success)
         return std::unexpected(quietError(result));
@@ -80,14 +98,14 @@ std::expected<void, ErrorPtr> KeychainStore::set(std::span<const std::uint8_t> d
 }
 
 std::expected<void, ErrorPtr> KeychainStore::remove(std::string_view key) const {
-    OSStatus result = Keychain::deleteItems(query(key));
+    OSStatus result = noting(Keychain::deleteItems(query(key)));
     if (result != status::success && result != status::itemNotFound)
         return std::unexpected(quietError(result));
     return {};
 }
 
 std::vector<std::string> KeychainStore::allKeys() const {
-    auto accounts = Keychain::copyAccounts(baseQuery());
+    auto accounts = noting(Keychain::copyAccounts(baseQuery()));
     if (accounts)
         return std::move(*accounts);
     if (accounts.error() != status::itemNotFound)

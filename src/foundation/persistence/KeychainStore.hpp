@@ -40,6 +40,10 @@ public:
 
     /// As a new process: the next failure is logged again.
     static void resetForTesting();
+    /// Logs a warning naming the folder and the file when this thread's last keychain call
+    /// found the service's file damaged and moved it aside (its items are then gone). The
+    /// store's own operations call it; a caller of the keychain's deletion calls it after.
+    static void logDamagedFile();
 
     const std::string& service() const { return service_; }
 

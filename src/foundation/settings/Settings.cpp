@@ -62,14 +62,15 @@ void readChecked(const char* name, std::string& setting, bool (*usable)(const st
 }
 
 void readAddress(const char* name, std::string& setting) {
-    readChecked(name, setting, isServerAddress,
-                "an https address, or an http one on 127.0.0.1, ::1 or localhost");
+    readChecked(name, setting, isServerAddress, Settings::secureAddressRule);
 }
 
 void readWebRoot(const char* name, std::string& setting) {
-    readChecked(name, setting, Settings::isWebRoot,
-                "the root of a web site: an https address, or an http one on 127.0.0.1, ::1 or "
-                "localhost, whose path ends in \"/\", without user info, query or fragment");
+    static const std::string expected =
+        "the root of a web site: " + std::string(Settings::secureAddressRule) +
+        ", whose path ends in \"/\", without user info, query "
+        "or fragment";
+    readChecked(name, setting, Settings::isWebRoot, expected);
 }
 
 void readKey(const char* name, std::string& setting) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessaline {
 
@@ -45,6 +46,9 @@ struct Settings {
     /// Whether plain http stays on this machine: https, or http on 127.0.0.1, ::1 or localhost,
     /// with a host. The rule every address setting is checked against.
     static bool isSecureAddress(const platform::URL& url);
+    /// The rule of `isSecureAddress` in words, for the lines that name it.
+    static constexpr std::string_view secureAddressRule =
+        "an https address, or an http one on 127.0.0.1, ::1 or localhost";
     /// Whether a page's name appended to the text is a page of that site: a secure address of
     /// scheme, host, optional port and a path ending in "/", nothing else. The rule both web
     /// roots are checked against.

@@ -20,7 +20,8 @@ static_assert(platform::json::DecodesText<Envelope>);
 std::string describe(const std::expected<Envelope, ErrorPtr>& result) {
     if (!result)
         return "error " + result.error()->description();
-    std::string text = "next ";
+    // An object with neither key is no envelope at all; a null counts as no key.
+    std::string text = !result->hadNext && !result->hadPayload ? "no envelope, next " : "next ";
     text += result->next ? StepParser::deParse(*result->next) : "none";
     text += " payload ";
     if (!result->payload)
@@ -72,7 +73,8 @@ TEST(APIResponseTest, ReadingTheTextAnswersWhatReadingItsTreeAnswers) {
          "next zembriopague://pin payload none"},
         // Other members are skipped, whatever they hold.
         {R"({"other":{"next":"zembriopague://pin","payload":{"a":"b"}},"list":[1.5,"]"]})",
-         "next none payload none"},
+         "no envelope, next none payload none"},
+        {R"({"next":null,"payload":null})", "no envelope, next none payload none"},
         {"\xef\xbb\xbf{\"payload\":{\"a\":\"b\"}}", "next none payload a=b;"},
         // Not an object, or no JSON at all.
         {R"(["zembriopague://login"])",

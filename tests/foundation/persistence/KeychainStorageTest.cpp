@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -207,6 +208,41 @@ TEST_F(KeychainStorageTest, AKeychainFolderBlockedByAFilePrintsTheSystemsReason)
     EXPECT_EQ(output.errors, std::vector<std::string>{
                                  "Could not use the keychain in " + stores_.keychain().string() +
                                  ": com.example.shop.keychain: Not a directory"});
+}
+
+TEST_F(KeychainStorageTest, ADamagedFileMovedAsideLogsOneWarningNamingTheFolderAndTheFile) {
+    const auto file = stores_.keychain() / "com.example.shop.keychain";
+    struct Case {
+        const char* name;
+        std::function<void(KeychainStorage&)> use;
+    };
+    const Case cases[] = {
+        {"a read", [](KeychainStorage& s) { EXPECT_EQ(s.get<std::string>("k"), std::nullopt); }},
+        {"a write",
+         [](KeychainStorage& s) { s.write(std::string("new"), "k", StorageExpiry::never()); }},
+        {"a removal", [](KeychainStorage& s) { s.clear("k"); }},
+        {"the keys", [](KeychainStorage& s) { EXPECT_TRUE(s.all<std::string>().empty()); }},
+        {"a removal of everything", [](KeychainStorage& s) { s.clearAll(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file.string() + ".corrupt");
+        storage_.write(std::string("secret-value"), "k", StorageExpiry::never());
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "\x93\x11random bytes";
+        platform::Console::beginCapture();
+        c.use(storage_);
+        (void)storage_.get<std::string>("k"); // the file is whole again: nothing more to say
+        const auto console = platform::Console::endCapture();
+
+        EXPECT_EQ(testsupport::loggedLines(ZembrioPayLogFormatter::LevelPrefix::warning, console),
+                  std::vector<std::string>{"The keychain file com.example.shop.keychain in " +
+                                           stores_.keychain().string() +
+                                           " was damaged: moved aside to "
+                                           "com.example.shop.keychain.corrupt, the keychain "
+                                           "starts again empty"});
+        EXPECT_EQ(console.find("secret-value"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(file.string() + ".corrupt"));
+    }
 }
 
 TEST_F(KeychainStorageTest, AValueThatCannotBeEncodedPrintsTheSameLine) {

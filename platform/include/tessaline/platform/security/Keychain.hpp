@@ -45,7 +45,8 @@ struct TESSALINE_PLATFORM_EXPORT Query {
 ///
 /// A service file that cannot be read makes every operation on the service answer `ioError`
 /// and is never rewritten; one that was read whole but is damaged is moved aside
-/// ("<file>.corrupt", then ".corrupt.1", ...) and the service starts again empty.
+/// ("<file>.corrupt", then ".corrupt.1", ...) and the service starts again empty, which
+/// `lastMovedAside` tells.
 class TESSALINE_PLATFORM_EXPORT Keychain {
 public:
     /// Where the items live; chosen by the host, never inside the documents directory.
@@ -70,6 +71,14 @@ public:
     static std::string errorMessage(OSStatus status);
     /// "<item's file>: <system's reason>" for this thread's last `ioError`, else empty.
     static std::string lastFailure();
+
+    /// A damaged service file and where it was moved aside.
+    struct MovedAside {
+        std::filesystem::path file;
+        std::filesystem::path aside;
+    };
+    /// The damaged file this thread's last operation moved aside; none when it moved none.
+    static std::optional<MovedAside> lastMovedAside();
 
 private:
     friend class tessaline::platform::TestHooks;
