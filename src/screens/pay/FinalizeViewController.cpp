@@ -11,6 +11,7 @@
 
 #include <tessaline/PaymentAuthorizationError.hpp>
 
+#include <memory>
 #include <utility>
 
 namespace tessaline {
@@ -44,15 +45,18 @@ void FinalizeViewController::render(const FinalizeViewState& state) {
 void FinalizeViewController::load() {
     render(FinalizeViewState::fetching());
     auto weak = weakSelf();
+    // Both requests may fail: the buyer reads one alert per load, the first failure's.
+    auto alerted = std::make_shared<bool>(false);
     viewModel()->load(
         [weak] {
             if (auto self = weak.lock())
                 self->render(FinalizeViewState::updating());
         },
-        [weak](ErrorPtr error) {
+        [weak, alerted](ErrorPtr error) {
             if (auto self = weak.lock()) {
                 self->render(FinalizeViewState::error(error));
-                self->showError(std::move(error));
+                if (!std::exchange(*alerted, true))
+                    self->showError(std::move(error));
             }
         });
 }
