@@ -3,6 +3,7 @@
 #include "analytics/Analytics.hpp"
 #include "analytics/events/KitEvents.hpp"
 #include "analytics/events/ScreenInteractionEvents.hpp"
+#include "flow/error/ViewController+Error.hpp"
 #include "flow/navigation/Coordinator.hpp"
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/persistence/Persistence.hpp"
@@ -45,7 +46,7 @@ void FinalizeViewController::render(const FinalizeViewState& state) {
 void FinalizeViewController::load() {
     render(FinalizeViewState::fetching());
     auto weak = weakSelf();
-    // Both requests may fail: the buyer reads one alert per load, the first failure's.
+    // Both requests may fail: the buyer reads one alert per load, the first that has one.
     auto alerted = std::make_shared<bool>(false);
     viewModel()->load(
         [weak] {
@@ -55,7 +56,7 @@ void FinalizeViewController::load() {
         [weak, alerted](ErrorPtr error) {
             if (auto self = weak.lock()) {
                 self->render(FinalizeViewState::error(error));
-                if (!std::exchange(*alerted, true))
+                if (alertMessage(error) && !std::exchange(*alerted, true))
                     self->showError(std::move(error));
             }
         });
