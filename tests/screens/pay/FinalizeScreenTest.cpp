@@ -286,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadFailure{"CheckoutFails", std::nullopt, checkoutFails(), nullptr, "empty"},
                       LoadFailure{"UserFails", userFails(), std::nullopt, "Sem usuário", "summary"},
                       LoadFailure{"BothFail", userFails(), checkoutFails(), "Sem usuário",
-                                  "empty"}),
+                                  "empty"},
+                      // A failure that shows nothing leaves the alert to the next one.
+                      LoadFailure{"UnreadableUserThenCheckoutFails", Reply::body(200, "{"),
+                                  checkoutFails(), nullptr, "empty"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FinalizeScreenTest, TheEmptyStatesButtonLoadsAgain) {
