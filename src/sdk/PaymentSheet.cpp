@@ -297,8 +297,15 @@ void PaymentSheet::push(const Presentable& /*presentable*/, bool /*animated*/) {
 void PaymentSheet::present(const Presentable& presentable, bool animated,
                            std::function<void()> completion) {
     const auto& presented = presentable.viewController();
-    auto controller = controller_.lock();
-    if (presented && controller)
+    if (!presented)
+        return;
+    // In turn with what the flow's screens and the host present over the sheet.
+    if (auto navigator = this->navigator()) {
+        navigator->navigationCoordinator()->sheetPresenter()->present(nullptr, presentable,
+                                                                      std::move(completion));
+        return;
+    }
+    if (auto controller = controller_.lock())
         controller->present(presented, animated, std::move(completion));
 }
 

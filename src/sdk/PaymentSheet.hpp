@@ -119,7 +119,8 @@ public:
     void back() override;
     /// Nothing: a view controller pushes nothing.
     void push(const Presentable& presentable, bool animated) override;
-    /// Presents a view controller from the payment view controller; anything else is ignored.
+    /// Presents a view controller over the sheet, in turn with what the flow's screens and the
+    /// host present there; anything else is ignored.
     void present(const Presentable& presentable, bool animated,
                  std::function<void()> completion) override;
 

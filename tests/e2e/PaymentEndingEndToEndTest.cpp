@@ -27,6 +27,7 @@
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/ui/AlertController.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/ui/NavigationBar.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
@@ -38,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessaline::e2e {
@@ -109,12 +111,18 @@ protected:
     PaymentEndingTest() {
         kit_.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
         kit_.server().on("POST", "payment",
-                         [gate = gate_, refused = refused_](const FakeServer::RecordedRequest&) {
+                         [gate = gate_, refused = refused_,
+                          toOneClick = toOneClick_](const FakeServer::RecordedRequest&) {
                              gate->wait();
                              if (*refused)
                                  return FakeServer::Answer{
                                      .status = 422,
                                      .body = R"({"message":{"description":"Senha incorreta"}})"};
+                             if (std::exchange(*toOneClick, false))
+                                 return FakeServer::Answer{
+                                     .body = nlohmann::json{{"next", StepParser::deParse(oneClick())},
+                                                            {"payload", {{"payment", "tok-0"}}}}
+                                                 .dump()};
                              return FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
                                                                R"("payload":{"payment":"tok-1"}})"};
                          });
@@ -200,6 +208,31 @@ protected:
     }
     /// The payments the server received for the sheet open() showed.
     std::size_t paid() { return payments() - paid_; }
+    /// Touches the help button; the help dialog comes up unless `fadingIn`.
+    void openHelpDialog(bool fadingIn = false) {
+        auto help = driver_.navigationBar()->topItem()->rightBarButtonItem();
+        ASSERT_TRUE(help);
+        ASSERT_TRUE(driver_.tap(*help));
+        if (fadingIn)
+            return;
+        kit_.time().advance(kModalTransitionDuration);
+        ASSERT_TRUE(driver_.find<MessageView>());
+    }
+    /// "Abrir central de ajuda" on the help dialog: the help page.
+    void openHelp() {
+        openHelpDialog();
+        ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalPrimaryButtonTitle()));
+        kit_.time().advance(NavigationController::kTransitionDuration);
+        ASSERT_EQ(screens_.builds().size(), built_ + 1);
+        EXPECT_EQ(screens_.builds().back().step.module, Module::help);
+    }
+    /// Back from the help page to the screen.
+    void goBack() {
+        Core::navigator()->navigationCoordinator()->popLast(true);
+        kit_.time().advance(NavigationController::kTransitionDuration);
+        ASSERT_TRUE(oneClick_ ? driver_.find<OneClickView>() != nullptr
+                              : driver_.find<FinalizeConfirmationView>() != nullptr);
+    }
     /// The host closes the sheet and lets it go.
     void dismiss() {
         host_->answer = nullptr;
@@ -217,6 +250,8 @@ protected:
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
     // Whether the server refuses the payment; set before the payment is sent.
     std::shared_ptr<bool> refused_ = std::make_shared<bool>(false);
+    // Whether the next payment is answered with the one-click step; set before it is sent.
+    std::shared_ptr<bool> toOneClick_ = std::make_shared<bool>(false);
     std::shared_ptr<PaymentViewController> sheet_;
     bool oneClick_ = false;
     double shownAt_ = 0;    // when the screen open() waited for came, to within kStep
@@ -226,7 +261,15 @@ protected:
 
 // --- The one-click countdown runs only while its screen shows, uncovered ---
 
-enum class Cover { helpPage, helpDialog, leaveDialog };
+enum class Cover {
+    helpPage,
+    helpDialog,
+    leaveDialog,
+    hostAlert,
+    // The payment of the screen before (the password confirmation) names the one-click step
+    // while that screen's leave dialog is up: the one-click screen opens under it.
+    leaveDialogBelow,
+};
 
 struct Interruption {
     const char* name;
@@ -236,45 +279,49 @@ struct Interruption {
     bool pays;
 };
 
-class OneClickCountdownTest : public PaymentEndingTest {
-protected:
-    void openHelpDialog() {
-        auto help = driver_.navigationBar()->topItem()->rightBarButtonItem();
-        ASSERT_TRUE(help);
-        ASSERT_TRUE(driver_.tap(*help));
-        kit_.time().advance(kModalTransitionDuration);
-        ASSERT_TRUE(driver_.find<MessageView>());
-    }
-    void openHelp() {
-        openHelpDialog();
-        ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalPrimaryButtonTitle()));
-        kit_.time().advance(NavigationController::kTransitionDuration);
-        ASSERT_EQ(screens_.builds().size(), built_ + 1);
-        EXPECT_EQ(screens_.builds().back().step.module, Module::help);
-    }
-    void goBack() {
-        Core::navigator()->navigationCoordinator()->popLast(true);
-        kit_.time().advance(NavigationController::kTransitionDuration);
-        ASSERT_TRUE(driver_.find<OneClickView>());
-    }
-};
+class OneClickCountdownTest : public PaymentEndingTest {};
+
+/// The host's own alert, as an application shows one over whatever is on screen.
+constexpr const char* kHostAlertButton = "Entendi";
 
 TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRest) {
     const std::vector<Interruption> cases{
         {"the help page, then back", Cover::helpPage, std::nullopt, 0, true},
         {"the help dialog held longer than the countdown, then \"Voltar\"", Cover::helpDialog,
-         Localization::infoDisplayerModalSecondaryButtonTitle(), kModalTransitionDuration, true},
+         Localization::infoDisplayerModalSecondaryButtonTitle(), 0, true},
         {"the leave dialog held longer than the countdown, then staying", Cover::leaveDialog,
-         stay(), kModalTransitionDuration, true},
+         stay(), 0, true},
         {"the leave dialog, then leaving", Cover::leaveDialog, leave(), 0, false},
+        {"the host's own alert held longer than the countdown, then gone", Cover::hostAlert,
+         kHostAlertButton, 0, true},
+        {"opened under the screen before's leave dialog, then staying", Cover::leaveDialogBelow,
+         stay(), 0, true},
+        {"opened under the screen before's leave dialog, then leaving while it slides in",
+         Cover::leaveDialogBelow, leave(), 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         host_->calls.clear();
-        open(oneClick());
-        kit_.time().advance(1);
-        // The countdown started when the screen came.
-        const auto rest = kCountdown - (kit_.time().now() - shownAt_) - c.runsMeanwhile;
+        double rest = kCountdown;
+        std::size_t paidBefore = 0;
+        if (c.cover == Cover::leaveDialogBelow) {
+            *toOneClick_ = true;
+            open(confirmation());
+            pay();
+            ASSERT_TRUE(close());
+            // The answer comes under the dialog; the one-click screen is pushed under it.
+            gate_->open();
+            testsupport::handleEveryAnswer(kit_);
+            ASSERT_TRUE(driver_.find<OneClickView>() || c.answer == leave()) << driver_.dump();
+            paidBefore = 1;
+            if (c.answer == stay())
+                kit_.time().advance(NavigationController::kTransitionDuration);
+        } else {
+            open(oneClick());
+            kit_.time().advance(1);
+            // The countdown started when the screen came.
+            rest = kCountdown - (kit_.time().now() - shownAt_) - c.runsMeanwhile;
+        }
         switch (c.cover) {
         case Cover::helpPage:
             openHelp();
@@ -285,28 +332,47 @@ TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRe
         case Cover::leaveDialog:
             ASSERT_TRUE(close());
             break;
+        case Cover::hostAlert: {
+            auto alert = platform::ui::AlertController::create(
+                std::nullopt, "Sua sessão no app expira em breve",
+                platform::ui::AlertController::Style::alert);
+            alert->addAction(platform::ui::AlertAction::create(
+                kHostAlertButton, platform::ui::AlertAction::Style::defaultStyle, nullptr));
+            sheet_->present(alert, true);
+            kit_.time().advance(kModalTransitionDuration);
+            ASSERT_TRUE(driver_.visibleAlert()) << driver_.dump();
+            break;
         }
-        kit_.time().advance(10);
-        testsupport::handleEveryAnswer(kit_);
-        EXPECT_EQ(paid(), 0u) << "nothing while the screen is covered";
-        EXPECT_TRUE(host_->calls.empty());
+        case Cover::leaveDialogBelow:
+            break;
+        }
+        if (c.answer != leave()) {
+            kit_.time().advance(10);
+            testsupport::handleEveryAnswer(kit_);
+            EXPECT_EQ(paid(), paidBefore) << "nothing while the screen is covered";
+            EXPECT_TRUE(host_->calls.empty());
+        }
 
-        if (c.answer)
+        if (c.cover == Cover::hostAlert)
+            ASSERT_TRUE(driver_.tapAlertAction(kHostAlertButton));
+        if (c.answer && c.cover != Cover::hostAlert)
             choose(*c.answer);
-        else
+        else if (!c.answer)
             goBack();
+        if (c.cover == Cover::hostAlert)
+            kit_.time().advance(kModalTransitionDuration);
         kit_.time().advance(rest - 2 * kStep);
         testsupport::handleEveryAnswer(kit_);
-        EXPECT_EQ(paid(), 0u) << "the time left is not cut short";
+        EXPECT_EQ(paid(), paidBefore) << "the time left is not cut short";
         kit_.time().advance(4 * kStep);
         if (c.pays) {
-            ASSERT_TRUE(kit_.waitFor([&] { return paid() == 1; }));
+            ASSERT_TRUE(kit_.waitFor([&] { return paid() == paidBefore + 1; }));
             answer();
             EXPECT_EQ(host_->calls, std::vector<std::string>{"authorize tok-1"});
         } else {
             kit_.time().advance(10);
             testsupport::handleEveryAnswer(kit_);
-            EXPECT_EQ(paid(), 0u) << "no payment after leaving";
+            EXPECT_EQ(paid(), paidBefore) << "no payment after leaving";
             EXPECT_EQ(host_->calls, std::vector<std::string>{"canceled"});
         }
         dismiss();
@@ -353,6 +419,19 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
          {"close", "answer", "leave", "no alert", "no step"},
          {"canceled"},
          true},
+        {"a refusal waits under the help dialog; \"Voltar\" tapped twice shows it once",
+         {"help", "answer", "no alert", "voltar twice", "alert", "ok", "next step"},
+         {},
+         true},
+        {"a refusal comes while the help dialog fades in, answered at once",
+         {"help (fading in)", "refusal at once", "voltar", "settle", "alert", "ok", "next step"},
+         {},
+         true},
+        {"a refusal waits while the help page is open, and shows once the buyer is back",
+         {"help", "answer", "help page (double tap)", "no alert", "back", "alert", "ok",
+          "next step"},
+         {},
+         true},
     };
     for (const auto& race : races) {
         SCOPED_TRACE(race.name);
@@ -378,6 +457,29 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
                 ASSERT_TRUE(host_->answer);
                 host_->answer(PaymentAuthorizationResult::success());
                 kit_.time().advance(1);
+            } else if (move == "help" || move == "help (fading in)") {
+                openHelpDialog(move != "help");
+            } else if (move == "refusal at once") {
+                gate_->open();
+                testsupport::handleEveryAnswer(kit_);
+            } else if (move == "voltar" || move == "voltar twice") {
+                for (int tap = 0; tap < (move == "voltar" ? 1 : 2); ++tap)
+                    ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalSecondaryButtonTitle()))
+                        << driver_.dump();
+                if (move == "voltar twice")
+                    kit_.time().advance(kModalTransitionDuration);
+            } else if (move == "settle") {
+                kit_.time().advance(2 * kModalTransitionDuration);
+            } else if (move == "help page (double tap)") {
+                for (int tap = 0; tap < 2; ++tap)
+                    ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalPrimaryButtonTitle()));
+                kit_.time().advance(NavigationController::kTransitionDuration +
+                                    kModalTransitionDuration);
+                ASSERT_EQ(screens_.builds().size(), built_ + 1) << "one help page";
+                EXPECT_EQ(screens_.builds().back().step.module, Module::help);
+                built_ = screens_.builds().size();
+            } else if (move == "back") {
+                goBack();
             } else if (move == "no alert") {
                 kit_.time().advance(kModalTransitionDuration);
                 EXPECT_FALSE(driver_.visibleAlert()) << driver_.dump();

@@ -87,8 +87,9 @@ void AlertController::choose(const AlertActionPtr& action) {
         if (action->handler())
             action->handler()(*action);
     };
-    if (ViewController* presenter = presentingViewController())
-        presenter->dismiss(true, run);
+    // The alert itself goes, never what its presenter shows by then.
+    if (presentingViewController())
+        dismiss(true, run);
     else
         run();
 }

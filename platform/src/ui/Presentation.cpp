@@ -1,5 +1,6 @@
 // Modal presentation and dismissal.
 #include "tessaline/platform/Console.hpp"
+#include "tessaline/platform/NotificationCenter.hpp"
 #include "tessaline/platform/dispatch/MainLoop.hpp"
 #include "tessaline/platform/ui/Application.hpp"
 #include "tessaline/platform/ui/PresentationController.hpp"
@@ -9,6 +10,10 @@
 namespace tessaline::platform::ui {
 
 namespace {
+void postPresentationsDidChange() {
+    NotificationCenter::defaultCenter().post(ViewController::presentationsDidChangeNotification);
+}
+
 // The view a presentation happens in, over everything presented before it.
 class TransitionView : public View {
 public:
@@ -149,6 +154,7 @@ struct ModalTransition {
         presented->presenting_ = context;
         presented->presentationController_ = controller;
         presented->beingPresented_ = true;
+        postPresentationsDidChange();
 
         Window* window = context->view_ ? context->view_->window() : nullptr;
         if (!window)
@@ -213,6 +219,7 @@ struct ModalTransition {
             coordinator->finish(!completed);
             if (completed && completion)
                 completion();
+            postPresentationsDidChange();
         };
         run(animator, contextPtr, presented, container, animated, duration, std::move(finish));
     }
@@ -243,6 +250,7 @@ struct ModalTransition {
         presented->transitionCoordinator_.reset();
         presented->presentationController_.reset();
         presented->beingPresented_ = presented->beingDismissed_ = false;
+        postPresentationsDidChange();
     }
 
     static void dismiss(ViewController& source, bool animated, std::function<void()> completion) {
@@ -336,6 +344,7 @@ struct ModalTransition {
             coordinator->finish(!completed);
             if (completed && completion)
                 completion();
+            postPresentationsDidChange();
         };
         run(animator, victim, contextPtr, container, animated, duration, std::move(finish));
     }

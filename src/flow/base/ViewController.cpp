@@ -1,6 +1,7 @@
 #include "flow/base/ViewController.hpp"
 
 #include "flow/error/ViewController+Error.hpp"
+#include "flow/navigation/Coordinator.hpp"
 
 #include <utility>
 
@@ -22,6 +23,9 @@ void ViewControllerBase::viewDidAppear(bool animated) {
     SlidableViewController::viewDidAppear(animated);
     if (pendingError_)
         presentAlert(std::exchange(pendingError_, nullptr));
+    // Back in front: what this screen asked for meanwhile may go up.
+    else if (auto coordinator = this->coordinator())
+        coordinator->sheetPresenter()->update();
 }
 
 void ViewControllerBase::presentAlert(ErrorPtr error) {

@@ -1,7 +1,6 @@
 #include "flow/error/ViewController+Error.hpp"
 
-#include "flow/core/Core.hpp"
-#include "flow/navigation/StepNavigator.hpp"
+#include "flow/navigation/Navigatable.hpp"
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/networking/HTTPError.hpp"
 #include "ui/generated/Localization.hpp"
@@ -70,8 +69,7 @@ namespace {
 std::function<void()> afterAPIError(const APIError& error, std::function<void()> completion) {
     return [next = error.next(), completion = std::move(completion)] {
         if (next)
-            if (auto navigator = Core::navigator())
-                navigator->navigate(*next, nullptr, true);
+            Navigatable::navigateInRunningFlow(*next, nullptr, true);
         if (completion)
             completion();
     };
@@ -98,20 +96,13 @@ std::shared_ptr<AlertController> messageAlert(std::string message,
 
 } // namespace
 
-std::shared_ptr<AlertController> errorAlert(ErrorPtr error, std::function<void()> completion,
-                                            std::function<void()> gone) {
+std::shared_ptr<AlertController> errorAlert(ErrorPtr error, std::function<void()> completion) {
     const auto* api = dynamic_cast<const APIError*>(error.get());
     auto message = alertMessage(error);
     if (!message)
         return nullptr;
     if (api)
         completion = afterAPIError(*api, std::move(completion));
-    if (gone)
-        completion = [gone = std::move(gone), completion = std::move(completion)] {
-            gone();
-            if (completion)
-                completion();
-        };
     return messageAlert(std::move(*message), std::move(completion));
 }
 

@@ -22,10 +22,10 @@ void presentError(platform::ui::ViewController& controller, ErrorPtr error,
                   std::function<void()> completion = nullptr);
 
 /// The alert presentError() shows, not yet presented: none for an error that shows nothing.
-/// Once "OK" has taken it off screen, `gone` runs first, then what presentError() does after
-/// "OK" (the server error's step, the completion).
-std::shared_ptr<platform::ui::AlertController>
-errorAlert(ErrorPtr error, std::function<void()> completion, std::function<void()> gone = nullptr);
+/// Once "OK" has taken it off screen, it does what presentError() does after "OK" (the server
+/// error's step, then the completion).
+std::shared_ptr<platform::ui::AlertController> errorAlert(ErrorPtr error,
+                                                          std::function<void()> completion);
 
 /// The text the error's alert shows: a server error's description, a transport or internal
 /// error's text; none for any other error, which shows no alert.

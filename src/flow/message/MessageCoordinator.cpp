@@ -52,7 +52,7 @@ MessageCoordinator::create(std::shared_ptr<const MessageViewConfiguration> viewC
     std::weak_ptr<MessageCoordinator> weak = coordinator;
     controller->navigationItem().setLeftBarButtonItem(CloseBarButton::create([weak] {
         // Closing runs neither action.
-        if (auto self = weak.lock())
+        if (auto self = weak.lock(); self && self->answer())
             self->dismiss(nullptr, true, nullptr);
     }));
     return coordinator;
@@ -65,12 +65,12 @@ std::shared_ptr<MessageViewController> MessageCoordinator::messageViewController
 }
 
 void MessageCoordinator::positiveButtonTouched() {
-    if (positiveAction_)
+    if (answer() && positiveAction_)
         positiveAction_();
 }
 
 void MessageCoordinator::neutralButtonTouched() {
-    if (neutralAction_)
+    if (answer() && neutralAction_)
         neutralAction_();
 }
 

@@ -59,6 +59,8 @@ void Coordinator::retain(std::shared_ptr<Coordinator> coordinator,
     if (!coordinator)
         return;
     coordinator->parentCoordinator_ = parent;
+    // Its tree's presenter is the root's from now on.
+    coordinator->presenter_.reset();
     const ViewController* key = coordinator->rootViewController_.get();
     coordinatorForViewController_[key] = std::move(coordinator);
 }
@@ -81,71 +83,33 @@ void Coordinator::release(ViewController& viewController) {
         parent->release(viewController);
 }
 
-Coordinator* Coordinator::coverer() const {
-    for (auto* node = const_cast<Coordinator*>(this); node;
-         node = node->parentCoordinator_.lock().get())
-        if (node->coversNow())
-            return node;
-    return nullptr;
+std::shared_ptr<SheetPresenter> Coordinator::sheetPresenter() const {
+    const Coordinator* top = this;
+    for (auto up = parentCoordinator(); up; up = up->parentCoordinator())
+        top = up.get();
+    if (!top->presenter_)
+        top->presenter_ = std::make_shared<SheetPresenter>(
+            std::const_pointer_cast<Coordinator>(top->weak_from_this().lock()), top->stack());
+    return top->presenter_;
 }
 
-bool Coordinator::coversNow() const {
-    auto up = covering_.lock();
-    // One the platform refused, or took down without the kit, covers nothing once nothing is
-    // presented over the sheet.
-    return up && (up->presentingViewController() || rootViewController_->presentedViewController());
+bool Coordinator::isCovered() const {
+    return sheetPresenter()->isCovered();
+}
+
+std::vector<std::shared_ptr<Coordinator>> Coordinator::tree() {
+    std::vector<std::shared_ptr<Coordinator>> tree{shared_from_this()};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const auto children = tree[i]->coordinatorForViewController_;
+        for (const auto& [controller, child] : children)
+            tree.push_back(child);
+    }
+    return tree;
 }
 
 void Coordinator::present(const Presentable& presentable, bool /*animated*/,
                           std::function<void()> completion) {
-    if (presentsNothing_ || (!presentable.coordinator() && !presentable.viewController()))
-        return;
-    // The platform would refuse it, and the buyer never see it.
-    if (auto holder = coverer()) {
-        holder->waiting_.push_back({weak_from_this(), presentable, std::move(completion)});
-        return;
-    }
-    show(presentable, std::move(completion));
-}
-
-void Coordinator::show(const Presentable& presentable, std::function<void()> completion) {
-    // Modal presentations of the sheet are always animated.
-    if (const auto& coordinator = presentable.coordinator()) {
-        retain(coordinator, weak_from_this().lock());
-        coordinator->presentedModally_ = true;
-        covering_ = coordinator->rootViewController_;
-        rootViewController_->present(coordinator->rootViewController_, true, std::move(completion));
-    } else {
-        covering_ = presentable.viewController();
-        rootViewController_->present(presentable.viewController(), true, std::move(completion));
-    }
-    coverDidChange();
-}
-
-void Coordinator::uncover(const ViewController* presented) {
-    auto up = covering_.lock();
-    if (!up || (presented && up.get() != presented))
-        return;
-    // What goes up next, or the screen, may let this coordinator go.
-    auto keepSelf = weak_from_this().lock();
-    covering_.reset();
-    while (!waiting_.empty()) {
-        auto next = std::move(waiting_.front());
-        waiting_.pop_front();
-        auto from = next.from.lock();
-        if (!from)
-            continue;
-        // Shown while this one still fades out, the platform puts it up once that has gone.
-        from->present(next.presentable, true, std::move(next.completion));
-        if (from.get() != this) {
-            // The rest waits for the one just presented.
-            for (auto& rest : waiting_)
-                from->waiting_.push_back(std::move(rest));
-            waiting_.clear();
-        }
-        break;
-    }
-    coverDidChange();
+    sheetPresenter()->present(shared_from_this(), presentable, std::move(completion));
 }
 
 void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animated,
@@ -153,36 +117,34 @@ void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animate
     auto target = coordinator ? std::move(coordinator) : weak_from_this().lock();
     if (!target)
         return;
-    auto parent = parentCoordinator();
-    if (target->presentedModally_) {
-        if (this->coordinator(*target->rootViewController_) == target || !parent) {
-            std::weak_ptr<Coordinator> weakSelf = weak_from_this();
-            std::weak_ptr<ViewController> dismissed = target->rootViewController_;
-            target->rootViewController_->dismiss(
-                animated, [weakSelf, dismissed, completion = std::move(completion)] {
-                    if (completion)
-                        completion();
-                    auto self = weakSelf.lock();
-                    auto controller = dismissed.lock();
-                    if (self && controller)
-                        self->release(*controller);
-                });
-            // After the dismissal began, as below.
-            uncover(target->rootViewController_.get());
-        } else {
-            parent->dismiss(std::move(target), animated, std::move(completion));
+    if (!target->presentedModally_) {
+        // A screen closes what it presented; a dialog stays registered with it.
+        auto shown = target->presented_.lock();
+        if (!shown || !shown->presentingViewController()) {
+            sheetPresenter()->withdrawDialogs(*target);
+            if (completion)
+                completion();
+            return;
         }
+        sheetPresenter()->dismiss(shown, animated, std::move(completion));
         return;
     }
-    const bool closesOwn = target.get() == this;
-    if (parent)
-        parent->dismiss(parent, animated, std::move(completion));
-    else
-        target->rootViewController_->dismiss(animated, std::move(completion));
-    // What the sheet dismisses is what this screen's coordinator presented. Uncovered once the
-    // dismissal runs, so that what waited is put up after it rather than refused.
-    if (closesOwn)
-        uncover(nullptr);
+    auto parent = parentCoordinator();
+    if (this->coordinator(*target->rootViewController_) != target && parent) {
+        parent->dismiss(std::move(target), animated, std::move(completion));
+        return;
+    }
+    std::weak_ptr<Coordinator> weakSelf = weak_from_this();
+    std::weak_ptr<ViewController> dismissed = target->rootViewController_;
+    sheetPresenter()->dismiss(target->rootViewController_, animated,
+                              [weakSelf, dismissed, completion = std::move(completion)] {
+                                  if (completion)
+                                      completion();
+                                  auto self = weakSelf.lock();
+                                  auto controller = dismissed.lock();
+                                  if (self && controller)
+                                      self->release(*controller);
+                              });
 }
 
 void Coordinator::next(const Step& step, bool animated) {
@@ -219,18 +181,8 @@ void Coordinator::dismissMessage() {
 }
 
 void Coordinator::presentError(ErrorPtr error, std::function<void()> completion) {
-    // The alert is gone when its "OK" runs: the screen is uncovered before what "OK" leads to.
-    auto alert = std::make_shared<std::weak_ptr<ViewController>>();
-    auto shown =
-        errorAlert(std::move(error), std::move(completion), [weakSelf = weak_from_this(), alert] {
-            auto self = weakSelf.lock();
-            if (auto presented = alert->lock(); self && presented)
-                self->uncover(presented.get());
-        });
-    if (!shown)
-        return;
-    *alert = shown;
-    present(Presentable(std::move(shown)), true, nullptr);
+    if (auto alert = errorAlert(std::move(error), std::move(completion)))
+        present(Presentable(std::move(alert)), true, nullptr);
 }
 
 } // namespace tessaline

@@ -3,13 +3,13 @@
 #include "flow/base/MessageDelegate.hpp"
 #include "flow/navigation/Coordenable.hpp"
 #include "flow/navigation/Navigatable.hpp"
+#include "flow/navigation/SheetPresenter.hpp"
 #include "flow/navigation/Slidable.hpp"
 #include "ui/presentation/SlideUpScale.hpp"
 
 #include <tessaline/platform/ui/ViewController.hpp>
 
 #include <concepts>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,21 +89,25 @@ public:
     /// here when this coordinator keeps it, otherwise through the parent.
     void release(platform::ui::ViewController& viewController);
 
-    // Modal presentation. The sheet shows one dialog or alert at a time: one that this
-    // coordinator (or one above it) put up covers the screen from its presentation until the
-    // buyer answers it, and what is asked meanwhile waits for it.
+    // Modal presentation, through the sheet's one presenter (SheetPresenter): one presentation
+    // at a time over the sheet, whoever puts it up; what is asked meanwhile waits for it.
     /// Presents a coordinator (kept by this one until its dismissal ends) or a view controller
-    /// from this coordinator's controller, always animated; anything else is ignored. While the
-    /// screen is covered it waits, and is presented once what covers it has gone.
+    /// from this coordinator's controller, always animated, once nothing covers the sheet and
+    /// this coordinator's screen is in front; anything else is ignored, as is everything once
+    /// the buyer has left.
     void present(const Presentable& presentable, bool animated,
                  std::function<void()> completion) final;
-    /// Dismisses `coordinator` (this one when none) where it is kept. Dismissing this one (or a
-    /// dialog it keeps) uncovers the screen as the dismissal begins.
+    /// Dismisses `coordinator` where it is kept, or with none, what this coordinator presented
+    /// (withdrawing its dialogs that still wait); only that, never what covers the sheet by
+    /// then. A second ask for the same dismissal does nothing more.
     void dismiss(std::shared_ptr<Coordinator> coordinator, bool animated,
                  std::function<void()> completion);
-    /// Whether a dialog or an alert that this coordinator or one above it presented covers the
-    /// screen.
-    bool isCovered() const { return coverer() != nullptr; }
+    /// Whether anything is presented over the sheet, by the kit or by the host.
+    bool isCovered() const;
+    /// The presenter of the sheet this coordinator belongs to: its tree root's.
+    std::shared_ptr<SheetPresenter> sheetPresenter() const;
+    /// This coordinator and every coordinator it keeps, and those they keep.
+    std::vector<std::shared_ptr<Coordinator>> tree();
 
     // Navigatable: through the running flow's step navigator.
     void next(const Step& step, bool animated) override;
@@ -119,40 +123,24 @@ public:
     void presentMessage(std::shared_ptr<const MessageViewConfiguration> viewConfiguration,
                         std::function<void()> positiveAction,
                         std::function<void()> neutralAction) override;
-    /// Closes the dialog this coordinator presented: the dismissal climbs to the root, whose
-    /// controller dismisses what it presents. The dialog stays registered with its presenter.
+    /// Closes the dialog this coordinator presented, and that one only.
     void dismissMessage() override;
     /// Presents the error's alert (errorAlert()) like any other presentation: at once, or once
-    /// what covers the screen has gone.
+    /// what covers the sheet has gone and this screen is in front.
     void presentError(ErrorPtr error, std::function<void()> completion) override;
 
 protected:
     Coordenable& rootCoordenable() const { return *rootCoordenable_; }
 
-    /// The screen was covered, or uncovered (isCovered() tells which).
+    /// The sheet was covered, or uncovered (isCovered() tells which).
     virtual void coverDidChange() {}
-    /// The flow this screen belongs to has ended: what waits to be presented here, and what is
-    /// asked later, is dropped.
-    void stopPresenting() {
-        presentsNothing_ = true;
-        waiting_.clear();
-    }
+    /// The buyer left the flow this coordinator belongs to.
+    virtual void buyerDidLeave() {}
+    /// The stack the coordinators of this tree show their screens on, when this is its root.
+    virtual std::shared_ptr<platform::ui::NavigationController> stack() const { return nullptr; }
 
 private:
-    struct Waiting {
-        std::weak_ptr<Coordinator> from;
-        Presentable presentable;
-        std::function<void()> completion;
-    };
-
-    /// This coordinator, or the nearest one above it, while what it presented covers the
-    /// screen.
-    Coordinator* coverer() const;
-    bool coversNow() const;
-    void show(const Presentable& presentable, std::function<void()> completion);
-    /// What this coordinator presented no longer covers the screen (only `presented`, when
-    /// given): the first presentation waiting here goes up, and the screen hears of it.
-    void uncover(const platform::ui::ViewController* presented);
+    friend class SheetPresenter;
 
     Coordinator(std::optional<SlideUpScale> scale, ViewControllerPtr root,
                 Coordenable& coordenable);
@@ -164,10 +152,10 @@ private:
     Coordenable* rootCoordenable_; // the same object as rootViewController_
     bool presentedModally_ = false;
     Registry coordinatorForViewController_;
-    // What this coordinator presented and covers the screen, and what waits for it to go.
-    std::weak_ptr<platform::ui::ViewController> covering_;
-    std::deque<Waiting> waiting_;
-    bool presentsNothing_ = false;
+    // What this coordinator presented last.
+    std::weak_ptr<platform::ui::ViewController> presented_;
+    // Made for the tree whose root this is, at the first ask.
+    mutable std::shared_ptr<SheetPresenter> presenter_;
 };
 
 } // namespace tessaline

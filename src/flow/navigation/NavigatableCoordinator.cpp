@@ -55,9 +55,8 @@ void NavigatableCoordinatorBase::configure(bool hasParent) {
 
 void NavigatableCoordinatorBase::closeButtonTouched() {
     // Once the host was asked to authorize, the flow's result is that payment's outcome. Over
-    // another dialog this one would be refused, and the buyer never asked.
-    if (askingToLeave_ || runningFlowRefusesCancel() ||
-        rootViewController()->presentedViewController())
+    // another presentation this one would wait, and the buyer not see it asked.
+    if (!leaveDialog_.expired() || runningFlowRefusesCancel() || isCovered())
         return;
     Analytics::log(CloseButtonClickedAnalyticsEvent(step(), paymentContext()));
     // The dialog is kept by this coordinator, so its actions hold it weakly.
@@ -72,38 +71,35 @@ void NavigatableCoordinatorBase::closeButtonTouched() {
     // Closing the dialog is staying: whatever waits for the answer must go on.
     if (auto page = dialog->messageViewController())
         page->navigationItem().setLeftBarButtonItem(CloseBarButton::create(stay));
-    askingToLeave_ = true;
+    leaveDialog_ = dialog;
     present(Presentable(std::move(dialog)), true, nullptr);
 }
 
 void NavigatableCoordinatorBase::answerLeaveDialog(bool leave) {
-    if (!askingToLeave_)
+    auto dialog = std::exchange(leaveDialog_, {}).lock();
+    if (!dialog)
         return;
     // The flow's end below may reach the host, who may let this coordinator go.
     auto keepSelf = shared_from_this();
-    askingToLeave_ = false;
-    auto held = std::exchange(heldEnd_, std::nullopt);
     if (leave) {
         // The flow ends here: what waited for the buyer's answer goes with it.
-        left_ = true;
-        held.reset();
-        stopPresenting();
-        buyerDidLeave();
+        sheetPresenter()->buyerDidLeave();
         cancel();
     }
     dismiss(nullptr, true, nullptr);
-    if (held)
-        Coordinator::next(held->first, held->second);
 }
 
 void NavigatableCoordinatorBase::next(const Step& step, bool animated) {
-    if (step.module == Module::finish) {
-        if (left_)
-            return;
-        if (askingToLeave_) {
-            heldEnd_.emplace(step, animated);
-            return;
-        }
+    auto presenter = sheetPresenter();
+    if (presenter->buyerLeft())
+        return;
+    if (step.module == Module::finish && presenter->isCovered()) {
+        std::weak_ptr<Coordinator> weakSelf = weak_from_this();
+        presenter->whenUncovered(shared_from_this(), [weakSelf, step, animated] {
+            if (auto self = weakSelf.lock())
+                self->Coordinator::next(step, animated);
+        });
+        return;
     }
     Coordinator::next(step, animated);
 }

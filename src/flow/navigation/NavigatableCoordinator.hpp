@@ -51,13 +51,13 @@ public:
     void configure(bool hasParent);
     /// The close button's action: the leave-flow dialog, whose primary button (and its own close
     /// button) stays and whose secondary button reports the cancellation to the running flow and
-    /// closes the dialog. Nothing while the dialog is up, nor once the running flow may no
-    /// longer end as canceled (the host was asked to authorize a payment).
+    /// closes the dialog. Nothing while anything covers the sheet, nor once the running flow may
+    /// no longer end as canceled (the host was asked to authorize a payment).
     void closeButtonTouched();
 
-    /// Goes to the step; but the flow's end (a finish step, which may hand a payment token to the
-    /// host) waits while the leave-flow dialog is up, goes on when the buyer stays and is dropped
-    /// once the buyer left, as is any dialog or alert that waits to be presented.
+    /// Goes to the step; but nothing goes on once the buyer has left the flow, and the flow's
+    /// end (a finish step, which may hand a payment token to the host) waits while anything
+    /// covers the sheet, in turn with what waits to be presented.
     void next(const Step& step, bool animated) override;
 
 protected:
@@ -69,9 +69,6 @@ protected:
     /// height changer (all weak links).
     void linkViewController();
 
-    /// The buyer left through the leave-flow dialog, before the flow hears of it.
-    virtual void buyerDidLeave() {}
-
 private:
     void answerLeaveDialog(bool leave);
 
@@ -79,10 +76,8 @@ private:
     PaymentContext paymentContext_;
     std::shared_ptr<APIClient> client_;
     Persistence persistence_;
-    bool askingToLeave_ = false;
-    bool left_ = false;
-    // The flow's end that came while the buyer was asked, and its animation flag.
-    std::optional<std::pair<Step, bool>> heldEnd_;
+    // The leave-flow dialog, while it asks.
+    std::weak_ptr<Coordinator> leaveDialog_;
 };
 
 /// The coordinator of one flow screen: built from a step and the payment's injector, it makes

@@ -56,6 +56,11 @@ public:
     /// nothing when a stacked screen has no coordinator.
     void changeRoot(std::shared_ptr<Coordinator> coordinator, bool animated);
 
+protected:
+    std::shared_ptr<platform::ui::NavigationController> stack() const override {
+        return navigationController_;
+    }
+
 private:
     template <class T> static std::shared_ptr<T> prepared(const std::shared_ptr<T>& navigation) {
         prepare(*navigation);

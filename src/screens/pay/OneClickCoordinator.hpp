@@ -28,7 +28,7 @@ public:
                 std::optional<Step> next) override;
 
 protected:
-    // A dialog or an alert over the screen pauses the countdown; leaving stops it.
+    // Anything presented over the sheet pauses the countdown; leaving stops it.
     void coverDidChange() override;
     void buyerDidLeave() override;
 };

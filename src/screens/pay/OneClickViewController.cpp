@@ -60,6 +60,9 @@ void OneClickViewController::viewDidLoad() {
         return;
     }
     model->startCountdown();
+    // Opened under a dialog or an alert, it waits for it to go.
+    if (auto coordinator = this->coordinator(); coordinator && coordinator->isCovered())
+        model->pauseCountdown();
 }
 
 void OneClickViewController::viewWillDisappear(bool animated) {

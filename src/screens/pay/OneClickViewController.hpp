@@ -16,11 +16,11 @@ namespace tessaline {
 /// The one-click screen: shows the countdown's text and a cancel button; when the countdown
 /// runs out the payment is posted without password, and the host's answer then finishes or
 /// aborts the flow. A cancel goes to the step's "errorNext" 1.5 s later; so does the alert of
-/// any failure, once confirmed. The countdown runs only while the screen shows and nothing
-/// covers it: a screen pushed over it, or a dialog or alert over it (the leave-flow dialog, the
-/// help dialog), pauses it, and it goes on with the time it had left when the screen shows
-/// again uncovered. A cancel, leaving the flow and the screen's release stop it for good. Main
-/// thread only.
+/// any failure, once confirmed. The countdown runs only while the screen is what the buyer
+/// sees: a screen pushed over it, or anything presented over the sheet (the leave-flow dialog,
+/// the help dialog, an alert, the host's own), pauses it, and it goes on with the time it had
+/// left when the screen shows again uncovered; opened under a presentation, it starts paused.
+/// A cancel, leaving the flow and the screen's release stop it for good. Main thread only.
 class OneClickViewController : public InfoDisplayerViewController<OneClickViewModel>,
                                public CustomViewController<OneClickView>,
                                public OneClickDelegate,
@@ -34,11 +34,11 @@ public:
     void viewDidLoad() override;
     /// Pauses the countdown: no payment for a screen that does not show.
     void viewWillDisappear(bool animated) override;
-    /// Goes on with a paused countdown, unless something covers the screen.
+    /// Goes on with a paused countdown, unless something covers the sheet.
     void viewDidAppear(bool animated) override;
 
-    /// A dialog or an alert came over the screen, or went: the countdown pauses, or goes on
-    /// when the screen shows.
+    /// Something came over the sheet, or went: the countdown pauses, or goes on when the screen
+    /// shows.
     void coverDidChange();
     /// The buyer left the flow: the countdown stops for good.
     void buyerDidLeave();

@@ -87,10 +87,12 @@ TEST_F(MessageDialogTest, ADialogComesOverTheSheetWithItsTwoActions) {
     EXPECT_EQ(controller->title(), std::nullopt);
     EXPECT_TRUE(navigation->navigationBar().isTranslucent());
 
-    // A tap runs its action and leaves the dialog up: the action decides.
+    // A tap runs its action and leaves the dialog up: the action decides. The dialog is
+    // answered once: a further tap, on either button, does nothing.
     ASSERT_TRUE(driver_.tap("Ficar"));
     ASSERT_TRUE(driver_.tap("Sair"));
-    EXPECT_EQ(events_, (std::vector<std::string>{"positive", "neutral"}));
+    ASSERT_TRUE(driver_.tap("Ficar"));
+    EXPECT_EQ(events_, std::vector<std::string>{"positive"});
     EXPECT_TRUE(driver_.find<MessageView>());
 
     screen_->dismissMessage();

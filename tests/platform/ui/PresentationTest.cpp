@@ -1,6 +1,7 @@
 #include "UITestSupport.hpp"
 
 #include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/NotificationCenter.hpp>
 #include <tessaline/platform/ui/PresentationController.hpp>
 #include <tessaline/testing/UIDriver.hpp>
 
@@ -158,6 +159,26 @@ TEST_F(PresentationTest, ADismissalAskedDuringATransitionIsCarriedOutWhenItEnds)
     time_.advance(0.4);
     EXPECT_EQ(take(log_), (Log{"willBegin coordinator=yes", "didEnd", "dismissal didEnd",
                                "alongside dismissal done", "dismissed", "nothing left"}));
+}
+
+// Whoever presents over a controller, an observer learns each change, once the completion of
+// what ended has run, and reads the controllers again.
+TEST_F(PresentationTest, EveryChangeOfWhatIsPresentedIsPosted) {
+    auto observation = tessaline::platform::NotificationCenter::defaultCenter().addObserver(
+        ViewController::presentationsDidChangeNotification, [this](const auto&) {
+            log_->push_back(host_->presentedViewController() ? "posted: covered"
+                                                             : "posted: uncovered");
+        });
+    auto alert = ViewController::create();
+    host_->present(alert, true, [log = log_] { log->push_back("presented"); });
+    EXPECT_EQ(take(log_), Log{"posted: covered"}) << "as the presentation begins";
+    time_.advance(kModalTransitionDuration);
+    EXPECT_EQ(take(log_), (Log{"presented", "posted: covered"}));
+
+    alert->dismiss(true, [log = log_] { log->push_back("dismissed"); });
+    EXPECT_TRUE(take(log_).empty()) << "still there while it goes";
+    time_.advance(kModalTransitionDuration);
+    EXPECT_EQ(take(log_), (Log{"dismissed", "posted: uncovered"}));
 }
 
 TEST_F(PresentationTest, DismissWithNothingPresentedRunsTheCompletion) {

@@ -89,6 +89,12 @@ public:
     void setTitle(std::optional<std::string> title);
 
     // Presentation.
+    /// Posted (main thread, no user info) whenever what a controller presents changes: a
+    /// presentation began or ended, or what was presented has gone (its dismissal ended, after
+    /// its completion, or it was taken down with what presented it). Whoever covers a screen,
+    /// the kit or its host, observers learn it here and read the controllers again.
+    static constexpr const char* presentationsDidChangeNotification =
+        "TessalinePresentationsDidChangeNotification";
     /// Presents the controller modally. Refused (with a console line, no completion) when the
     /// controller is already presented or contained, or the presenting context already presents
     /// or is in a transition. Asked while what the context presents is being dismissed, it

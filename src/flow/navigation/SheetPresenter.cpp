@@ -1,0 +1,206 @@
+#include "flow/navigation/SheetPresenter.hpp"
+
+#include "flow/navigation/Coordinator.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace tessaline {
+
+using platform::NotificationCenter;
+using platform::ui::ViewController;
+
+SheetPresenter::SheetPresenter(std::weak_ptr<Coordinator> root,
+                               std::weak_ptr<platform::ui::NavigationController> navigation)
+    : root_(std::move(root)), navigation_(std::move(navigation)) {
+    // The host's presentations over the sheet cover it as the kit's do.
+    presentations_ = NotificationCenter::defaultCenter().addObserver(
+        ViewController::presentationsDidChangeNotification, [this](const auto&) { update(); });
+}
+
+ViewController* SheetPresenter::sheet() const {
+    ViewController* controller = navigation_.lock().get();
+    if (!controller)
+        if (auto root = root_.lock())
+            controller = root->rootViewController().get();
+    while (controller && controller->parent())
+        controller = controller->parent();
+    return controller;
+}
+
+bool SheetPresenter::isCovered() const {
+    auto* sheet = this->sheet();
+    return sheet && sheet->presentedViewController();
+}
+
+bool SheetPresenter::canPresent() const {
+    auto* sheet = this->sheet();
+    // A sheet that has left the window (dismissed, or never shown) shows nothing more: what
+    // waits would otherwise come up over the host's own screen.
+    const auto& view = sheet ? sheet->viewIfLoaded() : nullptr;
+    return view && view->window() && !sheet->presentedViewController() &&
+           !sheet->transitionCoordinator();
+}
+
+SheetPresenter::Place SheetPresenter::placeOf(const Waiting& waiting) const {
+    if (!waiting.fromScreen)
+        return Place::front;
+    auto screen = waiting.from.lock();
+    // A dialog's coordinator belongs to the screen that presented it.
+    while (screen && screen->presentedModally())
+        screen = screen->parentCoordinator();
+    if (!screen)
+        return Place::gone;
+    auto navigation = navigation_.lock();
+    if (!navigation)
+        return Place::front;
+    const ViewController* stacked = screen->rootViewController().get();
+    // The stack's own coordinator (the root) is in front of the sheet whatever it shows.
+    if (stacked == navigation.get())
+        return Place::front;
+    while (stacked && stacked->parent() != navigation.get())
+        stacked = stacked->parent();
+    if (!stacked)
+        return Place::gone;
+    const auto& stack = navigation->viewControllers();
+    return !stack.empty() && stack.back().get() == stacked ? Place::front : Place::behind;
+}
+
+void SheetPresenter::present(const std::shared_ptr<Coordinator>& from, Presentable presentable,
+                             std::function<void()> completion) {
+    // The sheet keeps no coordinator of its own: from it, only a plain controller goes up.
+    const bool presentsSomething =
+        presentable.viewController() || (from && presentable.coordinator());
+    if (left_ || !presentsSomething)
+        return;
+    waiting_.push_back({from, from != nullptr, std::move(presentable), std::move(completion),
+                        /*presents=*/true});
+    update();
+}
+
+void SheetPresenter::whenUncovered(const std::shared_ptr<Coordinator>& from,
+                                   std::function<void()> action) {
+    if (left_)
+        return;
+    waiting_.push_back({from, true, Presentable(), std::move(action), /*presents=*/false});
+    update();
+}
+
+void SheetPresenter::withdrawDialogs(const Coordinator& from) {
+    std::erase_if(waiting_, [&](const Waiting& waiting) {
+        return waiting.presentable.coordinator() && waiting.from.lock().get() == &from;
+    });
+}
+
+void SheetPresenter::dismiss(const std::shared_ptr<ViewController>& presented, bool animated,
+                             std::function<void()> completion) {
+    if (!presented)
+        return;
+    if (!presented->presentingViewController()) {
+        // Never shown: it need not wait any longer.
+        std::erase_if(waiting_, [&](const Waiting& waiting) {
+            const auto& coordinator = waiting.presentable.coordinator();
+            return waiting.presentable.viewController() == presented ||
+                   (coordinator && coordinator->rootViewController() == presented);
+        });
+        if (completion)
+            completion();
+        return;
+    }
+    // A second ask (a double tap) has nothing left to take down.
+    if (presented->isBeingDismissed())
+        return;
+    // Asked of the presented controller itself, the platform takes down that one only, once it
+    // has finished coming up.
+    presented->dismiss(animated, std::move(completion));
+}
+
+void SheetPresenter::buyerDidLeave() {
+    if (left_)
+        return;
+    left_ = true;
+    waiting_.clear();
+    std::vector<std::shared_ptr<Coordinator>> tree;
+    if (auto root = root_.lock())
+        tree = root->tree();
+    for (const auto& coordinator : tree)
+        coordinator->buyerDidLeave();
+}
+
+void SheetPresenter::update() {
+    if (updating_) {
+        updateAgain_ = true;
+        return;
+    }
+    // What goes up, or what the coordinators do on hearing, may end the flow that keeps this.
+    auto keepRoot = root_.lock();
+    updating_ = true;
+    do {
+        updateAgain_ = false;
+        tellCover();
+        showWhatCan();
+        tellCover();
+    } while (updateAgain_);
+    updating_ = false;
+}
+
+void SheetPresenter::showWhatCan() {
+    while (!left_ && canPresent()) {
+        auto next = waiting_.end();
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            const auto place = placeOf(*it);
+            if (place == Place::gone) {
+                it = waiting_.erase(it);
+                continue;
+            }
+            // An action needs only the cover gone; a presentation also its screen in front.
+            if (place == Place::front || !it->presents) {
+                next = it;
+                break;
+            }
+            ++it;
+        }
+        if (next == waiting_.end())
+            return;
+        auto waiting = std::move(*next);
+        waiting_.erase(next);
+        show(std::move(waiting));
+    }
+}
+
+void SheetPresenter::show(Waiting waiting) {
+    if (!waiting.presents) {
+        waiting.action();
+        return;
+    }
+    auto from = waiting.from.lock();
+    const auto& coordinator = waiting.presentable.coordinator();
+    auto controller = coordinator ? coordinator->rootViewController()
+                                  : waiting.presentable.viewController();
+    if (!from) {
+        sheet()->present(std::move(controller), true, std::move(waiting.action));
+        return;
+    }
+    if (coordinator) {
+        from->retain(coordinator, from);
+        coordinator->presentedModally_ = true;
+    }
+    from->presented_ = controller;
+    // Modal presentations of the sheet are always animated.
+    from->rootViewController()->present(std::move(controller), true, std::move(waiting.action));
+}
+
+void SheetPresenter::tellCover() {
+    const bool covered = isCovered();
+    if (covered == covered_)
+        return;
+    covered_ = covered;
+    std::vector<std::shared_ptr<Coordinator>> tree;
+    if (auto root = root_.lock())
+        tree = root->tree();
+    for (const auto& coordinator : tree)
+        coordinator->coverDidChange();
+}
+
+} // namespace tessaline
