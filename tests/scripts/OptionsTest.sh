@@ -94,5 +94,22 @@ if [ -n "$server" ]; then
             fail "sandbox_server ${option[*]} (as its usage lists it) exited $status: $(head -n 1 "$scratch/err")"
     done < <(sed -n '/^options:$/,$p' "$root/$server_usage")
     [ "$listed" -gt 0 ] || fail "no option found in $server_usage"
+
+    # Values: each case is the arguments, then the first line the server prints on standard
+    # error and exits 2 with; a port it refuses shows that it took the values before it.
+    server_values=(
+        "--keep-checkouts 0|--keep-checkouts must be at least 1: 0"
+        "--keep-checkouts 1 --port x|not a port: x"
+        "--keep-widgets-answers 0 --keep-payments 0 --port x|not a port: x"
+        "--keep-exchanges 0 --keep-event-bytes 0 --port x|not a port: x"
+        "--keep-payments -1|not a count for --keep-payments: -1"
+    )
+    for case in "${server_values[@]}"; do
+        read -r -a args <<<"${case%|*}"
+        timeout 10 "$server" "${args[@]}" >/dev/null 2>"$scratch/err"
+        status=$?
+        [ "$status" -eq 2 ] && [ "$(head -n 1 "$scratch/err")" = "sandbox_server: ${case#*|}" ] ||
+            fail "sandbox_server ${args[*]} exited $status: $(head -n 1 "$scratch/err")"
+    done
 fi
 [ "$failures" -eq 0 ]

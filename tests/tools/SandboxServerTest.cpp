@@ -17,8 +17,10 @@
 
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -882,9 +884,12 @@ TEST(SandboxServerStart, RefusesAPortThatIsTaken) {
     auto first = SandboxServer::start({});
     ASSERT_TRUE(first) << first.error();
 
-    auto second = SandboxServer::start(SandboxServer::Options{.port = (*first)->port()});
+    const auto port = (*first)->port();
+    auto second = SandboxServer::start(SandboxServer::Options{.port = port});
 
-    EXPECT_FALSE(second);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                  std::strerror(EADDRINUSE));
 }
 
 TEST(SandboxServerStart, RefusesASeedItCouldNotServe) {

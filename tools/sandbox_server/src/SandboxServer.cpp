@@ -3,9 +3,14 @@
 #include "Server.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace tessaline::sandbox {
 
@@ -106,6 +111,26 @@ std::string defaultDescription(int status) {
     default:
         return status < 500 ? "Bad request" : "Server error";
     }
+}
+
+// ": <the system's reason>" when 127.0.0.1:<port> cannot be listened on, as the server's own
+// socket would be; httplib tells only that it failed.
+std::string whyNotListening(int port) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0)
+        return std::string(": ") + std::strerror(errno);
+    int on = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool listening =
+        ::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(sock, 1) == 0;
+    const int error = errno;
+    ::close(sock);
+    return listening ? "" : std::string(": ") + std::strerror(error);
 }
 
 std::optional<std::string> header(const httplib::Request& request, const char* name) {
@@ -366,7 +391,8 @@ std::expected<std::unique_ptr<SandboxServer>, std::string> SandboxServer::start(
     }
     if (impl->port <= 0)
         return std::unexpected(std::string("cannot listen on ") + host + ":" +
-                               std::to_string(impl->options.port));
+                               std::to_string(impl->options.port) +
+                               whyNotListening(impl->options.port));
 
     impl->listener = server.serveInBackground();
     return std::unique_ptr<SandboxServer>(new SandboxServer(std::move(impl)));
