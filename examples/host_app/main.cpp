@@ -6,6 +6,7 @@
 // thing the buyer does and each call the kit makes to it, and nothing the buyer types in secret.
 
 #include "Buyer.hpp"
+#include "RoadList.hpp"
 #include "Roads.hpp"
 #include "ScreenPrinter.hpp"
 #include "Shop.hpp"
@@ -389,8 +390,7 @@ int main(int argc, char** argv) {
                               : "unknown option " + std::string(arg));
     }
     if (road == "list") {
-        for (const auto& each : host::roads())
-            std::printf("%-20s %s\n", each.name.c_str(), each.summary.c_str());
+        std::fputs(host::roadList, stdout);
         return exitSuccess;
     }
     auto purchases = host::purchasesFor(road);
