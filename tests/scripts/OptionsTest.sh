@@ -53,8 +53,8 @@ for script in "$tree"/scripts/* "$tree/.ci/run"; do
 done
 
 # The demo refuses, before it installs or builds anything, what neither it nor the sandbox server
-# takes and a road the example does not walk: each case is its arguments, then what its refusal
-# names.
+# takes, a road the example does not walk and a timeout that is no time: each case is its
+# arguments, then what its refusal names.
 demo_refusals=(
     "--no-such-option|--no-such-option"
     "--road|--road"
@@ -65,6 +65,9 @@ demo_refusals=(
     "--road sign-up --keep-payments 5 --Quiet|--Quiet"
     "--road one_click|one_click"
     "--dumps --road list --road Sign-up|Sign-up"
+    "--timeout|--timeout"
+    "--timeout 0.0 --road reset|0.0"
+    "--road reset --timeout 1m|1m"
 )
 for case in "${demo_refusals[@]}"; do
     read -r -a args <<<"${case%|*}"
