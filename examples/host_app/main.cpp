@@ -68,7 +68,9 @@ The kit is pointed at the sandbox server through the environment (both are requi
 nothing leaves the machine):
   TESSALINE_SANDBOX_URL    the payment API, e.g. http://127.0.0.1:<port>/api/v1/
   TESSALINE_COLLECTOR_URL  the analytics collector, e.g. http://127.0.0.1:<port>/v1/
-scripts/demo starts tools/sandbox_server and sets both.
+The kit's requests to 127.0.0.1 go through a proxy too when http_proxy or ALL_PROXY is set, unless
+no_proxy names 127.0.0.1. scripts/demo starts tools/sandbox_server, sets both variables and adds
+127.0.0.1 to no_proxy.
 
 options:
   --road NAME        walk one road (--road list names them)
