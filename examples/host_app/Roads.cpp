@@ -324,28 +324,12 @@ Purchase signInPrelude(bool trust) {
 const std::vector<Road>& roads() {
     using Start = Road::Start;
     static const std::vector<Road> all{
-        {"sign-up",
-         "a new buyer signs up, adds a card from the empty summary, picks 3 installments and "
-         "pays with the password",
-         Start::fresh, signUpRoad()},
-        {"reset",
-         "welcome back, the code, then the forgotten password from the payment confirmation: "
-         "CPF, code, a new password, and paying (the old password first, then the new one)",
-         Start::signedIn, resetRoad()},
-        {"trust-and-card-list",
-         "welcome back, the code, trusting the device, a second card added from the card list "
-         "and paid at once",
-         Start::signedIn, trustAndCardListRoad()},
-        {"one-click", "on a trusted device, the one-click countdown runs out and pays",
-         Start::trusted, oneClickRoad()},
-        {"not-me",
-         "one-click cancelled, \"not me\" signs out, signing in again (a wrong code first, then "
-         "the right one) and paying",
-         Start::trusted, notMeRoad()},
-        {"refused",
-         "on a trusted device, one-click pays but the shop refuses the payment: the flow ends in "
-         "failure with the shop's reason",
-         Start::trusted, refusedRoad()},
+        {"sign-up", Start::fresh, signUpRoad()},
+        {"reset", Start::signedIn, resetRoad()},
+        {"trust-and-card-list", Start::signedIn, trustAndCardListRoad()},
+        {"one-click", Start::trusted, oneClickRoad()},
+        {"not-me", Start::trusted, notMeRoad()},
+        {"refused", Start::trusted, refusedRoad()},
     };
     return all;
 }

@@ -36,7 +36,6 @@ struct Purchase {
 
 struct Road {
     std::string name;
-    std::string summary;
     /// What a road walked alone needs before it: nothing, a signed-in kit, or a signed-in kit on a
     /// device the buyer trusts.
     enum class Start { fresh, signedIn, trusted } start;
@@ -44,7 +43,7 @@ struct Road {
 };
 
 /// Every road, in the order one walk takes them, each starting from the state the one before
-/// leaves.
+/// leaves; roads.txt (the generated RoadList.hpp) says what each walks, in the same order.
 const std::vector<Road>& roads();
 
 /// Whether the purchase walks one of the roads (a prelude that brings the kit to a road's start

@@ -1,11 +1,13 @@
 // The walk's last line sums up the roads, never counting the preludes that bring a kit to a
-// road's start.
+// road's start; the list the demo reads before it builds names the roads the host walks.
 
 #include "Roads.hpp"
+#include "RoadList.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,23 @@ TEST(RoadsSummaryTest, CountsTheRoadsThatEndedAsExpectedAndNamesTheOthers) {
         outcomes.resize(purchases->size());
         EXPECT_EQ(summary(*purchases, outcomes), c.summary);
     }
+}
+
+TEST(RoadListTest, NamesEachRoadInTheOrderOfTheWalkWithWhatItWalks) {
+    std::vector<std::string> listed;
+    std::istringstream lines(roadList);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name, firstWord;
+        words >> name >> firstWord;
+        EXPECT_FALSE(firstWord.empty()) << "the line of " << name << " says nothing of it";
+        listed.push_back(name);
+    }
+    std::vector<std::string> walked;
+    for (const auto& road : roads())
+        walked.push_back(road.name);
+
+    EXPECT_EQ(listed, walked);
 }
 
 } // namespace

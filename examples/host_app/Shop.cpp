@@ -42,6 +42,8 @@ Shop::Shop(std::shared_ptr<platform::ui::ViewController> root, std::function<voi
     : root_(std::move(root)), showScreen_(std::move(showScreen)) {}
 
 void Shop::paymentViewDidRequestToStartFlow() {
+    ++sheetsAsked_;
+    showScreen_();
     say("delegate: paymentViewDidRequestToStartFlow");
     // The kit has recorded the tapped widget's step: the sheet's flow starts there.
     sheet_ = PaymentViewController::create();

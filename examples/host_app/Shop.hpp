@@ -46,6 +46,9 @@ public:
     void releaseSheet();
     /// With a reason, the shop refuses the payments to come with it; without, it authorizes them.
     void setRefusal(std::optional<std::string> reason) { refusal_ = std::move(reason); }
+    /// How many taps on the payment widgets have asked for a payment sheet so far. The widgets'
+    /// error state shows a button too, its try-again button, whose tap asks for none.
+    int sheetsAsked() const { return sheetsAsked_; }
 
     void paymentViewDidRequestToStartFlow() override;
     void paymentViewControllerDidRequestAuthorizationFor(
@@ -66,6 +69,7 @@ private:
     std::shared_ptr<const tessaline::PaymentCompletionResult> result_;
     std::function<void(const tessaline::PaymentCompletionResult&)> onSheetGone_;
     std::optional<std::string> refusal_;
+    int sheetsAsked_ = 0;
 };
 
 } // namespace host

@@ -6,6 +6,7 @@
 // thing the buyer does and each call the kit makes to it, and nothing the buyer types in secret.
 
 #include "Buyer.hpp"
+#include "RoadList.hpp"
 #include "Roads.hpp"
 #include "ScreenPrinter.hpp"
 #include "Shop.hpp"
@@ -54,8 +55,9 @@ the sheet and waits for the widgets to reload before the next purchase. Prints t
 when what it shows changes (its title, texts, fields, buttons, rows and alerts), each thing the
 buyer does and every call the kit makes to the application; never a code, password, card number,
 security code, token or CPF. Exits 0 when every purchase ended as expected, 1 when one did not, 2
-on a usage error and 3 when a purchase did not end, or the widgets did not reload, within the
-time limit. The last line sums up the roads: how many ended as expected, and which did not.
+on a usage error and 3 when the widgets could not load (they show their error state), or when a
+purchase did not end, or the widgets did not reload, within the time limit. The last line sums up
+the roads: how many ended as expected, and which did not.
 
 Without --road it walks every road in turn on one device and data folder, each purchase starting
 from the state the one before left, on a sandbox server that knows no buyer yet. With --road it
@@ -67,7 +69,9 @@ The kit is pointed at the sandbox server through the environment (both are requi
 nothing leaves the machine):
   TESSALINE_SANDBOX_URL    the payment API, e.g. http://127.0.0.1:<port>/api/v1/
   TESSALINE_COLLECTOR_URL  the analytics collector, e.g. http://127.0.0.1:<port>/v1/
-scripts/demo starts tools/sandbox_server and sets both.
+The kit's requests to 127.0.0.1 go through a proxy too when http_proxy or ALL_PROXY is set, unless
+no_proxy names 127.0.0.1. scripts/demo starts tools/sandbox_server, sets both variables and adds
+127.0.0.1 to no_proxy.
 
 options:
   --road NAME        walk one road (--road list names them)
@@ -104,9 +108,10 @@ public:
         shop_.setOnSheetGone([this](const PaymentCompletionResult& result) { finished(result); });
     }
 
-    /// Before the kit's call is printed: what the buyer did that led to it, and the screen.
+    /// Before the kit's call is printed: what the host or the buyer did that led to it, and the
+    /// screen.
     void beforeCall() {
-        sayBuyerMove();
+        sayUntold();
         screens_.show();
     }
 
@@ -143,24 +148,30 @@ private:
             if (auto button = payButton(driver_, *paymentView_, tapped_)) {
                 say("== purchase " + std::to_string(index_ + 1) + " of " +
                     std::to_string(purchases_.size()) + ": " + purchase().title + " ==");
-                say("host: widgets shown; tapping the pay button");
-                tapped_ = button->debugText();
                 shop_.setRefusal(purchase().refusal);
                 phase_ = Phase::inSheet;
                 move_ = 0;
+                // The pay button asks for the sheet at once; the widgets' error state shows a
+                // button as well, whose tap asks for none.
+                const int asked = shop_.sheetsAsked();
+                untold_ = "host: widgets shown; tapping the pay button";
                 driver_.tap(*button);
+                untold_.reset();
+                if (shop_.sheetsAsked() == asked)
+                    return widgetsFailed(button->debugText());
+                tapped_ = button->debugText();
             }
             return;
         case Phase::inSheet:
             if (move_ < purchase().moves.size() && settled_ >= kSettledTicks) {
                 // A tap can bring the kit's call at once: the move is told before it.
-                moving_ = true;
+                untold_ = "buyer: " + purchase().moves[move_].says;
                 if (purchase().moves[move_].act(buyer_)) {
-                    sayBuyerMove();
+                    sayUntold();
                     ++move_;
                     settled_ = 0;
                 }
-                moving_ = false;
+                untold_.reset();
             }
             return;
         case Phase::waitingForReload:
@@ -190,11 +201,10 @@ private:
         phase_ = Phase::waitingForReload;
     }
 
-    void sayBuyerMove() {
-        if (!moving_)
-            return;
-        say("buyer: " + purchase().moves[move_].says);
-        moving_ = false;
+    void sayUntold() {
+        if (untold_)
+            say(*untold_);
+        untold_.reset();
     }
 
     std::string expected() const { return host::kindName(purchase().expected); }
@@ -232,6 +242,18 @@ private:
         end(exitTimedOut);
     }
 
+    /// The tap on what the widgets show asked for no sheet: they show their error state, and the
+    /// kit's warnings above say why they could not load. Waiting would not bring them.
+    void widgetsFailed(const std::optional<std::string>& shown) {
+        say("host: the widgets show their error state: tapping " +
+            (shown ? "\"" + *shown + "\"" : std::string("their button")) +
+            " asked for no payment sheet");
+        outcomes_[index_] = "the widgets could not load";
+        say("host_app: gave up on " + purchase().title +
+            ": the widgets could not load (the warnings above say why)");
+        end(exitTimedOut);
+    }
+
     /// The purchase did not end as expected: says why, and the walk ends.
     void fault(const std::string& why) {
         outcomes_[index_] = why;
@@ -255,7 +277,8 @@ private:
     std::size_t index_ = 0;
     Phase phase_ = Phase::waitingForWidgets;
     std::size_t move_ = 0;
-    bool moving_ = false; // the move is being done and not yet told
+    // What the host or the buyer is doing, told before the kit's call it brings, if any.
+    std::optional<std::string> untold_;
     int settled_ = 0;
     std::optional<std::string> tapped_; // what the pay button showed
     std::optional<int> exitCode_;
@@ -389,8 +412,7 @@ int main(int argc, char** argv) {
                               : "unknown option " + std::string(arg));
     }
     if (road == "list") {
-        for (const auto& each : host::roads())
-            std::printf("%-20s %s\n", each.name.c_str(), each.summary.c_str());
+        std::fputs(host::roadList, stdout);
         return exitSuccess;
     }
     auto purchases = host::purchasesFor(road);

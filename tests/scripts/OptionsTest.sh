@@ -6,20 +6,22 @@
 # writing anything. Each runs from a copy of the scripts in a scratch tree without the kit's
 # sources, where a build would fail at once and whatever a script writes would show.
 #
-# The demo knows the sandbox server's options from the server's usage text; given the built
-# server, this checks that the server prints that text and takes every option it lists, with a
-# value where it shows one.
+# The demo knows the sandbox server's options from the server's usage text, and the roads from the
+# example host's list; given the built server, this checks that the server prints that text and
+# takes every option it lists, with a value where it shows one, and refuses the values it must.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 server=${1:-}
 server_usage=tools/sandbox_server/usage.txt
+road_list=examples/host_app/roads.txt
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 tree="$scratch/tree"
-mkdir -p "$tree/.ci" "$tree/${server_usage%/*}"
+mkdir -p "$tree/.ci" "$tree/${server_usage%/*}" "$tree/${road_list%/*}"
 cp -a "$root/scripts" "$tree/"
 cp -a "$root/.ci/run" "$tree/.ci/"
 cp -a "$root/$server_usage" "$tree/$server_usage"
+cp -a "$root/$road_list" "$tree/$road_list"
 files() { (cd "$tree" && find . | sort); }
 before=$(files)
 
@@ -51,7 +53,8 @@ for script in "$tree"/scripts/* "$tree/.ci/run"; do
 done
 
 # The demo refuses, before it installs or builds anything, what neither it nor the sandbox server
-# takes: each case is its arguments, then the option its refusal names.
+# takes, a road the example does not walk and a timeout that is no time: each case is its
+# arguments, then what its refusal names.
 demo_refusals=(
     "--no-such-option|--no-such-option"
     "--road|--road"
@@ -60,6 +63,11 @@ demo_refusals=(
     "--abort-message --no-such-option --no-such-option|--no-such-option"
     "--known-buyer --dumps -x|-x"
     "--road sign-up --keep-payments 5 --Quiet|--Quiet"
+    "--road one_click|one_click"
+    "--dumps --road list --road Sign-up|Sign-up"
+    "--timeout|--timeout"
+    "--timeout 0.0 --road reset|0.0"
+    "--road reset --timeout 1m|1m"
 )
 for case in "${demo_refusals[@]}"; do
     read -r -a args <<<"${case%|*}"
@@ -74,6 +82,14 @@ for case in "${demo_refusals[@]}"; do
     written=$(comm -13 <(echo "$before") <(files))
     [ -z "$written" ] || fail "scripts/demo ${args[*]} wrote" $written
 done
+
+# --road list names the roads from the list, building nothing.
+run "$tree/scripts/demo" --dumps --road list
+status=$?
+[ "$status" -eq 0 ] || fail "scripts/demo --road list exited $status: $(head -n 1 "$scratch/err")"
+cmp -s "$scratch/out" "$root/$road_list" || fail "scripts/demo --road list does not print $road_list"
+written=$(comm -13 <(echo "$before") <(files))
+[ -z "$written" ] || fail "scripts/demo --road list wrote" $written
 
 if [ -n "$server" ]; then
     "$server" --help >"$scratch/out" 2>&1
@@ -94,5 +110,22 @@ if [ -n "$server" ]; then
             fail "sandbox_server ${option[*]} (as its usage lists it) exited $status: $(head -n 1 "$scratch/err")"
     done < <(sed -n '/^options:$/,$p' "$root/$server_usage")
     [ "$listed" -gt 0 ] || fail "no option found in $server_usage"
+
+    # Values: each case is the arguments, then the first line the server prints on standard
+    # error and exits 2 with; a port it refuses shows that it took the values before it.
+    server_values=(
+        "--keep-checkouts 0|--keep-checkouts must be at least 1: 0"
+        "--keep-checkouts 1 --port x|not a port: x"
+        "--keep-widgets-answers 0 --keep-payments 0 --port x|not a port: x"
+        "--keep-exchanges 0 --keep-event-bytes 0 --port x|not a port: x"
+        "--keep-payments -1|not a count for --keep-payments: -1"
+    )
+    for case in "${server_values[@]}"; do
+        read -r -a args <<<"${case%|*}"
+        timeout 10 "$server" "${args[@]}" >/dev/null 2>"$scratch/err"
+        status=$?
+        [ "$status" -eq 2 ] && [ "$(head -n 1 "$scratch/err")" = "sandbox_server: ${case#*|}" ] ||
+            fail "sandbox_server ${args[*]} exited $status: $(head -n 1 "$scratch/err")"
+    done
 fi
 [ "$failures" -eq 0 ]

@@ -17,8 +17,10 @@
 
 #include <tessaline/platform/net/HTTPHeaderFields.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -149,7 +151,7 @@ protected:
     static std::vector<std::string> droppedLines(Logged& logged) {
         auto lines = logged.take();
         std::erase_if(lines,
-                      [](const auto& line) { return line.find("dropping") == std::string::npos; });
+                      [](const auto& line) { return !line.starts_with("kept the latest "); });
         return lines;
     }
 };
@@ -808,7 +810,7 @@ TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
               (std::vector<nlohmann::json>{{{"event_type", "B"}}, {{"event_type", "C"}}}));
     EXPECT_EQ(droppedLines(*logged),
               std::vector<std::string>{"kept the latest 2 analytics events (36 of at most 36 "
-                                       "bytes), dropping 1 older"});
+                                       "bytes), dropping older ones from now on"});
 
     ASSERT_TRUE(client_->Get("/api/v1/offer"));
     ASSERT_TRUE(client_->Get("/api/v1/nothing"));
@@ -817,8 +819,41 @@ TEST_F(SandboxServerTest, RecordsBeyondTheirBoundsDropTheOldestWithALine) {
     ASSERT_EQ(exchanges.size(), 3u);
     EXPECT_EQ(exchanges[0].path, "/v1/track") << "the second upload";
     EXPECT_EQ(exchanges[2].status, 404);
-    EXPECT_EQ(droppedLines(*logged),
-              std::vector<std::string>{"kept the latest 3 exchanges, dropping 1 older"});
+    EXPECT_EQ(
+        droppedLines(*logged),
+        std::vector<std::string>{"kept the latest 3 exchanges, dropping older ones from now on"});
+}
+
+TEST_F(SandboxServerTest, AFullStoreLogsItsFirstDropThenACountAfterEveryThousand) {
+    const std::string event = R"({"event_type":"A"})";
+    const auto logged = std::make_shared<Logged>();
+    ASSERT_NO_FATAL_FAILURE(
+        start(Options{.log = logInto(logged), .keptEventBytes = 2 * event.size()}));
+    const std::string kept = "kept the latest 2 analytics events (36 of at most 36 bytes), ";
+    struct Upload {
+        int events;
+        std::vector<std::string> logged;
+    };
+    for (const auto& upload : std::vector<Upload>{
+             {3, {kept + "dropping older ones from now on"}},
+             {1, {}},
+             {997, {}},
+             {1, {kept + "1000 older dropped so far"}},
+             {1, {}},
+             {1500, {kept + "2501 older dropped so far"}},
+             {1, {}},
+         }) {
+        SCOPED_TRACE(upload.events);
+        std::string events = event;
+        for (int i = 1; i < upload.events; ++i)
+            events += "," + event;
+        auto result = post("/v1/track",
+                           R"({"client_date":"2024-05-01T12:00:00Z","events":[)" + events + "]}");
+        ASSERT_TRUE(result);
+        ASSERT_EQ(result->status, 200);
+
+        EXPECT_EQ(droppedLines(*logged), upload.logged);
+    }
 }
 
 TEST_F(SandboxServerTest,
@@ -839,7 +874,8 @@ TEST_F(SandboxServerTest,
     const auto answers = server_->widgetsAnswers();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].checkoutToken, second.payload->checkoutToken);
-    EXPECT_EQ(droppedLines(*logged), Lines{"kept the latest 1 widgets answers, dropping 1 older"});
+    EXPECT_EQ(droppedLines(*logged),
+              Lines{"kept the latest 1 widgets answers, dropping older ones from now on"});
 
     std::vector<KitHeaders> kits(3, KitHeaders{.authToken = "session-1"});
     for (auto& kit : kits)
@@ -849,7 +885,8 @@ TEST_F(SandboxServerTest,
     EXPECT_EQ(checkouts[0].checkoutToken, kits[1].checkoutToken);
     EXPECT_EQ(checkouts[1].checkoutToken, kits[2].checkoutToken);
     EXPECT_NE(kits[0].checkoutToken, kits[2].checkoutToken) << "a token is never given twice";
-    EXPECT_EQ(droppedLines(*logged), Lines{"kept the latest 2 checkouts, dropping 1 older"});
+    EXPECT_EQ(droppedLines(*logged),
+              Lines{"kept the latest 2 checkouts, dropping older ones from now on"});
 
     // The checkout dropped is no longer a purchase; the ones kept are paid as before.
     const auto forgotten = errorAnswer(send(payRequest(firstCard, 1), kits[0].headers()), 401);
@@ -863,7 +900,8 @@ TEST_F(SandboxServerTest,
     const auto payments = server_->payments();
     ASSERT_EQ(payments.size(), 1u);
     EXPECT_EQ(payments[0].checkoutToken, kits[2].checkoutToken);
-    EXPECT_EQ(droppedLines(*logged), Lines{"kept the latest 1 payments, dropping 1 older"});
+    EXPECT_EQ(droppedLines(*logged),
+              Lines{"kept the latest 1 payments, dropping older ones from now on"});
     // A payment dropped from the records still leaves its checkout paid.
     expectErrorEnvelope(send(payRequest(firstCard, 1), kits[1].headers()), 409);
 }
@@ -882,9 +920,12 @@ TEST(SandboxServerStart, RefusesAPortThatIsTaken) {
     auto first = SandboxServer::start({});
     ASSERT_TRUE(first) << first.error();
 
-    auto second = SandboxServer::start(SandboxServer::Options{.port = (*first)->port()});
+    const auto port = (*first)->port();
+    auto second = SandboxServer::start(SandboxServer::Options{.port = port});
 
-    EXPECT_FALSE(second);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " +
+                                  std::strerror(EADDRINUSE));
 }
 
 TEST(SandboxServerStart, RefusesASeedItCouldNotServe) {

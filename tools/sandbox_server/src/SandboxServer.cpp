@@ -3,9 +3,14 @@
 #include "Server.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace tessaline::sandbox {
 
@@ -108,6 +113,26 @@ std::string defaultDescription(int status) {
     }
 }
 
+// ": <the system's reason>" when 127.0.0.1:<port> cannot be listened on, as the server's own
+// socket would be; httplib tells only that it failed.
+std::string whyNotListening(int port) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0)
+        return std::string(": ") + std::strerror(errno);
+    int on = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool listening =
+        ::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(sock, 1) == 0;
+    const int error = errno;
+    ::close(sock);
+    return listening ? "" : std::string(": ") + std::strerror(error);
+}
+
 std::optional<std::string> header(const httplib::Request& request, const char* name) {
     if (!request.has_header(name))
         return std::nullopt;
@@ -197,7 +222,7 @@ void SandboxServer::Impl::keep(Json event) {
     while (eventBytes > options.keptEventBytes) {
         eventBytes -= events.front().bytes;
         events.pop_front();
-        ++droppedEvents;
+        ++droppedEvents.dropped;
     }
 }
 
@@ -206,13 +231,13 @@ namespace {
 // Appends the record and drops the oldest beyond the bound, counting them; calls `dropping` with
 // each before it goes.
 template <class Record, class Dropping>
-void keepLatest(std::deque<Record>& records, Record record, std::size_t bound, std::size_t& dropped,
-                Dropping dropping) {
+void keepLatest(std::deque<Record>& records, Record record, std::size_t bound,
+                SandboxServer::Impl::Drops& drops, Dropping dropping) {
     records.push_back(std::move(record));
     while (records.size() > bound) {
         dropping(records.front());
         records.pop_front();
-        ++dropped;
+        ++drops.dropped;
     }
 }
 
@@ -240,26 +265,28 @@ void SandboxServer::Impl::keep(Payment payment) {
 }
 
 std::string SandboxServer::Impl::takeDroppedLine() {
-    std::vector<std::string> parts;
-    if (droppedEvents > 0)
-        parts.push_back(std::to_string(events.size()) + " analytics events (" +
-                        std::to_string(eventBytes) + " of at most " +
-                        std::to_string(options.keptEventBytes) + " bytes), dropping " +
-                        std::to_string(droppedEvents) + " older");
-    const auto count = [&](std::size_t& dropped, std::size_t kept, const char* what) {
-        if (dropped > 0)
-            parts.push_back(std::to_string(kept) + " " + what + ", dropping " +
-                            std::to_string(dropped) + " older");
-        dropped = 0;
-    };
-    count(droppedExchanges, exchanges.size(), "exchanges");
-    count(droppedCheckouts, checkouts.size(), "checkouts");
-    count(droppedWidgetsAnswers, widgetsAnswers.size(), "widgets answers");
-    count(droppedPayments, payments.size(), "payments");
-    droppedEvents = 0;
+    // A server that stays full drops a record for each new one: a line for each would bury the
+    // requests' own.
+    constexpr std::uint64_t dropsPerLine = 1000;
     std::string line;
-    for (const auto& part : parts)
-        line += (line.empty() ? "kept the latest " : "; the latest ") + part;
+    const auto tell = [&](Drops& drops, std::size_t kept, const char* what,
+                          const std::string& detail = "") {
+        const bool first = drops.told == 0 && drops.dropped > 0;
+        if (!first && drops.dropped / dropsPerLine == drops.told / dropsPerLine)
+            return;
+        line += std::string(line.empty() ? "" : "; ") + "kept the latest " + std::to_string(kept) +
+                " " + what + detail +
+                (first ? ", dropping older ones from now on"
+                       : ", " + std::to_string(drops.dropped) + " older dropped so far");
+        drops.told = drops.dropped;
+    };
+    tell(droppedEvents, events.size(), "analytics events",
+         " (" + std::to_string(eventBytes) + " of at most " +
+             std::to_string(options.keptEventBytes) + " bytes)");
+    tell(droppedExchanges, exchanges.size(), "exchanges");
+    tell(droppedCheckouts, checkouts.size(), "checkouts");
+    tell(droppedWidgetsAnswers, widgetsAnswers.size(), "widgets answers");
+    tell(droppedPayments, payments.size(), "payments");
     return line;
 }
 
@@ -366,7 +393,8 @@ std::expected<std::unique_ptr<SandboxServer>, std::string> SandboxServer::start(
     }
     if (impl->port <= 0)
         return std::unexpected(std::string("cannot listen on ") + host + ":" +
-                               std::to_string(impl->options.port));
+                               std::to_string(impl->options.port) +
+                               whyNotListening(impl->options.port));
 
     impl->listener = server.serveInBackground();
     return std::unique_ptr<SandboxServer>(new SandboxServer(std::move(impl)));

@@ -112,12 +112,16 @@ struct SandboxServer::Impl {
     std::size_t eventBytes = 0;
     /// The latest exchanges.
     std::deque<Exchange> exchanges;
-    /// Dropped to keep within the bounds and not yet said in the log.
-    std::size_t droppedEvents = 0;
-    std::size_t droppedExchanges = 0;
-    std::size_t droppedCheckouts = 0;
-    std::size_t droppedWidgetsAnswers = 0;
-    std::size_t droppedPayments = 0;
+    /// What a bounded kind of record has dropped, and how many of those the log has told.
+    struct Drops {
+        std::uint64_t dropped = 0;
+        std::uint64_t told = 0;
+    };
+    Drops droppedEvents;
+    Drops droppedExchanges;
+    Drops droppedCheckouts;
+    Drops droppedWidgetsAnswers;
+    Drops droppedPayments;
 
     std::map<std::string, Buyer> buyers;
     /// Server token -> the phone of its buyer.
@@ -143,8 +147,9 @@ struct SandboxServer::Impl {
     void keep(Checkout checkout);
     void keep(WidgetsAnswer answer);
     void keep(Payment payment);
-    /// What was dropped since the last time it was asked, as one line; empty when nothing was.
-    /// The caller holds the mutex.
+    /// What the log has yet to tell of the records dropped, as one line: a kind's first drop,
+    /// then each further thousand it drops; empty when there is nothing to tell. The caller
+    /// holds the mutex.
     std::string takeDroppedLine();
     /// Logs the line unless it is empty; without the mutex, since the log may take its time.
     void logDropped(const std::string& line) const;

@@ -44,13 +44,18 @@ int main(int argc, char** argv) {
     bool knownBuyer = false;
     std::vector<std::string> sessions;
     std::vector<std::string> trustedDevices;
-    // The bounds of what the server keeps, each an option of its own.
-    const std::map<std::string_view, std::size_t SandboxServer::Options::*> bounds{
-        {"--keep-checkouts", &SandboxServer::Options::keptCheckouts},
-        {"--keep-widgets-answers", &SandboxServer::Options::keptWidgetsAnswers},
-        {"--keep-payments", &SandboxServer::Options::keptPayments},
-        {"--keep-exchanges", &SandboxServer::Options::keptExchanges},
-        {"--keep-event-bytes", &SandboxServer::Options::keptEventBytes},
+    // The bounds of what the server keeps, each an option of its own, and its least value: a
+    // purchase lives with its checkout, while the other records may all go.
+    struct Bound {
+        std::size_t SandboxServer::Options::*kept;
+        std::size_t least = 0;
+    };
+    const std::map<std::string_view, Bound> bounds{
+        {"--keep-checkouts", {&SandboxServer::Options::keptCheckouts, 1}},
+        {"--keep-widgets-answers", {&SandboxServer::Options::keptWidgetsAnswers}},
+        {"--keep-payments", {&SandboxServer::Options::keptPayments}},
+        {"--keep-exchanges", {&SandboxServer::Options::keptExchanges}},
+        {"--keep-event-bytes", {&SandboxServer::Options::keptEventBytes}},
     };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -84,7 +89,10 @@ int main(int argc, char** argv) {
             const auto value = count(text);
             if (!value)
                 return usageError("not a count for " + std::string(arg) + ": " + std::string(text));
-            options.*(bound->second) = *value;
+            if (*value < bound->second.least)
+                return usageError(std::string(arg) + " must be at least " +
+                                  std::to_string(bound->second.least) + ": " + std::string(text));
+            options.*(bound->second.kept) = *value;
         } else {
             const bool takesValue = arg == "--abort-message" || arg == "--offer" ||
                                     arg == "--port" || arg == "--session" ||

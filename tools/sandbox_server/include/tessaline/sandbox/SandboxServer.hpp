@@ -93,8 +93,9 @@ public:
         std::vector<Failure> failures{};
         /// The one SMS code every code request takes: never printed nor logged.
         std::string smsCode = std::string(demo::smsCode);
-        /// Receives one line per request answered ("POST /api/v1/checkout 200"), and one when
-        /// older records are dropped; bodies, and so tokens, are never part of it.
+        /// Receives one line per request answered ("POST /api/v1/checkout 200"), and one when a
+        /// kind of record first reaches its bound, then after every 1000 it drops; bodies, and
+        /// so tokens, are never part of it.
         std::function<void(const std::string&)> log{};
 
         /// How many connections are served at once; more wait, accepted, until one closes.
