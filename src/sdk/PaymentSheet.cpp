@@ -106,8 +106,9 @@ void PaymentSheet::viewDidLoad() {
     navigation->didMove(controller.get());
     constrainChild(*controller, *navigation, *root);
     embedded_ = navigation;
-    // A widget's step starts at the checkout that its widgets load opened.
-    core_->keepStoredCheckout();
+    // Also a widget's step, which sends no opening request, starts where the widgets load left
+    // the purchase.
+    core_->startFromStored();
     navigator->navigate(zembrioPayCore_->next(), shared_from_this(), true);
 }
 

@@ -87,9 +87,10 @@ public:
     // The controller's view life.
     void loadView(PaymentViewController& controller);
     /// Embeds this flow's navigation controller and goes to the kit's next step, the flow's
-    /// requests carrying the checkout stored for it (Core::keepStoredCheckout()); without its
-    /// navigator the host receives the failure missingParameter. While another sheet is up, the
-    /// controller is refused instead: an error line, no flow, and it is taken off screen again.
+    /// requests starting from the checkout and session stored for it (Core::startFromStored());
+    /// without its navigator the host receives the failure missingParameter. While another sheet
+    /// is up, the controller is refused instead: an error line, no flow, and it is taken off
+    /// screen again.
     void viewDidLoad();
     /// The status bar's style for the sheet, and back; a refused sheet leaves it to the one up.
     void viewWillAppear();

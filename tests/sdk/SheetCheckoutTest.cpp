@@ -1,6 +1,6 @@
-// A sheet's requests carry the checkout its opening received, whatever checkout a widgets load
-// opens while it is up: a sheet started at a widget's step, and one whose opening request is
-// still under way when the widgets load again.
+// A sheet's requests carry the checkout its opening received and the session it has, whatever
+// checkout and session a widgets load brings while it is up: a sheet started at a widget's step,
+// and one whose opening request is still under way when the widgets load again.
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,9 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-/// The widgets answer "w-<n>" to the n-th load, with one widget; the second waits for its gate.
-/// The purchase answer "ct-1" waits for its own and opens the phone screen.
+/// The widgets answer "w-<n>" to the n-th load, with one widget; the second waits for its gate
+/// and brings a session. The purchase answer "ct-1", without a session, waits for its own gate
+/// and opens the phone screen.
 class SheetCheckoutTest : public PaymentFlowTest, public ::testing::WithParamInterface<Case> {
 protected:
     SheetCheckoutTest() {
@@ -70,6 +71,7 @@ protected:
                                  widgetsGate_.wait();
                              return Answer{.body = R"({"payload":{"checkoutToken":"w-)" +
                                                    std::to_string(load) +
+                                                   (load == 2 ? R"(","authToken":"s-2)" : "") +
                                                    R"(","generics":[{"title":"Pay","order":1,)"
                                                    R"("next":"zembriopague://)" +
                                                    GetParam().widgetStep + R"("}]}})"};
@@ -113,7 +115,7 @@ const Case cases[] = {
     {"TheOpeningKeepsItsCheckoutWhenTheWidgetsAnswerBeforeIt", "main", true, "ct-1"},
 };
 
-TEST_P(SheetCheckoutTest, AControllerLetGoWhileTheSheetIsUpLeavesItItsCheckout) {
+TEST_P(SheetCheckoutTest, AControllerLetGoWhileTheSheetIsUpLeavesItItsCheckoutAndSession) {
     const auto& c = GetParam();
     const bool opens = std::string(c.widgetStep) == "main";
     paymentView_->setup(presenter_);
@@ -149,6 +151,9 @@ TEST_P(SheetCheckoutTest, AControllerLetGoWhileTheSheetIsUpLeavesItItsCheckout) 
     ASSERT_TRUE(kit_.waitFor([&] { return !requests("/logout").empty(); }));
     EXPECT_EQ(platform::net::headerValue(requests("/logout")[0].headers, "Checkout-Token"),
               std::string(c.checkout));
+    EXPECT_EQ(platform::net::headerValue(requests("/logout")[0].headers, "Auth-Token"),
+              std::nullopt)
+        << "the flow has no session of its own";
     if (opens)
         EXPECT_EQ(platform::net::headerValue(requests("/checkout")[0].headers, "Checkout-Token"),
                   "w-1")

@@ -374,6 +374,37 @@ TEST_F(SandboxServerTest, WidgetsAnswerCarriesTheCheckoutFactsAndOneReadableWidg
     EXPECT_EQ(orders.size(), widgetLists.size()) << "equal orders leave the display order open";
 }
 
+TEST_F(SandboxServerTest, AWidgetsRequestWithoutASessionOpensOneOnlyForABuyerRecognisedByContact) {
+    auto recognised = SandboxServer::demoBuyer();
+    recognised.recognisedByContact = true;
+    auto other = SandboxServer::demoBuyer();
+    other.phone = "5511911112222";
+    other.email = "outra@example.com";
+    ASSERT_NO_FATAL_FAILURE(start(Options{.buyers = {recognised, other}}));
+    const struct {
+        const char* name;
+        std::string contact;
+        bool opens;
+    } cases[] = {
+        {"the recognised buyer's email", R"({"email":")" + recognised.email + R"("})", true},
+        {"a buyer who is not recognised by contact", R"({"email":"outra@example.com"})", false},
+        {"a contact without email", R"({"name":"Ana"})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = decodedAnswer<PaymentViewResponse>(
+            post(widgetsPath, R"({"amount":1990,"customData":{},"contact":)" + c.contact + "}"));
+        ASSERT_TRUE(answer.payload);
+        EXPECT_EQ(answer.payload->authToken, server_->widgetsAnswers().back().authToken);
+        EXPECT_EQ(answer.payload->authToken.has_value(), c.opens);
+        if (answer.payload->authToken) {
+            EXPECT_EQ(server_->buyer(recognised.phone)->serverTokens,
+                      std::vector{*answer.payload->authToken})
+                << "a session of the recognised buyer";
+        }
+    }
+}
+
 TEST_F(SandboxServerTest, EachWidgetsAnswerHasAFreshCheckoutTokenThatTheFollowingCheckoutCarries) {
     ASSERT_NO_FATAL_FAILURE(start());
     auto first = decodedAnswer<PaymentViewResponse>(post(widgetsPath, purchase));

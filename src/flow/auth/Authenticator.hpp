@@ -35,6 +35,10 @@ void updateAuthentication(APIClient& client, const Persistence& persistence,
 /// most 4096 bytes); otherwise forgets it.
 void manageAuthentication(APIClient& client, const Persistence& persistence,
                           const std::optional<std::string>& externalUserId);
+/// The stored token when it belongs to the user and can be sent, as manageAuthentication()
+/// would send it; none otherwise. Changes nothing and logs nothing.
+std::optional<std::string> storedSession(const Persistence& persistence,
+                                         const std::optional<std::string>& externalUserId);
 } // namespace detail
 
 /// The server-token handling, mixed into a view model class (`Base`): requests whose answers

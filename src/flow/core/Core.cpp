@@ -1,5 +1,6 @@
 #include "flow/core/Core.hpp"
 
+#include "flow/auth/Authenticator.hpp"
 #include "flow/navigation/StepNavigator.hpp"
 #include "foundation/identifiers/DeviceIdentifier.hpp"
 #include "foundation/identifiers/UsageStatus.hpp"
@@ -43,7 +44,8 @@ Core::Core(const Token&, PaymentContext paymentContext, std::shared_ptr<APIClien
     : injector_(std::make_shared<DependencyInjector>()),
       paymentContext_(std::move(paymentContext)) {
     injector_->registerValue<PaymentContext>(paymentContext_);
-    // The flow's own, so that the checkout its requests carry is its own (keepStoredCheckout()).
+    // The flow's own, so that the checkout and session its requests carry are its own
+    // (startFromStored()).
     injector_->registerValue<std::shared_ptr<APIClient>>(
         client ? APIClient::sharingTransport(client) : nullptr);
     injector_->registerValue<Persistence>(persistence);
@@ -97,7 +99,7 @@ void Core::authorizePayment(const Payment& payment,
     }
 }
 
-void Core::keepStoredCheckout() {
+void Core::startFromStored() {
     auto client = injector_->resolve<std::shared_ptr<APIClient>>();
     auto persistence = injector_->resolve<Persistence>();
     if (!client || !*client || !persistence)
@@ -105,6 +107,12 @@ void Core::keepStoredCheckout() {
     auto stored = persistence->get<std::string>(Persistence::checkoutToken);
     if (stored && platform::net::isValidHeaderValue(*stored))
         (*client)->keep(std::string(APIClient::checkoutToken), *stored);
+    // The store, not the transport's default: that may be another purchase's buyer's by now,
+    // while the store's record names whose it is.
+    const auto& purchase = paymentContext_.paymentRequest;
+    (*client)->keep(std::string(APIClient::authorization),
+                    detail::storedSession(*persistence, purchase ? purchase->externalUserIdentifier()
+                                                                 : std::nullopt));
 }
 
 void Core::setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator) {

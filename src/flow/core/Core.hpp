@@ -62,11 +62,13 @@ public:
     /// Answers whether the slot holds this core's navigator, after putting it there when it
     /// waits and the slot's flow is no longer up (the navigator there is released).
     bool takeSlot();
-    /// Called as the flow starts: from now on its requests carry the checkout token stored for
-    /// the flow that follows (the checkout the last widgets load or flow opened), whatever
-    /// checkout another load opens meanwhile, until the flow's opening request brings its own.
-    /// With none stored (a payment spent it) they carry the client's default, as before.
-    void keepStoredCheckout();
+    /// Called as the flow starts: from now on its requests carry what the kit has stored for
+    /// the flow that follows, whatever another client sets meanwhile: the checkout token (the
+    /// checkout the last widgets load or flow opened) and the session of the purchase's buyer
+    /// (none when the stored one is another buyer's). What the flow's own answers bring through
+    /// its client replaces them (APIClient::sharingTransport()). With no checkout stored (a
+    /// payment spent it) they carry the client's default, as before. Changes no store.
+    void startFromStored();
 
     /// Makes `navigator` this core's own and puts it in the slot (a test's stand-in for the
     /// flow's navigator).

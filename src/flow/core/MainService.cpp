@@ -13,7 +13,7 @@ void MainService::keepCheckout(const std::weak_ptr<MainService>& weakSelf,
         self->persistence().write(checkoutToken, Persistence::checkoutToken,
                                   StorageExpiry::never());
     if (auto self = weakSelf.lock())
-        self->client()->httpClient().add(std::string(APIClient::checkoutToken), checkoutToken);
+        self->client()->add(std::string(APIClient::checkoutToken), checkoutToken);
     UserIdentifier::shared().persistence().write(userId, Persistence::userIdentifier,
                                                  StorageExpiry::never());
     if (auto self = weakSelf.lock())

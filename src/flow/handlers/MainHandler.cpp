@@ -6,8 +6,6 @@
 #include "flow/navigation/StepNavigator.hpp"
 #include "foundation/errors/InternalError.hpp"
 
-#include <string>
-
 namespace tessaline {
 
 MainHandler& MainHandler::shared() {
@@ -37,7 +35,6 @@ void MainHandler::main(const Step& /*step*/, std::shared_ptr<Navigatable> naviga
         return;
     }
     auto purchase = dependencies->paymentContext.paymentRequest;
-    std::weak_ptr<APIClient> weakClient = dependencies->client;
     service_ = std::make_shared<MainService>(std::move(dependencies->client),
                                              std::move(dependencies->persistence),
                                              std::move(dependencies->paymentContext));
@@ -49,12 +46,8 @@ void MainHandler::main(const Step& /*step*/, std::shared_ptr<Navigatable> naviga
     std::weak_ptr<NavigationDelegate> weakDelegate = delegate;
     service_->setup(
         MainRequest(purchase),
-        [weakSheet, weakDelegate, weakClient](MainResponse payload, std::optional<Step> next,
-                                              std::function<void()> /*continuation*/) {
-            // The flow's requests carry the checkout it opened, whatever checkout another load
-            // opens meanwhile (its token also became the default for the next flow).
-            if (auto client = weakClient.lock())
-                client->keep(std::string(APIClient::checkoutToken), payload.checkoutToken);
+        [weakSheet, weakDelegate](MainResponse payload, std::optional<Step> next,
+                                  std::function<void()> /*continuation*/) {
             if (!next) {
                 if (auto delegate = weakDelegate.lock())
                     delegate->abort(InternalError::noStep());

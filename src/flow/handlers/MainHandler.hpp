@@ -21,7 +21,7 @@ public:
     /// fails, or the answer names no step, the delegate's abort receives the error. The screen
     /// shows its loading state while the purchase is posted and its opening status before the
     /// answer's step is followed. From the answer on, the flow's requests (those of the
-    /// injector's client) carry the answer's checkout token.
+    /// injector's client) carry the answer's checkout token and session.
     void main(const Step& step, std::shared_ptr<Navigatable> navigatable,
               const std::shared_ptr<Injector>& injector,
               std::shared_ptr<NavigationDelegate> delegate);

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,7 +27,7 @@ namespace tessaline {
 /// them, and also when the client has been released meanwhile. Main thread only.
 class APIClient {
 public:
-    // Default headers that others set through httpClient().
+    // Default headers that others set through add() and remove(), or on httpClient().
     static constexpr std::string_view marketplaceIdentifier = "Marketplace-Id";
     static constexpr std::string_view deviceIdentifierHeader = "Device-Id";
     static constexpr std::string_view authorization = "Auth-Token";
@@ -42,18 +44,30 @@ public:
     APIClient(const APIClient&) = delete;
     APIClient& operator=(const APIClient&) = delete;
 
-    /// The transport, for changing the default headers.
+    /// The transport, whose default headers every client over it sends; a change made here
+    /// bypasses what a flow's client keeps (add(), remove()).
     HTTPClient& httpClient() const { return *httpClient_; }
 
     /// A client for one payment flow: it sends over `client`'s transport, with its default
-    /// headers, and its requests also carry what is kept on it (keep()) over those defaults, so
-    /// that a default changed meanwhile for another checkout never reaches them. It keeps
-    /// nothing yet. It keeps `client` alive, and through it the transport, whose own holders
-    /// stay `client` and the requests under way.
+    /// headers, but a header changed through it (add(), remove(), keep()) is its own from then
+    /// on: its requests carry that value, or go without the header, whatever the transport's
+    /// default of that name becomes, so that what another client sets meanwhile never reaches
+    /// them. It has nothing of its own yet. It keeps `client` alive, and through it the
+    /// transport, whose own holders stay `client` and the requests under way.
     static std::shared_ptr<APIClient> sharingTransport(const std::shared_ptr<APIClient>& client);
-    /// This client's requests carry `value` under `header` from now on, over the transport's
-    /// default of that name; a request's own value still wins.
-    void keep(const std::string& header, const std::string& value) { kept_[header] = value; }
+
+    /// Sets the transport's default header, for every client over it (replacing an earlier
+    /// value); a flow's client also keeps the value as its own.
+    void add(const std::string& header, const std::string& value);
+    /// Removes the transport's default header; a flow's client also goes without it from now
+    /// on.
+    void remove(const std::string& header);
+    /// This client's requests carry `value` under `header` from now on, or go without the
+    /// header when it is none, over the transport's default of that name; a request's own value
+    /// still wins. The transport's defaults stay as they are.
+    void keep(const std::string& header, std::optional<std::string> value) {
+        kept_.insert_or_assign(header, std::move(value));
+    }
 
     /// Sends the request as it is; its answer body is read as `R::Response`. A callback not given
     /// is skipped and its outcome dropped. The failure reaches `onFailure` as the transport gave
@@ -96,22 +110,33 @@ public:
     }
 
 private:
+    using Kept = std::map<std::string, std::optional<std::string>>;
+
     /// A request with the headers kept when it was sent, under its own.
     template <HTTPRequestType R> class WithKept final : public HTTPRequest {
     public:
         using Response = typename R::Response;
 
-        WithKept(R request, std::map<std::string, std::string> kept)
-            : request_(std::move(request)), kept_(std::move(kept)) {}
+        WithKept(R request, Kept kept) : request_(std::move(request)), kept_(std::move(kept)) {}
 
         HTTPMethod method() const override { return request_.method(); }
         std::string path() const override { return request_.path(); }
         Parameters parameters() const override { return request_.parameters(); }
         std::map<std::string, std::string> headers() const override {
-            auto headers = kept_;
+            std::map<std::string, std::string> headers;
+            for (const auto& [name, value] : kept_)
+                if (value)
+                    headers.emplace(name, *value);
             for (auto& [name, value] : request_.headers())
                 headers.insert_or_assign(name, std::move(value));
             return headers;
+        }
+        std::set<std::string> omittedHeaders() const override {
+            auto omitted = request_.omittedHeaders();
+            for (const auto& [name, value] : kept_)
+                if (!value)
+                    omitted.insert(name);
+            return omitted;
         }
         std::shared_ptr<const ParameterEnconder> parameterEncoder() const override {
             return request_.parameterEncoder();
@@ -120,12 +145,14 @@ private:
 
     private:
         R request_;
-        std::map<std::string, std::string> kept_;
+        Kept kept_;
     };
 
     std::shared_ptr<HTTPClient> httpClient_;
+    // A flow's client: what is changed through it is also kept.
+    bool keepsChanges_ = false;
     // Main thread only, like every send.
-    std::map<std::string, std::string> kept_;
+    Kept kept_;
 };
 
 } // namespace tessaline

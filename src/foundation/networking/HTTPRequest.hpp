@@ -11,6 +11,7 @@
 #include <expected>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace tessaline {
@@ -31,6 +32,8 @@ public:
     virtual Parameters parameters() const { return {}; }
     /// Merged over the client's own headers, this request's value winning.
     virtual std::map<std::string, std::string> headers() const { return {}; }
+    /// The client's own headers this request goes without; its headers() still go.
+    virtual std::set<std::string> omittedHeaders() const { return {}; }
     /// Built anew at every read over the current parameters: query items for GET, one JSON
     /// object body for every other method. None sends no parameters.
     virtual std::shared_ptr<const ParameterEnconder> parameterEncoder() const;

@@ -165,6 +165,8 @@ platform::net::URLRequest URLSessionClient::createURLRequest(const HTTPRequest& 
         urlRequest.allHTTPHeaderFields.reserve(headerFields_.size() + ownHeaders.size() + 1);
         urlRequest.allHTTPHeaderFields = headerFields_;
     }
+    for (const auto& name : request.omittedHeaders())
+        urlRequest.allHTTPHeaderFields.erase(name);
     // Set after the client's own, so the request's value wins, whatever the case of the name.
     for (const auto& [name, value] : ownHeaders)
         urlRequest.setValue(value, name);

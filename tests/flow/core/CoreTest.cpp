@@ -7,6 +7,7 @@
 #include "flow/core/MainRequest.hpp"
 #include "flow/navigation/NavigatableCoordinator.hpp"
 #include "flow/navigation/StepNavigator.hpp"
+#include "foundation/identifiers/Auth.hpp"
 #include "foundation/identifiers/DeviceIdentifier.hpp"
 #include "foundation/identifiers/UsageStatus.hpp"
 
@@ -76,15 +77,22 @@ TEST_F(CoreTest, RegistersWhatScreensResolveAndStartsItsOwnNavigator) {
     EXPECT_EQ(core->delegate(), nullptr) << "empty until the sheet links itself";
 }
 
-TEST_F(CoreTest, TheFlowCarriesTheCheckoutStoredAtItsStartWhateverTheDefaultBecomes) {
+TEST_F(CoreTest, TheFlowCarriesTheCheckoutAndSessionStoredAtItsStartWhateverTheDefaultsBecome) {
     const struct {
         const char* name;
         std::optional<std::string> stored;
         const char* carried;
+        /// The session stored, and for whom.
+        std::optional<Auth> session;
+        std::optional<std::string> sessionCarried;
     } cases[] = {
-        {"a stored checkout", "ct-1", "ct-1"},
-        {"none stored (a payment spent it)", std::nullopt, "w-2"},
-        {"one that cannot travel as a header", "ct\n1", "w-2"},
+        {"a stored checkout and the buyer's session", "ct-1", "ct-1",
+         Auth{.userIdentifier = "user-1", .authToken = "s-1"}, "s-1"},
+        {"none stored (a payment spent it)", std::nullopt, "w-2", std::nullopt, std::nullopt},
+        {"one that cannot travel as a header, and another buyer's session", "ct\n1", "w-2",
+         Auth{.userIdentifier = "user-2", .authToken = "s-1"}, std::nullopt},
+        {"a session that cannot travel as a header", "ct-1", "ct-1",
+         Auth{.userIdentifier = "user-1", .authToken = "s\n1"}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,22 +101,36 @@ TEST_F(CoreTest, TheFlowCarriesTheCheckoutStoredAtItsStartWhateverTheDefaultBeco
             store.write(*c.stored, Persistence::checkoutToken, StorageExpiry::never());
         else
             store.clear(Persistence::checkoutToken);
+        if (c.session)
+            store.write(*c.session, Persistence::authentication, StorageExpiry::never());
+        else
+            store.clear(Persistence::authentication);
+        server_.client->httpClient().remove("Auth-Token");
         auto core = makeCore();
-        core->keepStoredCheckout();
-        // Another checkout opened meanwhile: the kit's default for the next flow.
+        core->startFromStored();
+        EXPECT_EQ(store.get<Auth>(Persistence::authentication), c.session) << "the store stays";
+        // Another purchase's load meanwhile: the kit's defaults for the next flow.
         server_.client->httpClient().add("Checkout-Token", "w-2");
+        server_.client->httpClient().add("Auth-Token", "other-buyer");
         const auto client = ScreenDependencies::resolve(*core->injector())->client;
 
         const auto sent = server_.session->requests().size();
         client->sendEnveloped(MainRequest(core->paymentContext().paymentRequest), nullptr);
         server_.client->sendEnveloped(MainRequest(core->paymentContext().paymentRequest), nullptr);
         EXPECT_EQ(server_.header(sent, "Checkout-Token"), c.carried) << "the flow's";
+        EXPECT_EQ(server_.header(sent, "Auth-Token"), c.sessionCarried) << "the flow's";
         EXPECT_EQ(server_.header(sent + 1, "Checkout-Token"), "w-2") << "the kit's";
+        EXPECT_EQ(server_.header(sent + 1, "Auth-Token"), "other-buyer") << "the kit's";
 
-        // The opening's answer gives the flow a checkout of its own.
+        // The opening's answer gives the flow a checkout of its own, and a sign-in a session,
+        // which the next flow starts from too.
         client->keep("Checkout-Token", "ct-2");
+        client->add("Auth-Token", "s-2");
         client->sendEnveloped(MainRequest(core->paymentContext().paymentRequest), nullptr);
+        server_.client->sendEnveloped(MainRequest(core->paymentContext().paymentRequest), nullptr);
         EXPECT_EQ(server_.header(sent + 2, "Checkout-Token"), "ct-2");
+        EXPECT_EQ(server_.header(sent + 2, "Auth-Token"), "s-2");
+        EXPECT_EQ(server_.header(sent + 3, "Auth-Token"), "s-2") << "the kit's";
         server_.session->dropWaiting();
     }
 }

@@ -17,9 +17,11 @@
 #include <tessaline/platform/net/URLError.hpp>
 #include <tessaline/platform/net/URLSession.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -38,11 +40,13 @@ struct ProbeRequest final : HTTPRequest {
 
     std::string route = "probe";
     TextMap ownHeaders;
+    std::set<std::string> omitted;
     int retries = 0;
 
     HTTPMethod method() const override { return HTTPMethod::post; }
     std::string path() const override { return route; }
     TextMap headers() const override { return ownHeaders; }
+    std::set<std::string> omittedHeaders() const override { return omitted; }
     int retryCount() const override { return retries; }
 };
 
@@ -243,6 +247,15 @@ TEST_F(APIClientTest, SendsTheDefaultHeadersWithTheRequestsWinning) {
         EXPECT_EQ(platform::net::headerValue(sent.headers, name), value) << name;
     EXPECT_EQ(sent.body, "{}");
 
+    // A request may go without a default header, whatever the case of its name; its own
+    // value of that name still goes.
+    probe.omitted = {"device-id", "Auth-Token"};
+    send(probe);
+    sent = server.requests().back();
+    EXPECT_EQ(platform::net::headerValue(sent.headers, "Device-Id"), std::nullopt);
+    EXPECT_EQ(platform::net::headerValue(sent.headers, "Auth-Token"), "request-token");
+    EXPECT_EQ(platform::net::headerValue(sent.headers, "Platform"), "iOS");
+
     // A GET carries its parameters as a query, without a body or a "Content-Type"; a removed
     // header is gone from the next request.
     client->httpClient().remove(std::string(APIClient::deviceIdentifierHeader));
@@ -255,6 +268,49 @@ TEST_F(APIClientTest, SendsTheDefaultHeadersWithTheRequestsWinning) {
     EXPECT_EQ(platform::net::headerValue(sent.headers, "Content-Type"), std::nullopt);
     EXPECT_EQ(platform::net::headerValue(sent.headers, "Device-Id"), std::nullopt);
     EXPECT_EQ(platform::net::headerValue(sent.headers, "Auth-Token"), "client-token");
+}
+
+TEST_F(APIClientTest, AFlowsClientSendsWhatWasChangedThroughItWhateverTheDefaultBecomes) {
+    server.on("POST", "probe", Answer{.body = "{}"});
+    auto kit = std::make_shared<APIClient>(baseURL);
+    auto flow = APIClient::sharingTransport(kit);
+    // The "Auth-Token" the kit's client sends, then the flow's; "none" when absent.
+    const auto sentTokens = [&] {
+        std::string sent;
+        for (APIClient* sender : {kit.get(), flow.get()}) {
+            Delivery<ProbeRequest::Response> delivery;
+            sender->send(ProbeRequest{}, delivery.onSuccess(), delivery.onFailure());
+            delivery.sendReturned();
+            EXPECT_TRUE(delivery.wait());
+            sent += (sent.empty() ? "" : " / ") +
+                    platform::net::headerValue(server.requests().back().headers, "Auth-Token")
+                        .value_or("none");
+        }
+        return sent;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* sent;
+    } steps[] = {
+        {"set through the kit's client: every client's default",
+         [&] { kit->add("Auth-Token", "k-1"); }, "k-1 / k-1"},
+        {"set through the flow's: the flow's own and the default",
+         [&] { flow->add("Auth-Token", "f-1"); }, "f-1 / f-1"},
+        {"set through the kit's again: the default only", [&] { kit->add("Auth-Token", "k-2"); },
+         "k-2 / f-1"},
+        {"removed through the flow's: none for either", [&] { flow->remove("Auth-Token"); },
+         "none / none"},
+        {"the flow goes without whatever the default becomes",
+         [&] { kit->add("Auth-Token", "k-3"); }, "k-3 / none"},
+        {"kept on the flow's: the default stays", [&] { flow->keep("Auth-Token", "f-2"); },
+         "k-3 / f-2"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(sentTokens(), step.sent);
+    }
 }
 
 TEST_F(APIClientTest, TransportFailuresMapAsSpecified) {

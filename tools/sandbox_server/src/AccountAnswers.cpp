@@ -39,6 +39,17 @@ SandboxServer::Buyer* SandboxServer::Impl::signedIn(const Call& call) {
     return &buyers.at(session->second);
 }
 
+SandboxServer::Buyer* SandboxServer::Impl::recognisedByContact(const Call& call) {
+    const auto contact = call.body.find("contact");
+    if (contact == call.body.end() || !contact->contains("email"))
+        return nullptr;
+    const auto email = contact->at("email").get<std::string>();
+    for (auto& [phone, buyer] : buyers)
+        if (buyer.recognisedByContact && buyer.email == email)
+            return &buyer;
+    return nullptr;
+}
+
 bool SandboxServer::Impl::trusts(const Buyer& buyer, const Call& call) const {
     return call.deviceId &&
            std::ranges::find(buyer.trustedDevices, *call.deviceId) != buyer.trustedDevices.end();

@@ -198,12 +198,19 @@ wire::Reply SandboxServer::Impl::widgets(const Call& call) {
                            "sandbox-widgets-checkout-" + std::to_string(++widgetsAnswersSent),
                        .purchase = call.body,
                        .headers = recordedHeaders(call.request)};
-    keep(sent);
     Buyer* buyer = signedIn(call);
+    if (buyer) {
+        sent.authToken = *call.authToken;
+    } else {
+        buyer = recognisedByContact(call);
+        if (buyer)
+            sent.authToken = issueToken(*buyer);
+    }
+    keep(sent);
     Json payload{{"checkoutToken", sent.checkoutToken},
                  {"deviceTrusted", buyer && trusts(*buyer, call)}};
     if (buyer) {
-        payload["authToken"] = *call.authToken;
+        payload["authToken"] = *sent.authToken;
         payload["userId"] = userId(*buyer);
     }
     payload.update(widgetLists());

@@ -156,6 +156,8 @@ struct SandboxServer::Impl {
 
     // State.
     Buyer* signedIn(const Call& call);
+    /// The buyer who lets the purchase's contact email sign them in, if any.
+    Buyer* recognisedByContact(const Call& call);
     bool trusts(const Buyer& buyer, const Call& call) const;
     std::string issueToken(Buyer& buyer);
     void revoke(const std::string& token);

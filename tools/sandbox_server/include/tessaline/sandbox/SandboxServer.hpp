@@ -58,6 +58,9 @@ public:
         std::vector<std::string> trustedDevices{};
         /// Server tokens of the buyer's open sessions.
         std::vector<std::string> serverTokens{};
+        /// A widgets request that brings no session, for a purchase whose contact has the
+        /// buyer's email, opens one for them: the server knows the merchant's customer.
+        bool recognisedByContact = false;
     };
 
     /// The next `times` requests of `method` on `path` (as the server sees it, no query:
@@ -132,6 +135,8 @@ public:
     /// one the kit carries into the checkout that follows.
     struct WidgetsAnswer {
         std::string checkoutToken{};
+        /// The session it brought, if any.
+        std::optional<std::string> authToken{};
         /// The request's body as received (amount, customData, contact).
         nlohmann::json purchase{};
         /// As for `Checkout`.
