@@ -41,7 +41,9 @@ SandboxServer::Buyer* SandboxServer::Impl::signedIn(const Call& call) {
 
 SandboxServer::Buyer* SandboxServer::Impl::recognisedByContact(const Call& call) {
     const auto contact = call.body.find("contact");
-    if (contact == call.body.end() || !contact->contains("email"))
+    // Read as the kit sends it; any other shape recognises nobody.
+    if (contact == call.body.end() || !contact->contains("email") ||
+        !contact->at("email").is_string())
         return nullptr;
     const auto email = contact->at("email").get<std::string>();
     for (auto& [phone, buyer] : buyers)
