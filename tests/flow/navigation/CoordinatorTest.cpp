@@ -225,8 +225,7 @@ TEST_F(CoordinatorTest, APlainControllerIsPresentedWithoutRegistrationAndNothing
     EXPECT_EQ(navigation_->presentedViewController(), plain);
     EXPECT_TRUE(a->coordinatorForViewController().empty());
 
-    // A coordinator that was not presented hands its dismissal to the root, which dismisses
-    // whatever its controller presents.
+    // A coordinator that was not presented dismisses what it presented.
     time_.advance(0.3);
     bool dismissed = false;
     a->dismiss(nullptr, false, [&] { dismissed = true; });
