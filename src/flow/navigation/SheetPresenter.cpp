@@ -121,11 +121,16 @@ void SheetPresenter::buyerDidLeave() {
         return;
     left_ = true;
     waiting_.clear();
+    tellTree(&Coordinator::buyerDidLeave);
+}
+
+void SheetPresenter::tellTree(void (Coordinator::*hook)()) {
+    // Collected first: what a coordinator does on hearing may change the tree.
     std::vector<std::shared_ptr<Coordinator>> tree;
     if (auto root = root_.lock())
         tree = root->tree();
     for (const auto& coordinator : tree)
-        coordinator->buyerDidLeave();
+        ((*coordinator).*hook)();
 }
 
 void SheetPresenter::update() {
@@ -196,11 +201,7 @@ void SheetPresenter::tellCover() {
     if (covered == covered_)
         return;
     covered_ = covered;
-    std::vector<std::shared_ptr<Coordinator>> tree;
-    if (auto root = root_.lock())
-        tree = root->tree();
-    for (const auto& coordinator : tree)
-        coordinator->coverDidChange();
+    tellTree(&Coordinator::coverDidChange);
 }
 
 } // namespace tessaline

@@ -75,6 +75,8 @@ private:
     void show(Waiting waiting);
     void showWhatCan();
     void tellCover();
+    /// Calls `hook` on every coordinator of the flow's tree.
+    void tellTree(void (Coordinator::*hook)());
 
     std::weak_ptr<Coordinator> root_;
     std::weak_ptr<platform::ui::NavigationController> navigation_;
