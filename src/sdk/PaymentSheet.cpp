@@ -242,10 +242,21 @@ void PaymentSheet::finishWith(const PaymentCompletionResult& result) {
     if (ended(name))
         return;
     result_ = result.kind();
-    auto controller = controller_.lock();
-    auto delegate = delegate_.lock();
-    if (controller && delegate)
-        delegate->paymentViewControllerDidFinishWith(*controller, result);
+    std::weak_ptr<PaymentSheet> weakSelf = weak_from_this();
+    auto tell = [weakSelf, result] {
+        auto self = weakSelf.lock();
+        auto controller = self ? self->controller_.lock() : nullptr;
+        auto delegate = self ? self->delegate_.lock() : nullptr;
+        if (controller && delegate)
+            delegate->paymentViewControllerDidFinishWith(*controller, result);
+    };
+    // Once nothing covers the sheet, so that the host's dismissal from its callback takes the
+    // sheet down, not what covers it.
+    auto navigator = this->navigator();
+    if (navigator)
+        navigator->navigationCoordinator()->sheetPresenter()->report(std::move(tell));
+    else
+        tell();
 }
 
 void PaymentSheet::finish() {

@@ -49,9 +49,9 @@ protected:
 /// the flow's ends from it and turns them into calls of the host's PaymentDelegate (held weakly,
 /// taken at creation), and shows the loading and the opening status while the flow's first
 /// request runs. It holds its controller weakly; every call to the host needs both alive.
-/// The host hears of one result per sheet: any end after the first, and any authorization asked
-/// for after it, is dropped with a warning; an authorization's completion counts only once.
-/// Main thread only.
+/// The host hears of one result per sheet, once nothing covers the sheet: any end after the
+/// first, and any authorization asked for after it, is dropped with a warning; an
+/// authorization's completion counts only once. Main thread only.
 class PaymentViewController::Sheet final : public detail::SheetCoreDelegate,
                                            public detail::SheetNavigatable,
                                            public PaymentScreen,

@@ -267,7 +267,7 @@ enum class Cover {
     leaveDialog,
     hostAlert,
     // The payment of the screen before (the password confirmation) names the one-click step
-    // while that screen's leave dialog is up: the one-click screen opens under it.
+    // while that screen's leave dialog is up: the one-click screen waits for the buyer's answer.
     leaveDialogBelow,
 };
 
@@ -294,9 +294,9 @@ TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRe
         {"the leave dialog, then leaving", Cover::leaveDialog, leave(), 0, false},
         {"the host's own alert held longer than the countdown, then gone", Cover::hostAlert,
          kHostAlertButton, 0, true},
-        {"opened under the screen before's leave dialog, then staying", Cover::leaveDialogBelow,
-         stay(), 0, true},
-        {"opened under the screen before's leave dialog, then leaving while it slides in",
+        {"named under the screen before's leave dialog, opened once the buyer stays",
+         Cover::leaveDialogBelow, stay(), 0, true},
+        {"named under the screen before's leave dialog, never opened once the buyer leaves",
          Cover::leaveDialogBelow, leave(), 0, false},
     };
     for (const auto& c : cases) {
@@ -309,13 +309,12 @@ TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRe
             open(confirmation());
             pay();
             ASSERT_TRUE(close());
-            // The answer comes under the dialog; the one-click screen is pushed under it.
+            // The answer comes under the dialog: nothing moves under it.
             gate_->open();
             testsupport::handleEveryAnswer(kit_);
-            ASSERT_TRUE(driver_.find<OneClickView>() || c.answer == leave()) << driver_.dump();
+            kit_.time().advance(NavigationController::kTransitionDuration);
+            ASSERT_FALSE(driver_.find<OneClickView>()) << driver_.dump();
             paidBefore = 1;
-            if (c.answer == stay())
-                kit_.time().advance(NavigationController::kTransitionDuration);
         } else {
             open(oneClick());
             kit_.time().advance(1);
@@ -359,6 +358,12 @@ TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRe
             choose(*c.answer);
         else if (!c.answer)
             goBack();
+        if (c.cover == Cover::leaveDialogBelow) {
+            // The screen comes once the dialog has gone; its countdown runs as it slides in.
+            kit_.time().advance(NavigationController::kTransitionDuration);
+            EXPECT_EQ(driver_.find<OneClickView>() != nullptr, c.answer == stay()) << driver_.dump();
+            rest -= NavigationController::kTransitionDuration;
+        }
         if (c.cover == Cover::hostAlert)
             kit_.time().advance(kModalTransitionDuration);
         kit_.time().advance(rest - 2 * kStep);

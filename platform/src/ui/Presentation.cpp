@@ -283,6 +283,8 @@ struct ModalTransition {
         }
         auto contextPtr = context->weak_from_this().lock();
         auto victim = context->presented_;
+        // Recorded first: whoever hears that what it presents has gone knows it is leaving too.
+        victim->beingDismissed_ = true;
         tearDownAbove(*victim);
 
         auto controller = victim->presentationController_;

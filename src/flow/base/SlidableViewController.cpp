@@ -20,15 +20,18 @@ void SlidableViewController::viewDidAppear(bool animated) {
     platform::ui::ViewController::viewDidAppear(animated);
     auto provider = scaleProvider();
     auto scale = provider ? provider->scale() : std::nullopt;
-    if (!scale)
-        return;
-    if (auto scaler = this->scaler()) {
+    auto scaler = this->scaler();
+    if (scale && scaler) {
         std::weak_ptr<platform::ui::ViewController> weak = weak_from_this();
         scaler->changeScaleIfNeeded(*scale, [weak] {
             if (auto self = std::static_pointer_cast<SlidableViewController>(weak.lock()))
                 self->viewDidScale();
         });
     }
+    // In front: what this screen asked to present meanwhile may go up.
+    if (auto coordinator = this->coordinator())
+        if (auto presenter = coordinator->sheetPresenter())
+            presenter->update();
 }
 
 void SlidableViewController::willMove(platform::ui::ViewController* parent) {

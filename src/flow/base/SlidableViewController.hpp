@@ -11,7 +11,8 @@ namespace tessaline {
 
 /// The base of every flow screen's controller: before it is shown it styles the navigation bar
 /// and passes its swipe-back setting up the coordinator tree; once shown it asks for its sheet
-/// height and hears when the sheet has reached it. Every link it holds is weak.
+/// height, hears when the sheet has reached it, and lets what it asked to present go up. Every
+/// link it holds is weak.
 class SlidableViewController : public platform::ui::ViewController, public Coordenable {
 public:
     SlidableViewController() = default;

@@ -1,7 +1,6 @@
 #include "flow/base/ViewController.hpp"
 
 #include "flow/error/ViewController+Error.hpp"
-#include "flow/navigation/Coordinator.hpp"
 
 #include <utility>
 
@@ -13,8 +12,10 @@ void ViewControllerBase::navigateNext(const Step& next) const {
 }
 
 void ViewControllerBase::showError(ErrorPtr error) {
-    if (appearance() == platform::ui::ViewController::Appearance::appeared)
-        presentAlert(std::move(error));
+    if (auto messages = messageDelegate())
+        messages->presentError(std::move(error), nullptr);
+    else if (appearance() == platform::ui::ViewController::Appearance::appeared)
+        presentError(*this, std::move(error));
     else
         pendingError_ = std::move(error);
 }
@@ -22,17 +23,7 @@ void ViewControllerBase::showError(ErrorPtr error) {
 void ViewControllerBase::viewDidAppear(bool animated) {
     SlidableViewController::viewDidAppear(animated);
     if (pendingError_)
-        presentAlert(std::exchange(pendingError_, nullptr));
-    // Back in front: what this screen asked for meanwhile may go up.
-    else if (auto coordinator = this->coordinator())
-        coordinator->sheetPresenter()->update();
-}
-
-void ViewControllerBase::presentAlert(ErrorPtr error) {
-    if (auto messages = messageDelegate())
-        messages->presentError(std::move(error), nullptr);
-    else
-        presentError(*this, std::move(error));
+        showError(std::exchange(pendingError_, nullptr));
 }
 
 } // namespace tessaline

@@ -33,10 +33,10 @@ public:
     /// step, animated; without a coordinator the step is dropped.
     void navigateNext(const Step& next) const;
 
-    /// Presents the error's alert now when the screen is on screen, else once it appears: an
-    /// alert asked for while the sheet still slides in would be refused and lost. Its
-    /// coordinator presents it, so that it waits while a dialog or another alert covers the
-    /// screen; without one the screen presents it itself.
+    /// Presents the error's alert through the screen's coordinator, which shows it once the
+    /// screen is in front and nothing covers the sheet. Without a coordinator the screen
+    /// presents it itself, now when it is on screen, else once it appears: an alert asked for
+    /// while the screen still slides in would be refused and lost.
     void showError(ErrorPtr error);
     /// Shows an alert that waited for the screen to be on screen.
     void viewDidAppear(bool animated) override;
@@ -45,8 +45,6 @@ protected:
     ViewControllerBase() = default;
 
 private:
-    void presentAlert(ErrorPtr error);
-
     std::weak_ptr<Navigatable> delegate_;
     std::weak_ptr<MessageDelegate> messageDelegate_;
     ErrorPtr pendingError_;

@@ -82,11 +82,13 @@ void Core::cancel() {
 }
 
 void Core::finish() {
+    auto ended = std::exchange(awaitingEnd_, nullptr);
     if (auto delegate = delegate_.lock())
         delegate->finish();
 }
 
 void Core::abort(ErrorPtr error) {
+    auto ended = std::exchange(awaitingEnd_, nullptr);
     if (auto delegate = delegate_.lock())
         delegate->abort(std::move(error));
 }
@@ -95,6 +97,7 @@ void Core::authorizePayment(const Payment& payment,
                             std::function<void(PaymentAuthorizationResult)> completion) {
     if (auto delegate = delegate_.lock()) {
         authorizationAsked_ = true;
+        awaitingEnd_ = ownNavigator();
         delegate->authorizePayment(payment, std::move(completion));
     }
 }

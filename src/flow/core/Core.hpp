@@ -47,7 +47,7 @@ public:
 
     // NavigationDelegate: each end goes unchanged to the delegate, or is dropped without one;
     // but once the delegate was asked to authorize a payment, a cancellation is dropped: the
-    // flow's result is that payment's outcome.
+    // flow's result is that payment's outcome, and the flow's navigator is kept until then.
     void cancel() override;
     void finish() override;
     void abort(ErrorPtr error) override;
@@ -96,6 +96,9 @@ private:
     PaymentContext paymentContext_;
     std::weak_ptr<StepNavigator> ownNavigator_;
     bool authorizationAsked_ = false;
+    // While the host is asked to authorize a payment, the flow stays, in the slot or not, until
+    // it ends: the host may make a newer sheet before it answers.
+    std::shared_ptr<StepNavigator> awaitingEnd_;
     // Made while another flow was up: kept here, out of that flow's way, until it takes the slot.
     std::shared_ptr<StepNavigator> waiting_;
 };

@@ -1,6 +1,7 @@
 #include "flow/error/ViewController+Error.hpp"
 
-#include "flow/navigation/Navigatable.hpp"
+#include "flow/core/Core.hpp"
+#include "flow/navigation/StepNavigator.hpp"
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/networking/HTTPError.hpp"
 #include "ui/generated/Localization.hpp"
@@ -64,15 +65,22 @@ std::optional<std::string> alertMessage(const ErrorPtr& error) {
 
 namespace {
 
-/// After "OK": the server error's step (when it names one and a flow is running), then the
-/// completion.
-std::function<void()> afterAPIError(const APIError& error, std::function<void()> completion) {
-    return [next = error.next(), completion = std::move(completion)] {
-        if (next)
-            Navigatable::navigateInRunningFlow(*next, nullptr, true);
+/// After "OK": the server error's step to `navigate` (when it names one), then the completion.
+std::function<void()> afterAPIError(const APIError& error, std::function<void()> completion,
+                                    std::function<void(const Step&)> navigate) {
+    return [next = error.next(), completion = std::move(completion),
+            navigate = std::move(navigate)] {
+        if (next && navigate)
+            navigate(*next);
         if (completion)
             completion();
     };
+}
+
+/// The running flow's step navigator, when there is one, shows the step as asked by no screen.
+void navigateInRunningFlow(const Step& step) {
+    if (auto navigator = Core::navigator())
+        navigator->navigate(step, nullptr, true);
 }
 
 std::shared_ptr<AlertController> messageAlert(std::string message,
@@ -96,27 +104,29 @@ std::shared_ptr<AlertController> messageAlert(std::string message,
 
 } // namespace
 
-std::shared_ptr<AlertController> errorAlert(ErrorPtr error, std::function<void()> completion) {
+std::shared_ptr<AlertController> errorAlert(ErrorPtr error, std::function<void()> completion,
+                                            std::function<void(const Step&)> next) {
     const auto* api = dynamic_cast<const APIError*>(error.get());
     auto message = alertMessage(error);
     if (!message)
         return nullptr;
     if (api)
-        completion = afterAPIError(*api, std::move(completion));
+        completion = afterAPIError(*api, std::move(completion), std::move(next));
     return messageAlert(std::move(*message), std::move(completion));
 }
 
 void presentError(platform::ui::ViewController& controller, ErrorPtr error,
                   std::function<void()> completion) {
-    if (auto alert = errorAlert(std::move(error), std::move(completion)))
+    if (auto alert = errorAlert(std::move(error), std::move(completion), navigateInRunningFlow))
         controller.present(alert, true, nullptr);
 }
 
 void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
                      std::function<void()> completion) {
-    controller.present(
-        messageAlert(error.description(), afterAPIError(error, std::move(completion))), true,
-        nullptr);
+    controller.present(messageAlert(error.description(),
+                                    afterAPIError(error, std::move(completion),
+                                                  navigateInRunningFlow)),
+                       true, nullptr);
 }
 
 void presentErrorWithMessage(platform::ui::ViewController& controller, std::string message,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/networking/APIError.hpp"
+#include "foundation/step/Step.hpp"
 
 #include <tessaline/Error.hpp>
 
@@ -22,10 +23,10 @@ void presentError(platform::ui::ViewController& controller, ErrorPtr error,
                   std::function<void()> completion = nullptr);
 
 /// The alert presentError() shows, not yet presented: none for an error that shows nothing.
-/// Once "OK" has taken it off screen, it does what presentError() does after "OK" (the server
-/// error's step, then the completion).
-std::shared_ptr<platform::ui::AlertController> errorAlert(ErrorPtr error,
-                                                          std::function<void()> completion);
+/// After "OK" a server error's step goes to `next` (when it names one), then the completion runs.
+std::shared_ptr<platform::ui::AlertController>
+errorAlert(ErrorPtr error, std::function<void()> completion,
+           std::function<void(const Step&)> next);
 
 /// The text the error's alert shows: a server error's description, a transport or internal
 /// error's text; none for any other error, which shows no alert.

@@ -59,8 +59,6 @@ void Coordinator::retain(std::shared_ptr<Coordinator> coordinator,
     if (!coordinator)
         return;
     coordinator->parentCoordinator_ = parent;
-    // Its tree's presenter is the root's from now on.
-    coordinator->presenter_.reset();
     const ViewController* key = coordinator->rootViewController_.get();
     coordinatorForViewController_[key] = std::move(coordinator);
 }
@@ -76,6 +74,9 @@ void Coordinator::release(ViewController& viewController) {
     if (found != coordinatorForViewController_.end()) {
         auto child = std::move(found->second);
         coordinatorForViewController_.erase(found);
+        // Whatever road a screen leaves by, nothing it presented stays up without it.
+        if (!child->presentedModally_)
+            child->dismiss(nullptr, false, nullptr);
         child->parentCoordinator_.reset();
         return;
     }
@@ -83,18 +84,31 @@ void Coordinator::release(ViewController& viewController) {
         parent->release(viewController);
 }
 
-std::shared_ptr<SheetPresenter> Coordinator::sheetPresenter() const {
-    const Coordinator* top = this;
-    for (auto up = parentCoordinator(); up; up = up->parentCoordinator())
+namespace {
+const Coordinator& topOf(const Coordinator& coordinator) {
+    const Coordinator* top = &coordinator;
+    for (auto up = coordinator.parentCoordinator(); up; up = up->parentCoordinator())
         top = up.get();
-    if (!top->presenter_)
-        top->presenter_ = std::make_shared<SheetPresenter>(
-            std::const_pointer_cast<Coordinator>(top->weak_from_this().lock()), top->stack());
-    return top->presenter_;
+    return *top;
+}
+} // namespace
+
+std::shared_ptr<SheetPresenter> Coordinator::sheetPresenter() const {
+    return topOf(*this).presenter_;
+}
+
+void Coordinator::makeSheetRoot(std::weak_ptr<NavigationDelegate> flow) {
+    presenter_ = std::make_shared<SheetPresenter>(weak_from_this(), stack());
+    flow_ = std::move(flow);
+}
+
+std::shared_ptr<NavigationDelegate> Coordinator::flow() const {
+    return topOf(*this).flow_.lock();
 }
 
 bool Coordinator::isCovered() const {
-    return sheetPresenter()->isCovered();
+    auto presenter = sheetPresenter();
+    return presenter && presenter->isCovered();
 }
 
 std::vector<std::shared_ptr<Coordinator>> Coordinator::tree() {
@@ -109,7 +123,8 @@ std::vector<std::shared_ptr<Coordinator>> Coordinator::tree() {
 
 void Coordinator::present(const Presentable& presentable, bool /*animated*/,
                           std::function<void()> completion) {
-    sheetPresenter()->present(shared_from_this(), presentable, std::move(completion));
+    if (auto presenter = sheetPresenter())
+        presenter->present(shared_from_this(), presentable, std::move(completion));
 }
 
 void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animated,
@@ -117,16 +132,28 @@ void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animate
     auto target = coordinator ? std::move(coordinator) : weak_from_this().lock();
     if (!target)
         return;
+    auto presenter = sheetPresenter();
+    // Outside a flow's tree the platform takes the controller down itself.
+    auto takeDown = [&presenter](const ViewControllerPtr& presented, bool animated,
+                                 std::function<void()> completion) {
+        if (presenter)
+            presenter->dismiss(presented, animated, std::move(completion));
+        else if (presented && presented->presentingViewController())
+            presented->dismiss(animated, std::move(completion));
+        else if (completion)
+            completion();
+    };
     if (!target->presentedModally_) {
-        // A screen closes what it presented; a dialog stays registered with it.
+        // A screen closes what it presented: its dialog where it keeps it, so that it is given
+        // up once gone, and any of its dialogs that still wait.
+        if (presenter)
+            presenter->withdrawDialogs(*target);
         auto shown = target->presented_.lock();
-        if (!shown || !shown->presentingViewController()) {
-            sheetPresenter()->withdrawDialogs(*target);
-            if (completion)
-                completion();
+        if (auto dialog = shown ? target->coordinator(*shown) : nullptr) {
+            target->dismiss(std::move(dialog), animated, std::move(completion));
             return;
         }
-        sheetPresenter()->dismiss(shown, animated, std::move(completion));
+        takeDown(shown, animated, std::move(completion));
         return;
     }
     auto parent = parentCoordinator();
@@ -136,15 +163,15 @@ void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animate
     }
     std::weak_ptr<Coordinator> weakSelf = weak_from_this();
     std::weak_ptr<ViewController> dismissed = target->rootViewController_;
-    sheetPresenter()->dismiss(target->rootViewController_, animated,
-                              [weakSelf, dismissed, completion = std::move(completion)] {
-                                  if (completion)
-                                      completion();
-                                  auto self = weakSelf.lock();
-                                  auto controller = dismissed.lock();
-                                  if (self && controller)
-                                      self->release(*controller);
-                              });
+    takeDown(target->rootViewController_, animated,
+             [weakSelf, dismissed, completion = std::move(completion)] {
+                 if (completion)
+                     completion();
+                 auto self = weakSelf.lock();
+                 auto controller = dismissed.lock();
+                 if (self && controller)
+                     self->release(*controller);
+             });
 }
 
 void Coordinator::next(const Step& step, bool animated) {
@@ -156,11 +183,18 @@ void Coordinator::back() {
 }
 
 void Coordinator::finish() {
-    finishRunningFlow();
+    if (auto flow = this->flow())
+        flow->finish();
 }
 
 void Coordinator::abort(ErrorPtr error) {
-    abortRunningFlow(std::move(error));
+    if (auto flow = this->flow())
+        flow->abort(std::move(error));
+}
+
+void Coordinator::cancel() {
+    if (auto flow = this->flow())
+        flow->cancel();
 }
 
 void Coordinator::push(const Presentable& presentable, bool animated) {
@@ -181,7 +215,9 @@ void Coordinator::dismissMessage() {
 }
 
 void Coordinator::presentError(ErrorPtr error, std::function<void()> completion) {
-    if (auto alert = errorAlert(std::move(error), std::move(completion)))
+    // After "OK" a server error's step goes to the flow as one no screen asked for.
+    auto next = [](const Step& step) { navigateInRunningFlow(step, nullptr, true); };
+    if (auto alert = errorAlert(std::move(error), std::move(completion), std::move(next)))
         present(Presentable(std::move(alert)), true, nullptr);
 }
 

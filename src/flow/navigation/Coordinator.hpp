@@ -3,6 +3,7 @@
 #include "flow/base/MessageDelegate.hpp"
 #include "flow/navigation/Coordenable.hpp"
 #include "flow/navigation/Navigatable.hpp"
+#include "flow/navigation/NavigationDelegate.hpp"
 #include "flow/navigation/SheetPresenter.hpp"
 #include "flow/navigation/Slidable.hpp"
 #include "ui/presentation/SlideUpScale.hpp"
@@ -23,7 +24,8 @@ class SlidableViewController;
 /// Owns one controller of the payment sheet and is a node of the flow's coordinator tree. The
 /// root (a NavigationCoordinator) keeps every pushed screen's coordinator; a coordinator keeps
 /// those it presents modally. Requests about the whole sheet climb the weak parent links to
-/// the root; a coordinator without a parent ignores them. Main thread only.
+/// the root; a coordinator without a parent ignores them. The root of a flow's tree keeps the
+/// sheet's one presenter and knows the flow whose ends its coordinators report. Main thread only.
 class Coordinator : public Navigatable,
                     public Slidable,
                     public Scaler,
@@ -86,7 +88,8 @@ public:
     /// `parent` its parent.
     void retain(std::shared_ptr<Coordinator> coordinator, std::shared_ptr<Coordinator> parent);
     /// Gives up the coordinators of the controller's children, then that of the controller:
-    /// here when this coordinator keeps it, otherwise through the parent.
+    /// here when this coordinator keeps it, otherwise through the parent. What a screen given up
+    /// here presented is taken down with it, at once.
     void release(platform::ui::ViewController& viewController);
 
     // Modal presentation, through the sheet's one presenter (SheetPresenter): one presentation
@@ -94,26 +97,37 @@ public:
     /// Presents a coordinator (kept by this one until its dismissal ends) or a view controller
     /// from this coordinator's controller, always animated, once nothing covers the sheet and
     /// this coordinator's screen is in front; anything else is ignored, as is everything once
-    /// the buyer has left.
+    /// the buyer has left or outside a flow's tree.
     void present(const Presentable& presentable, bool animated,
                  std::function<void()> completion) final;
     /// Dismisses `coordinator` where it is kept, or with none, what this coordinator presented
     /// (withdrawing its dialogs that still wait); only that, never what covers the sheet by
-    /// then. A second ask for the same dismissal does nothing more.
+    /// then. A dismissed dialog is given up once it has gone. A second ask for the same
+    /// dismissal does nothing more.
     void dismiss(std::shared_ptr<Coordinator> coordinator, bool animated,
                  std::function<void()> completion);
     /// Whether anything is presented over the sheet, by the kit or by the host.
     bool isCovered() const;
-    /// The presenter of the sheet this coordinator belongs to: its tree root's.
+    /// The presenter of the sheet this coordinator belongs to: its tree root's; none outside a
+    /// flow's tree (a coordinator not yet pushed or presented, or one that has left).
     std::shared_ptr<SheetPresenter> sheetPresenter() const;
+    /// Makes this coordinator the root of a flow's tree: it keeps the sheet's presenter, and
+    /// its tree reports the flow's ends to `flow` (held weakly).
+    void makeSheetRoot(std::weak_ptr<NavigationDelegate> flow);
+    /// The flow this coordinator's tree belongs to, while it lives: its root's, whichever flow
+    /// holds the process-wide slot by now.
+    std::shared_ptr<NavigationDelegate> flow() const;
     /// This coordinator and every coordinator it keeps, and those they keep.
     std::vector<std::shared_ptr<Coordinator>> tree();
 
-    // Navigatable: through the running flow's step navigator.
+    // Navigatable: steps and pops through the running flow's step navigator; the ends to this
+    // coordinator's own flow.
     void next(const Step& step, bool animated) override;
     void back() override;
     void finish() override;
     void abort(ErrorPtr error) override;
+    /// Reports the cancellation to this coordinator's own flow.
+    void cancel();
     /// Pushes a coordinator with this one as its parent; anything else is ignored.
     void push(const Presentable& presentable, bool animated) override;
 
@@ -154,8 +168,9 @@ private:
     Registry coordinatorForViewController_;
     // What this coordinator presented last.
     std::weak_ptr<platform::ui::ViewController> presented_;
-    // Made for the tree whose root this is, at the first ask.
-    mutable std::shared_ptr<SheetPresenter> presenter_;
+    // Kept by the root of a flow's tree alone.
+    std::shared_ptr<SheetPresenter> presenter_;
+    std::weak_ptr<NavigationDelegate> flow_;
 };
 
 } // namespace tessaline

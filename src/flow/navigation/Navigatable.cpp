@@ -37,10 +37,4 @@ void Navigatable::abortRunningFlow(ErrorPtr error) {
             delegate->abort(std::move(error));
 }
 
-bool Navigatable::runningFlowRefusesCancel() {
-    auto navigator = Core::navigator();
-    auto delegate = navigator ? navigator->delegate() : nullptr;
-    return delegate && !delegate->canCancel();
-}
-
 } // namespace tessaline

@@ -27,18 +27,15 @@ public:
     /// delegate.
     void cancel();
 
+protected:
     // What the running flow does for any navigatable; nothing without a flow (or its delegate).
     /// The step to the step navigator, with `from` as the origin.
     static void navigateInRunningFlow(const Step& step, std::shared_ptr<Navigatable> from,
                                       bool animated);
-
-protected:
     /// The sheet's last screen leaves, animated.
     static void popLastInRunningFlow();
     static void finishRunningFlow();
     static void abortRunningFlow(ErrorPtr error);
-    /// Whether the running flow may no longer end as canceled; false without a flow.
-    static bool runningFlowRefusesCancel();
 };
 
 } // namespace tessaline

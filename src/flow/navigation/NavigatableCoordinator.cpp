@@ -56,7 +56,8 @@ void NavigatableCoordinatorBase::configure(bool hasParent) {
 void NavigatableCoordinatorBase::closeButtonTouched() {
     // Once the host was asked to authorize, the flow's result is that payment's outcome. Over
     // another presentation this one would wait, and the buyer not see it asked.
-    if (!leaveDialog_.expired() || runningFlowRefusesCancel() || isCovered())
+    auto flow = this->flow();
+    if (!leaveDialog_.expired() || (flow && !flow->canCancel()) || isCovered())
         return;
     Analytics::log(CloseButtonClickedAnalyticsEvent(step(), paymentContext()));
     // The dialog is kept by this coordinator, so its actions hold it weakly.
@@ -65,43 +66,30 @@ void NavigatableCoordinatorBase::closeButtonTouched() {
         if (auto self = std::static_pointer_cast<NavigatableCoordinatorBase>(weakSelf.lock()))
             self->answerLeaveDialog(leave);
     };
-    auto stay = [answer] { answer(false); };
     auto dialog = MessageCoordinator::create(std::make_shared<CancelMessageViewConfiguration>(),
-                                             stay, [answer] { answer(true); });
+                                             [answer] { answer(false); },
+                                             [answer] { answer(true); });
     // Closing the dialog is staying: whatever waits for the answer must go on.
+    std::weak_ptr<MessageCoordinator> weakDialog = dialog;
     if (auto page = dialog->messageViewController())
-        page->navigationItem().setLeftBarButtonItem(CloseBarButton::create(stay));
+        page->navigationItem().setLeftBarButtonItem(CloseBarButton::create([weakDialog, answer] {
+            if (auto dialog = weakDialog.lock(); dialog && dialog->answer())
+                answer(false);
+        }));
     leaveDialog_ = dialog;
     present(Presentable(std::move(dialog)), true, nullptr);
 }
 
 void NavigatableCoordinatorBase::answerLeaveDialog(bool leave) {
-    auto dialog = std::exchange(leaveDialog_, {}).lock();
-    if (!dialog)
-        return;
     // The flow's end below may reach the host, who may let this coordinator go.
     auto keepSelf = shared_from_this();
     if (leave) {
         // The flow ends here: what waited for the buyer's answer goes with it.
-        sheetPresenter()->buyerDidLeave();
+        if (auto presenter = sheetPresenter())
+            presenter->buyerDidLeave();
         cancel();
     }
     dismiss(nullptr, true, nullptr);
-}
-
-void NavigatableCoordinatorBase::next(const Step& step, bool animated) {
-    auto presenter = sheetPresenter();
-    if (presenter->buyerLeft())
-        return;
-    if (step.module == Module::finish && presenter->isCovered()) {
-        std::weak_ptr<Coordinator> weakSelf = weak_from_this();
-        presenter->whenUncovered(shared_from_this(), [weakSelf, step, animated] {
-            if (auto self = weakSelf.lock())
-                self->Coordinator::next(step, animated);
-        });
-        return;
-    }
-    Coordinator::next(step, animated);
 }
 
 } // namespace tessaline

@@ -50,15 +50,11 @@ public:
     /// without, a close button that opens the leave-flow dialog.
     void configure(bool hasParent);
     /// The close button's action: the leave-flow dialog, whose primary button (and its own close
-    /// button) stays and whose secondary button reports the cancellation to the running flow and
-    /// closes the dialog. Nothing while anything covers the sheet, nor once the running flow may
+    /// button) stays and whose secondary button tells every coordinator of the flow that the
+    /// buyer left, reports the cancellation to this screen's flow and closes the dialog. The
+    /// dialog is answered once. Nothing while anything covers the sheet, nor once the flow may
     /// no longer end as canceled (the host was asked to authorize a payment).
     void closeButtonTouched();
-
-    /// Goes to the step; but nothing goes on once the buyer has left the flow, and the flow's
-    /// end (a finish step, which may hand a payment token to the host) waits while anything
-    /// covers the sheet, in turn with what waits to be presented.
-    void next(const Step& step, bool animated) override;
 
 protected:
     NavigatableCoordinatorBase(Step step, ScreenDependencies dependencies,
@@ -76,7 +72,7 @@ private:
     PaymentContext paymentContext_;
     std::shared_ptr<APIClient> client_;
     Persistence persistence_;
-    // The leave-flow dialog, while it asks.
+    // The leave-flow dialog, while this coordinator keeps it.
     std::weak_ptr<Coordinator> leaveDialog_;
 };
 

@@ -34,17 +34,21 @@ bool SheetPresenter::isCovered() const {
     return sheet && sheet->presentedViewController();
 }
 
-bool SheetPresenter::canPresent() const {
+SheetPresenter::SheetState SheetPresenter::sheetState() const {
     auto* sheet = this->sheet();
-    // A sheet that has left the window (dismissed, or never shown) shows nothing more: what
-    // waits would otherwise come up over the host's own screen.
+    if (sheet && sheet->isBeingDismissed())
+        return SheetState::leaving;
+    // Under a full-screen presentation the sheet's view leaves the window, yet the sheet stays.
     const auto& view = sheet ? sheet->viewIfLoaded() : nullptr;
-    return view && view->window() && !sheet->presentedViewController() &&
-           !sheet->transitionCoordinator();
+    if (sheet && (sheet->presentedViewController() || (view && view->window()))) {
+        seenUp_ = true;
+        return SheetState::up;
+    }
+    return seenUp_ ? SheetState::gone : SheetState::notShown;
 }
 
 SheetPresenter::Place SheetPresenter::placeOf(const Waiting& waiting) const {
-    if (!waiting.fromScreen)
+    if (!waiting.hasFrom)
         return Place::front;
     auto screen = waiting.from.lock();
     // A dialog's coordinator belongs to the screen that presented it.
@@ -64,7 +68,28 @@ SheetPresenter::Place SheetPresenter::placeOf(const Waiting& waiting) const {
     if (!stacked)
         return Place::gone;
     const auto& stack = navigation->viewControllers();
-    return !stack.empty() && stack.back().get() == stacked ? Place::front : Place::behind;
+    // A screen still sliding in would have what it presents refused.
+    const bool inFront = !stack.empty() && stack.back().get() == stacked &&
+                         stacked->appearance() == ViewController::Appearance::appeared;
+    return inFront ? Place::front : Place::behind;
+}
+
+bool SheetPresenter::isDropped(const Waiting& waiting, SheetState state) const {
+    if (waiting.kind == Kind::result)
+        return false;
+    if (left_ || (waiting.kind == Kind::presentation && state == SheetState::gone))
+        return true;
+    return placeOf(waiting) == Place::gone;
+}
+
+bool SheetPresenter::canGo(const Waiting& waiting, SheetState state) const {
+    // Nothing goes on while the host takes the sheet down: not inside the host's own call.
+    if (state == SheetState::leaving || isCovered())
+        return false;
+    if (waiting.kind != Kind::presentation)
+        return true;
+    return state == SheetState::up && !sheet()->transitionCoordinator() &&
+           placeOf(waiting) == Place::front;
 }
 
 void SheetPresenter::present(const std::shared_ptr<Coordinator>& from, Presentable presentable,
@@ -74,16 +99,23 @@ void SheetPresenter::present(const std::shared_ptr<Coordinator>& from, Presentab
         presentable.viewController() || (from && presentable.coordinator());
     if (left_ || !presentsSomething)
         return;
-    waiting_.push_back({from, from != nullptr, std::move(presentable), std::move(completion),
-                        /*presents=*/true});
-    update();
+    enqueue({Kind::presentation, from, from != nullptr, std::move(presentable),
+             std::move(completion)});
 }
 
 void SheetPresenter::whenUncovered(const std::shared_ptr<Coordinator>& from,
-                                   std::function<void()> action) {
+                                   std::function<void()> step) {
     if (left_)
         return;
-    waiting_.push_back({from, true, Presentable(), std::move(action), /*presents=*/false});
+    enqueue({Kind::step, from, from != nullptr, Presentable(), std::move(step)});
+}
+
+void SheetPresenter::report(std::function<void()> result) {
+    enqueue({Kind::result, {}, false, Presentable(), std::move(result)});
+}
+
+void SheetPresenter::enqueue(Waiting waiting) {
+    waiting_.push_back(std::move(waiting));
     update();
 }
 
@@ -120,7 +152,7 @@ void SheetPresenter::buyerDidLeave() {
     if (left_)
         return;
     left_ = true;
-    waiting_.clear();
+    std::erase_if(waiting_, [](const Waiting& waiting) { return waiting.kind != Kind::result; });
     tellTree(&Coordinator::buyerDidLeave);
 }
 
@@ -138,34 +170,30 @@ void SheetPresenter::update() {
         updateAgain_ = true;
         return;
     }
-    // What goes up, or what the coordinators do on hearing, may end the flow that keeps this.
+    // What goes on, or what the coordinators do on hearing, may end the flow that keeps this.
     auto keepRoot = root_.lock();
     updating_ = true;
     do {
         updateAgain_ = false;
         tellCover();
-        showWhatCan();
+        goOnWithWhatCan();
         tellCover();
     } while (updateAgain_);
     updating_ = false;
 }
 
-void SheetPresenter::showWhatCan() {
-    while (!left_ && canPresent()) {
-        auto next = waiting_.end();
-        for (auto it = waiting_.begin(); it != waiting_.end();) {
-            const auto place = placeOf(*it);
-            if (place == Place::gone) {
-                it = waiting_.erase(it);
-                continue;
-            }
-            // An action needs only the cover gone; a presentation also its screen in front.
-            if (place == Place::front || !it->presents) {
-                next = it;
-                break;
-            }
-            ++it;
-        }
+void SheetPresenter::goOnWithWhatCan() {
+    for (;;) {
+        const auto state = sheetState();
+        std::erase_if(waiting_, [&](const Waiting& waiting) { return isDropped(waiting, state); });
+        // What moves the flow goes first: the buyer's answer to a dialog takes them where they
+        // asked, and what waits to be presented then goes up over the screen in front.
+        auto next = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {
+            return waiting.kind != Kind::presentation && canGo(waiting, state);
+        });
+        if (next == waiting_.end())
+            next = std::find_if(waiting_.begin(), waiting_.end(),
+                                [&](const Waiting& waiting) { return canGo(waiting, state); });
         if (next == waiting_.end())
             return;
         auto waiting = std::move(*next);
@@ -175,7 +203,7 @@ void SheetPresenter::showWhatCan() {
 }
 
 void SheetPresenter::show(Waiting waiting) {
-    if (!waiting.presents) {
+    if (waiting.kind != Kind::presentation) {
         waiting.action();
         return;
     }

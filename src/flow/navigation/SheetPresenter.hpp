@@ -14,14 +14,17 @@ namespace tessaline {
 
 class Coordinator;
 
-/// What is presented over one payment sheet, whoever presented it (a screen of the flow, the
-/// sheet's opening or the host), and what waits to be. The sheet shows one presentation at a
-/// time: what the flow asks while something covers the sheet waits here, in order, and goes up
-/// once that has gone (its dismissal has ended). A screen's presentation goes up only while
-/// that screen is in front, and is dropped once the screen has left the flow. Every coordinator
-/// of the flow hears when the sheet becomes covered or uncovered and when the buyer leaves;
-/// after that nothing waits and nothing more is presented. The root of a flow's coordinator
-/// tree keeps it. Main thread only.
+/// The one authority over what covers a payment sheet, whoever presented it (a screen of the
+/// flow, the sheet itself or the host), and over what waits for the sheet to be uncovered. The
+/// sheet shows one presentation at a time, and nothing moves under it: what the flow asks
+/// meanwhile (a presentation, a step, a result for the host) waits here, in order, and goes on
+/// once the cover has gone (its dismissal has ended). A screen's presentation goes up only while
+/// that screen is in front (the top of the stack, appeared) and is dropped once the screen has
+/// left the flow. Every coordinator of the flow hears when the sheet becomes covered or
+/// uncovered and when the buyer leaves; after that only results for the host wait. Once the host
+/// takes the sheet down nothing more goes up: what waits to be presented is dropped, and steps
+/// and results go on after the dismissal has ended. The root of a flow's coordinator tree keeps
+/// it. Main thread only.
 class SheetPresenter {
 public:
     /// `root`: the coordinator whose tree is told of cover changes, held weakly. `navigation`:
@@ -41,39 +44,53 @@ public:
     /// screen is in front. Without `from`, from the sheet itself as soon as nothing covers it.
     void present(const std::shared_ptr<Coordinator>& from, Presentable presentable,
                  std::function<void()> completion);
-    /// Runs `action` at once, or once nothing covers the sheet, in turn with what waits; it is
-    /// dropped when the buyer leaves or `from` has gone.
-    void whenUncovered(const std::shared_ptr<Coordinator>& from, std::function<void()> action);
+    /// Runs `step` at once when nothing covers the sheet, else once the cover has gone, in turn
+    /// with what waits; it is dropped when the buyer leaves or `from` (when given) has gone.
+    void whenUncovered(const std::shared_ptr<Coordinator>& from, std::function<void()> step);
+    /// Runs `result`, which tells the host how the flow ended, at once when nothing covers the
+    /// sheet, else once the cover has gone (so that the host may take the sheet down from it);
+    /// the buyer leaving does not drop it.
+    void report(std::function<void()> result);
     /// Gives up the dialogs `from` asked for that wait to be presented.
     void withdrawDialogs(const Coordinator& from);
     /// Takes `presented` down, and nothing else: one still coming up goes once it has come; one
-    /// gone, or on its way out, is left as it is, and the completion runs when it has gone.
+    /// on its way out is left as it is. The completion runs when it has gone.
     void dismiss(const std::shared_ptr<platform::ui::ViewController>& presented, bool animated,
                  std::function<void()> completion);
-    /// The buyer left the flow: what waits is dropped, nothing more is presented, and every
-    /// coordinator hears of it.
+    /// The buyer left the flow: what waits is dropped but results, nothing more is presented
+    /// and no step goes on, and every coordinator hears of it.
     void buyerDidLeave();
-    /// Reads the sheet again: tells the coordinators of a cover change and puts up what can go
-    /// up now (after a dismissal, or when another screen came in front).
+    /// Reads the sheet again: tells the coordinators of a cover change and lets go on what can
+    /// go on now (after a dismissal, or when another screen came in front).
     void update();
 
 private:
+    enum class Kind { presentation, step, result };
     struct Waiting {
+        Kind kind;
         std::weak_ptr<Coordinator> from;
-        bool fromScreen; // false: from the sheet itself
+        bool hasFrom; // false: the sheet's own
         Presentable presentable;
-        std::function<void()> action; // a presentation's completion, or the action to run
-        bool presents;
+        std::function<void()> action; // a presentation's completion, or the step or result
     };
     enum class Place { front, behind, gone };
+    /// Where the sheet is: not yet shown, up, being taken down by whoever presented it, or
+    /// gone after having been up.
+    enum class SheetState { notShown, up, leaving, gone };
 
     /// The controller everything of the flow is presented over: the sheet, or the stack itself
     /// when nothing embeds it.
     platform::ui::ViewController* sheet() const;
-    bool canPresent() const;
+    SheetState sheetState() const;
     Place placeOf(const Waiting& waiting) const;
+    /// Whether `waiting` may go on now, the sheet being in `state`.
+    bool canGo(const Waiting& waiting, SheetState state) const;
+    /// Whether `waiting` will never go on: its screen has left, or the sheet has gone and it is
+    /// a presentation.
+    bool isDropped(const Waiting& waiting, SheetState state) const;
+    void enqueue(Waiting waiting);
     void show(Waiting waiting);
-    void showWhatCan();
+    void goOnWithWhatCan();
     void tellCover();
     /// Calls `hook` on every coordinator of the flow's tree.
     void tellTree(void (Coordinator::*hook)());
@@ -85,6 +102,8 @@ private:
     bool left_ = false;
     bool updating_ = false;
     bool updateAgain_ = false;
+    // Whether the sheet was seen up: a sheet out of the window after that has been taken down.
+    mutable bool seenUp_ = false;
     platform::NotificationCenter::Observation presentations_;
 };
 

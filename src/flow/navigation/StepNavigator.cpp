@@ -83,7 +83,9 @@ std::optional<ModuleRoute> route(Module module) {
 StepNavigator::StepNavigator(std::weak_ptr<NavigationDelegate> delegate,
                              std::shared_ptr<Injector> injector)
     : navigationCoordinator_(NavigationCoordinator::create(SlidableNavigationController::create())),
-      injector_(std::move(injector)), delegate_(std::move(delegate)) {}
+      injector_(std::move(injector)), delegate_(std::move(delegate)) {
+    navigationCoordinator_->makeSheetRoot(delegate_);
+}
 
 StepNavigator::~StepNavigator() {
     navigationCoordinator_->popToRoot(false);
@@ -95,6 +97,27 @@ bool StepNavigator::isUp() const {
 }
 
 void StepNavigator::navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated) {
+    auto presenter = navigationCoordinator_->sheetPresenter();
+    if (presenter->buyerLeft())
+        return;
+    // The handlers' other steps send a request or show their message in turn themselves.
+    const bool moves = step.module == Module::finish || route(step.module).has_value();
+    if (!moves || !presenter->isCovered()) {
+        follow(step, std::move(from), animated);
+        return;
+    }
+    std::weak_ptr<StepNavigator> weakSelf = weak_from_this();
+    std::weak_ptr<Navigatable> weakFrom = from;
+    presenter->whenUncovered(std::dynamic_pointer_cast<Coordinator>(from),
+                             [weakSelf, weakFrom, hadFrom = from != nullptr, step, animated] {
+                                 auto self = weakSelf.lock();
+                                 auto from = weakFrom.lock();
+                                 if (self && (from || !hadFrom))
+                                     self->follow(step, std::move(from), animated);
+                             });
+}
+
+void StepNavigator::follow(const Step& step, std::shared_ptr<Navigatable> from, bool animated) {
     switch (step.module) {
     case Module::main:
         MainHandler::shared().main(step, std::move(from), injector_, delegate());
@@ -103,7 +126,8 @@ void StepNavigator::navigate(const Step& step, std::shared_ptr<Navigatable> from
         FinishHandler::finish(step, std::move(from), delegate());
         return;
     case Module::abort:
-        AbortHandler::abort(step, delegate(), std::move(from));
+        // Its message belongs to the sheet, not to the screen that asked, which may leave.
+        AbortHandler::abort(step, delegate(), from ? navigationCoordinator_ : nullptr);
         return;
     case Module::logout:
         LogoutHandler::shared().logout(step, delegate(), injector_);

@@ -14,9 +14,11 @@ namespace tessaline {
 
 /// The flow engine of one payment: it owns the root of the coordinator tree (around the
 /// sheet's navigation controller), keeps the sheet's presentation controller for the flow and
-/// reports the flow's ends to its delegate. Released, it pops the sheet to its bottom screen.
+/// reports the flow's ends to its delegate. Nothing moves under what covers the sheet: a step
+/// that shows a screen or ends the flow waits for the cover to go, and once the buyer has left
+/// no step goes on. Released, it pops the sheet to its bottom screen. Make it with make_shared.
 /// Main thread only.
-class StepNavigator {
+class StepNavigator : public std::enable_shared_from_this<StepNavigator> {
 public:
     /// A new navigation controller wrapped in a new root coordinator; the delegate is held
     /// weakly.
@@ -42,7 +44,10 @@ public:
     bool isUp() const;
 
     /// Follows a step asked for by `from` (none when no screen asks): main, finish, abort and
-    /// logout go to their handlers, every other step is shown as a screen.
+    /// logout go to their handlers, every other step is shown as a screen. A step that shows a
+    /// screen, and a finish step, wait while anything covers the sheet (dropped if `from`
+    /// leaves the flow meanwhile); every step is dropped once the buyer has left. An abort's
+    /// message belongs to the sheet: it shows over whatever screen is in front.
     virtual void navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
 
     /// Shows the step's screen: pushed over the stack (through `from` when it asks over a
@@ -68,6 +73,7 @@ public:
     void configureNavigation();
 
 private:
+    void follow(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
     /// Whether `from` is a screen coordinator outside this flow's tree while the stack holds
     /// screens (on an empty stack the first screen is pushed whoever asks).
     bool hasLeftTheFlow(const std::shared_ptr<Navigatable>& from) const;

@@ -99,7 +99,7 @@ TEST_F(MessageDialogTest, ADialogComesOverTheSheetWithItsTwoActions) {
     time_.advance(kModalTransitionDuration);
     EXPECT_FALSE(driver_.find<MessageView>());
     EXPECT_EQ(stack().size(), 1u);
-    EXPECT_EQ(dialog(), message) << "a dialog closed this way stays with its presenter";
+    EXPECT_EQ(dialog(), nullptr) << "its presenter gave it up";
 }
 
 TEST_F(MessageDialogTest, OnlyTheButtonsOfGivenActionsShow) {

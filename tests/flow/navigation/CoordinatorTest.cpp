@@ -337,12 +337,13 @@ TEST_F(CoordinatorTest, ScreenRequestsDoNothingWithoutAFlowOrADelegate) {
         time_.runUntilIdle();
     };
 
-    // No flow in the slot: the flow's navigator and delegate hear nothing.
+    // No flow in the slot: nothing is pushed or popped, but the ends still reach the flow the
+    // screen belongs to, whichever flow the slot holds.
     Core::setNavigator(nullptr);
     ask();
     EXPECT_EQ(stack(), shown) << "nothing pushed or popped";
     EXPECT_TRUE(flow->requests.empty());
-    EXPECT_TRUE(delegate_->calls.empty()) << "nothing reported";
+    EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"finish", "cancel", "abort"}));
 
     // The flow back, its delegate gone: the ends go nowhere, and still nothing moves.
     Core::setNavigator(flow);

@@ -336,7 +336,8 @@ TEST_F(WebViewScreenTest, AStepWithoutAUsableUrlShowsTheMissingParameterAlertAnd
         EXPECT_FALSE(viewOf(*screen).webview()->url());
         EXPECT_FALSE(viewOf(*screen).webview()->isLoading());
         ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
-        time_.advance(platform::ui::kModalTransitionDuration);
+        // The alert, tapped as it came up, goes once it has come: the next page waits for it.
+        time_.advance(2 * platform::ui::kModalTransitionDuration);
     }
     EXPECT_TRUE(pages_.requests().empty());
 }

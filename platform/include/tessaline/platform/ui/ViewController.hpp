@@ -104,7 +104,8 @@ public:
     void present(std::shared_ptr<ViewController> controller, bool animated,
                  std::function<void()> completion = nullptr);
     /// Dismisses what this controller (or an ancestor) presents, else this controller (or its
-    /// presented ancestor) itself. With nothing to dismiss the completion runs at once. Asked
+    /// presented ancestor) itself; the dismissed controller is being dismissed before what it
+    /// presents in turn is taken down. With nothing to dismiss the completion runs at once. Asked
     /// while a presentation or dismissal there is under way, it waits for that transition to
     /// end and is then asked again on the next main-loop turn (so after that transition's own
     /// completion); its completion runs when it is done.
