@@ -6,6 +6,7 @@
 // thing the buyer does and each call the kit makes to it, and nothing the buyer types in secret.
 
 #include "Buyer.hpp"
+#include "KitWarnings.hpp"
 #include "RoadList.hpp"
 #include "Roads.hpp"
 #include "ScreenPrinter.hpp"
@@ -21,6 +22,7 @@
 #include <tessaline/platform/security/Keychain.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/ui/Button.hpp>
+#include <tessaline/platform/ui/Label.hpp>
 
 #include <tessaline/sandbox/DemoBuyer.hpp>
 
@@ -96,14 +98,26 @@ std::shared_ptr<platform::ui::Button> payButton(const testing::UIDriver& driver,
     return nullptr;
 }
 
+/// The texts the payment view shows, its buttons' titles aside, one after the other.
+std::string shownText(const testing::UIDriver& driver, const PaymentView& paymentView) {
+    std::string shown;
+    for (auto& label : driver.findAll<platform::ui::Label>())
+        if (label->isDescendant(paymentView) && !label->text().empty())
+            shown += (shown.empty() ? "" : " ") + label->text();
+    return shown;
+}
+
 /// Runs the purchases one after the other on the main loop, each from a tap on the pay button to
 /// the widgets reloaded after its result, and stops the loop at the end or on the first fault.
 class Walk {
 public:
+    /// Made before the widgets begin to load: the kit's warnings from then on are theirs.
     Walk(std::vector<host::Purchase> purchases, double timeoutSeconds, host::Shop& shop,
-         std::shared_ptr<PaymentView> paymentView, host::ScreenPrinter::Form screenForm)
+         std::shared_ptr<PaymentView> paymentView, host::ScreenPrinter::Form screenForm,
+         const host::KitWarnings& kitWarnings)
         : purchases_(std::move(purchases)), timeoutSeconds_(timeoutSeconds), shop_(shop),
           paymentView_(std::move(paymentView)), screens_(host::typedSecrets(), screenForm),
+          kitWarnings_(kitWarnings), warningsBeforeLoad_(kitWarnings.printed()),
           outcomes_(purchases_.size()) {
         shop_.setOnSheetGone([this](const PaymentCompletionResult& result) { finished(result); });
     }
@@ -154,11 +168,13 @@ private:
                 // The pay button asks for the sheet at once; the widgets' error state shows a
                 // button as well, whose tap asks for none.
                 const int asked = shop_.sheetsAsked();
+                // Read before the tap: a tap on the try-again button takes the error state away.
+                const std::string shown = shownText(driver_, *paymentView_);
                 untold_ = "host: widgets shown; tapping the pay button";
                 driver_.tap(*button);
                 untold_.reset();
                 if (shop_.sheetsAsked() == asked)
-                    return widgetsFailed(button->debugText());
+                    return widgetsFailed(button->debugText(), shown);
                 tapped_ = button->debugText();
             }
             return;
@@ -187,6 +203,8 @@ private:
     }
 
     void finished(const PaymentCompletionResult& result) {
+        // Releasing the sheet loads the widgets again.
+        warningsBeforeLoad_ = kitWarnings_.printed();
         shop_.releaseSheet();
         const auto& moves = purchase().moves;
         if (move_ < moves.size())
@@ -242,15 +260,19 @@ private:
         end(exitTimedOut);
     }
 
-    /// The tap on what the widgets show asked for no sheet: they show their error state, and the
-    /// kit's warnings above say why they could not load. Waiting would not bring them.
-    void widgetsFailed(const std::optional<std::string>& shown) {
+    /// The tap on what the widgets show asked for no sheet: they show their error state, whose
+    /// text was `shown`; waiting would not bring them. The kit warns of no refusal (a 422, say)
+    /// and tells the host no status, so its warnings are pointed to only when there are some.
+    void widgetsFailed(const std::optional<std::string>& tapped, const std::string& shown) {
         say("host: the widgets show their error state: tapping " +
-            (shown ? "\"" + *shown + "\"" : std::string("their button")) +
+            (tapped ? "\"" + *tapped + "\"" : std::string("their button")) +
             " asked for no payment sheet");
         outcomes_[index_] = "the widgets could not load";
-        say("host_app: gave up on " + purchase().title +
-            ": the widgets could not load (the warnings above say why)");
+        const bool warned = kitWarnings_.printed() > warningsBeforeLoad_;
+        say("host_app: gave up on " + purchase().title + ": the widgets could not load" +
+            (shown.empty() ? "" : ", showing \"" + shown + "\"") +
+            (warned ? " (the warnings above say why)"
+                    : " (the kit printed no warning while they loaded)"));
         end(exitTimedOut);
     }
 
@@ -271,6 +293,8 @@ private:
     host::Shop& shop_;
     std::shared_ptr<PaymentView> paymentView_;
     host::ScreenPrinter screens_;
+    const host::KitWarnings& kitWarnings_;
+    int warningsBeforeLoad_;
     host::Buyer buyer_;
     testing::UIDriver driver_;
 
@@ -348,6 +372,9 @@ int run(std::vector<host::Purchase> purchases, double timeoutSeconds,
 
     ZembrioPay::setLogLevel(ZembrioPayLogger::Level::warning);
     ZembrioPay::start("marketplace-1", Configuration(Configuration::Environment::sandbox()));
+    auto kitWarnings =
+        std::make_shared<host::KitWarnings>(ZembrioPayLogger::shared().destinations());
+    ZembrioPayLogger::shared().setDestinations({kitWarnings});
     say("host: kit started against " + sandboxURL);
 
     auto purchase = std::make_shared<PaymentRequest>(1990); // in cents
@@ -371,11 +398,10 @@ int run(std::vector<host::Purchase> purchases, double timeoutSeconds,
     // The payment widgets on the shop's own screen, once the kit knows the purchase.
     auto paymentView = PaymentView::create();
     root->view()->addSubview(paymentView);
+    walk = std::make_unique<Walk>(std::move(purchases), timeoutSeconds, *shop, paymentView,
+                                  screenForm, *kitWarnings);
     paymentView->setup(shop);
     say("host: payment view set up");
-
-    walk = std::make_unique<Walk>(std::move(purchases), timeoutSeconds, *shop, paymentView,
-                                  screenForm);
     return walk->run();
 }
 
