@@ -8,12 +8,10 @@
 
 #include <charconv>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
-
-#include <pthread.h>
+#include <utility>
 
 int main(int argc, char** argv) {
     using tessaline::sandbox::SandboxServer;
@@ -33,23 +31,6 @@ int main(int argc, char** argv) {
                                 .description = argv[4],
                                 .times = INT_MAX});
 
-    // Blocked before the server's threads start, so that sigwait below takes them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    auto server = SandboxServer::start(std::move(options));
-    if (!server) {
-        std::fprintf(stderr, "RefusingSandboxServer: %s\n", server.error().c_str());
-        return 1;
-    }
-    std::printf("listening 127.0.0.1:%d\n", (*server)->port());
-    std::fflush(stdout);
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    (*server)->stop();
-    return 0;
+    return SandboxServer::serveUntilStopped(std::move(options), "RefusingSandboxServer",
+                                            /*quiet=*/true);
 }

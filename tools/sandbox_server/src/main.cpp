@@ -6,16 +6,13 @@
 #include "Usage.hpp"
 
 #include <charconv>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include <pthread.h>
 
 namespace {
 
@@ -114,27 +111,5 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sandbox_server: %s\n", line.c_str());
         };
 
-    // The signals are taken by sigwait below; blocked before any thread starts, so every thread
-    // inherits the mask and none of them is interrupted by one.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    auto server = SandboxServer::start(std::move(options));
-    if (!server) {
-        std::fprintf(stderr, "sandbox_server: %s\n", server.error().c_str());
-        return 1;
-    }
-    std::printf("listening 127.0.0.1:%d\n", (*server)->port());
-    std::fflush(stdout);
-
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    if (!quiet)
-        std::fprintf(stderr, "sandbox_server: stopping on %s\n", strsignal(received));
-    (*server)->stop();
-    return 0;
+    return SandboxServer::serveUntilStopped(std::move(options), "sandbox_server", quiet);
 }

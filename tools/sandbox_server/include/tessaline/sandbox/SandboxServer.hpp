@@ -156,6 +156,11 @@ public:
 
     /// Binds 127.0.0.1 and starts serving; the text says why when it cannot.
     static std::expected<std::unique_ptr<SandboxServer>, std::string> start(Options options);
+    /// A program's whole life: starts serving, prints "listening 127.0.0.1:<port>" on stdout for
+    /// scripts to read, and serves until SIGINT or SIGTERM. Call it before any thread starts.
+    /// `program` names the program in its lines on stderr (the stop's only unless `quiet`).
+    /// Answers the program's exit status: 0 once stopped, 1 when it cannot start.
+    static int serveUntilStopped(Options options, const char* program, bool quiet);
     ~SandboxServer();
 
     SandboxServer(const SandboxServer&) = delete;
