@@ -35,6 +35,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,12 +65,16 @@ std::string leave() {
 /// The host: each call of the kit as a line, in order, keeping the authorization's completion.
 class Host : public PaymentDelegate {
 public:
-    void paymentViewControllerDidFinishWith(PaymentViewController&,
+    void paymentViewControllerDidFinishWith(PaymentViewController& sheet,
                                             const PaymentCompletionResult& result) override {
         using Kind = PaymentCompletionResult::Kind;
         calls.push_back(result.kind() == Kind::success    ? "success"
                         : result.kind() == Kind::canceled ? "canceled"
                                                           : "failure");
+        finished.push_back(&sheet);
+        // As the controller's own documentation asks of a host, on any outcome.
+        if (dismissesOnResult)
+            sheet.dismiss(true);
     }
     void paymentViewControllerDidRequestAuthorizationFor(
         PaymentViewController&, const Payment& payment,
@@ -80,7 +85,21 @@ public:
 
     std::vector<std::string> calls;
     std::function<void(PaymentAuthorizationResult)> answer;
+    std::vector<const PaymentViewController*> finished; // whose result each was
+    bool dismissesOnResult = false;
 };
+
+/// How the payment server answers the payment.
+enum class Answer {
+    token,
+    refusal,
+    // A step that replaces the whole stack.
+    clearTop,
+    // The flow's end in failure, after the server's message.
+    abort,
+};
+
+constexpr const char* kAbortMessage = "Compra cancelada pela loja";
 
 /// The one-click step as the server sends it: a 2.5 s countdown.
 Step oneClick() {
@@ -111,13 +130,25 @@ protected:
     PaymentEndingTest() {
         kit_.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
         kit_.server().on("POST", "payment",
-                         [gate = gate_, refused = refused_,
+                         [gate = gate_, answer = answer_,
                           toOneClick = toOneClick_](const FakeServer::RecordedRequest&) {
                              gate->wait();
-                             if (*refused)
+                             auto withStep = [](const Step& next) {
+                                 return FakeServer::Answer{
+                                     .body = nlohmann::json{{"next", StepParser::deParse(next)},
+                                                            {"payload", {{"payment", "tok-1"}}}}
+                                                 .dump()};
+                             };
+                             if (*answer == Answer::refusal)
                                  return FakeServer::Answer{
                                      .status = 422,
                                      .body = R"({"message":{"description":"Senha incorreta"}})"};
+                             if (*answer == Answer::clearTop)
+                                 return withStep(
+                                     Step(Module::card, "list", {{"clearTop", "true"}}));
+                             if (*answer == Answer::abort)
+                                 return withStep(Step(Module::abort, std::nullopt,
+                                                      {{"message", kAbortMessage}}));
                              if (std::exchange(*toOneClick, false))
                                  return FakeServer::Answer{
                                      .body = nlohmann::json{{"next", StepParser::deParse(oneClick())},
@@ -248,8 +279,8 @@ protected:
     std::shared_ptr<platform::ui::ViewController> root_ = platform::ui::ViewController::create();
     std::shared_ptr<Host> host_ = std::make_shared<Host>();
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
-    // Whether the server refuses the payment; set before the payment is sent.
-    std::shared_ptr<bool> refused_ = std::make_shared<bool>(false);
+    // How the server answers the payment; set before the payment is sent.
+    std::shared_ptr<Answer> answer_ = std::make_shared<Answer>(Answer::token);
     // Whether the next payment is answered with the one-click step; set before it is sent.
     std::shared_ptr<bool> toOneClick_ = std::make_shared<bool>(false);
     std::shared_ptr<PaymentViewController> sheet_;
@@ -401,7 +432,7 @@ struct Race {
     const char* name;
     std::vector<std::string> moves;
     std::vector<std::string> hostHears;
-    bool refused = false; // the server refuses the payment
+    Answer answer = Answer::token;
 };
 
 TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThenTheSheetStays) {
@@ -419,29 +450,77 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
         {"a refusal waits under the leave dialog; the buyer stays and reads it, then goes on",
          {"close", "answer", "no alert", "stay", "alert", "ok", "next step"},
          {},
-         true},
+         Answer::refusal},
         {"a refusal waits under the leave dialog; the buyer leaves and it goes with the flow",
          {"close", "answer", "leave", "no alert", "no step"},
          {"canceled"},
-         true},
+         Answer::refusal},
         {"a refusal waits under the help dialog; \"Voltar\" tapped twice shows it once",
          {"help", "answer", "no alert", "voltar twice", "alert", "ok", "next step"},
          {},
-         true},
+         Answer::refusal},
         {"a refusal comes while the help dialog fades in, answered at once",
          {"help (fading in)", "refusal at once", "voltar", "settle", "alert", "ok", "next step"},
          {},
-         true},
+         Answer::refusal},
         {"a refusal waits while the help page is open, and shows once the buyer is back",
          {"help", "answer", "help page (double tap)", "no alert", "back", "alert", "ok",
           "next step"},
          {},
-         true},
+         Answer::refusal},
+        // Nothing moves under a dialog, and what goes on afterwards finds a live sheet.
+        {"a step that replaces the stack waits under the leave dialog; the buyer stays",
+         {"close", "answer", "no step", "stay", "cleared", "close", "leave"},
+         {"canceled"},
+         Answer::clearTop},
+        {"a step that replaces the stack waits under the leave dialog; the buyer leaves",
+         {"close", "answer", "leave", "no step"},
+         {"canceled"},
+         Answer::clearTop},
+        {"a step that replaces the stack waits under the help dialog until \"Voltar\"",
+         {"help", "answer", "no step", "voltar", "settle", "cleared", "close", "leave"},
+         {"canceled"},
+         Answer::clearTop},
+        // The host takes the sheet down while the help dialog is up.
+        {"the host dismisses the sheet over a waiting refusal: nothing goes up over its screen",
+         {"help", "answer", "host dismisses", "nothing over the host"},
+         {},
+         Answer::refusal},
+        {"the host dismisses the sheet over a waiting token: it comes after the dismissal, once",
+         {"help", "answer", "host dismisses", "nothing over the host", "authorized"},
+         {"authorize tok-1", "success"}},
+        // A host that dismisses the controller from its result's callback takes the sheet down.
+        {"the buyer leaves, and the host dismisses from the callback",
+         {"dismisses on its result", "close", "leave", "sheet gone", "answer"},
+         {"canceled"}},
+        {"the buyer stays, and the host dismisses from the callback",
+         {"dismisses on its result", "close", "answer", "stay", "authorized", "sheet gone"},
+         {"authorize tok-1", "success"}},
+        // An abort belongs to the sheet, not to the screen that asked.
+        {"an abort's message waits under the help dialog and shows over the help page",
+         {"help", "answer", "no alert", "help page (double tap)", "abort alert", "ok"},
+         {"failure"},
+         Answer::abort},
+        {"an abort's message, then the host dismisses from the callback",
+         {"dismisses on its result", "answer", "abort alert", "ok", "sheet gone"},
+         {"failure"},
+         Answer::abort},
+        // The host makes the next controller while it authorizes this sheet's payment.
+        {"the host makes the next controller, then authorizes: this sheet's result names it",
+         {"answer", "host dismisses", "next controller", "authorized", "this sheet's result"},
+         {"authorize tok-1", "success"}},
+        {"the host presents the next controller, then declines: this sheet's result names it",
+         {"answer", "host dismisses", "next controller presented", "declined",
+          "this sheet's result"},
+         {"authorize tok-1", "failure"}},
     };
     for (const auto& race : races) {
         SCOPED_TRACE(race.name);
         host_->calls.clear();
-        *refused_ = race.refused;
+        host_->finished.clear();
+        *answer_ = race.answer;
+        host_->dismissesOnResult = false;
+        std::shared_ptr<PaymentViewController> next;
         open(screen());
         const auto before = platform::Console::captured().size();
         pay();
@@ -515,11 +594,62 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
                 kit_.time().advance(10);
                 EXPECT_FALSE(driver_.visibleAlert());
                 EXPECT_EQ(screens_.builds().size(), built_);
+            } else if (move == "cleared") {
+                kit_.time().advance(NavigationController::kTransitionDuration);
+                ASSERT_EQ(screens_.builds().size(), built_ + 1);
+                EXPECT_EQ(screens_.builds().back().step.module, Module::card);
+                EXPECT_EQ(Core::navigator()->navigationCoordinator()->navigationController()
+                              ->viewControllers()
+                              .size(),
+                          1u);
+                built_ = screens_.builds().size();
+            } else if (move == "host dismisses") {
+                const auto heard = host_->calls.size();
+                root_->dismiss(false);
+                EXPECT_EQ(host_->calls.size(), heard) << "nothing inside the host's own call";
+                kit_.time().advance(kModalTransitionDuration);
+            } else if (move == "nothing over the host" || move == "sheet gone") {
+                kit_.time().advance(10);
+                EXPECT_FALSE(root_->presentedViewController()) << driver_.dump();
+                EXPECT_FALSE(driver_.visibleAlert());
+            } else if (move == "dismisses on its result") {
+                host_->dismissesOnResult = true;
+            } else if (move == "abort alert") {
+                kit_.time().advance(NavigationController::kTransitionDuration +
+                                    kModalTransitionDuration);
+                auto alert = driver_.visibleAlert();
+                ASSERT_TRUE(alert) << driver_.dump();
+                EXPECT_EQ(alert->message(), kAbortMessage);
+                EXPECT_TRUE(host_->calls.empty()) << "the host hears of it after \"OK\"";
+            } else if (move == "next controller" || move == "next controller presented") {
+                kit_.server().on("POST", "checkout",
+                                 FakeServer::Answer{.body = R"({"next":"zembriopague://card/list",)"
+                                                            R"("payload":{"checkoutToken":"ct-2"}})"});
+                next = PaymentViewController::create();
+                if (move == "next controller presented") {
+                    root_->present(next, false);
+                    testsupport::handleEveryAnswer(kit_);
+                    kit_.time().advance(1);
+                    ASSERT_EQ(screens_.builds().size(), built_ + 1) << "the next sheet runs";
+                    built_ = screens_.builds().size();
+                }
+            } else if (move == "declined") {
+                ASSERT_TRUE(host_->answer);
+                host_->answer(PaymentAuthorizationResult::failure(
+                    PaymentAuthorizationError("Saldo insuficiente")));
+                kit_.time().advance(10);
+            } else if (move == "this sheet's result") {
+                kit_.time().advance(10);
+                ASSERT_FALSE(host_->finished.empty());
+                EXPECT_EQ(host_->finished.back(), sheet_.get());
             }
         }
         kit_.time().advance(10);
         testsupport::handleEveryAnswer(kit_);
         EXPECT_EQ(host_->calls, race.hostHears);
+        EXPECT_EQ(std::count(host_->finished.begin(), host_->finished.end(), sheet_.get()),
+                  race.hostHears.empty() ? 0 : 1)
+            << "one result, this sheet's";
         EXPECT_EQ(paid(), 1u);
         // The flow itself drops what comes after the buyer left: the sheet never hears of it.
         EXPECT_EQ(linesHolding("The payment sheet already reported its result (canceled): a "

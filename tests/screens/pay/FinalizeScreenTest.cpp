@@ -732,6 +732,69 @@ TEST_F(FinalizeScreenTest, TheNotMeDialogsSecondaryButtonSignsOutToTheAnswersSte
     EXPECT_EQ(navigation_->viewControllers()[0], root->rootViewController());
 }
 
+TEST_F(FinalizeScreenTest, ASignOutAnsweredUnderADialogWaitsForTheBuyersAnswer) {
+    struct Case {
+        const char* name;
+        bool leaveDialog; // else the help dialog
+        std::string answer;
+        bool signsIn; // whether the sign-in screen then replaces the summary
+        std::vector<std::string> flowHears;
+    };
+    const std::vector<Case> cases{
+        {"the leave dialog, then staying", true, Localization::cancelPrimaryButtonTitle(), true,
+         {}},
+        {"the leave dialog, then leaving", true, Localization::cancelSecondaryButtonTitle(), false,
+         {"cancel"}},
+        {"the help dialog, then \"Voltar\"", false,
+         Localization::infoDisplayerModalSecondaryButtonTitle(), true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A flow of its own: leaving ends a flow for good.
+        navigator_ = startFlow(delegate_, screentest::paymentInjector(client_.client), sheet_);
+        navigation_ = navigator_->navigationCoordinator()->navigationController();
+        delegate_->calls.clear();
+        const auto built = screens_.builds().size();
+        ASSERT_TRUE(openLoaded());
+        ASSERT_TRUE(driver_.tap(Localization::finalizeUserHeaderDetailButton()));
+        time_.advance(platform::ui::kModalTransitionDuration);
+        ASSERT_TRUE(driver_.tap(Localization::finalizeLogoutSecondaryButtonTitle()));
+        time_.advance(platform::ui::kModalTransitionDuration);
+
+        // Before the sign-out is answered, the buyer opens a dialog.
+        const auto& item = *driver_.navigationBar()->topItem();
+        auto button = c.leaveDialog ? item.leftBarButtonItem() : item.rightBarButtonItem();
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(driver_.tap(*button));
+        time_.advance(platform::ui::kModalTransitionDuration);
+        ASSERT_TRUE(driver_.find<MessageView>());
+        client_.answerRequestTo("logout", R"({"next":"zembriopague://validation/phone?mode=signIn",)"
+                                          R"("payload":{"authToken":"t-2"}})");
+        time_.advance(10);
+        EXPECT_EQ(screens_.builds().size(), built) << "nothing moves under the dialog";
+        EXPECT_TRUE(driver_.find<MessageView>());
+
+        ASSERT_TRUE(driver_.tap(c.answer));
+        time_.advance(platform::ui::kModalTransitionDuration +
+                      NavigationController::kTransitionDuration);
+        EXPECT_FALSE(driver_.find<MessageView>());
+        EXPECT_EQ(delegate_->calls, c.flowHears);
+        ASSERT_EQ(screens_.builds().size(), built + (c.signsIn ? 1 : 0));
+        if (!c.signsIn)
+            continue;
+        ASSERT_EQ(navigation_->viewControllers().size(), 1u);
+        EXPECT_EQ(navigation_->viewControllers()[0], screens_.lastScreen()->rootViewController());
+        // The new root's close button opens its leave dialog: nothing covers the sheet for good.
+        auto close = driver_.navigationBar()->topItem()->leftBarButtonItem();
+        ASSERT_TRUE(close);
+        ASSERT_TRUE(driver_.tap(*close));
+        time_.advance(platform::ui::kModalTransitionDuration);
+        EXPECT_TRUE(driver_.findText(Localization::cancelTitle()));
+        ASSERT_TRUE(driver_.tap(Localization::cancelPrimaryButtonTitle()));
+        time_.advance(platform::ui::kModalTransitionDuration);
+    }
+}
+
 // --- Routing to the follow-up step in the full layout ---
 
 TEST_F(FinalizeScreenTest, InTheFullLayoutTheFollowUpScreenOpensInsideTheSummaryAndMovesOn) {

@@ -583,5 +583,25 @@ TEST_P(InputCodeEditNumberTest, EditNumberGoesBackToTheScreenBelowEvenUntitledIn
 INSTANTIATE_TEST_SUITE_P(Modes, InputCodeEditNumberTest, ::testing::Values("signIn", "reset"),
                          [](const auto& info) { return std::string(info.param); });
 
+TEST_F(InputCodeScreenTest, ARefusalWaitingBehindTheDialogGoesWithTheScreenWhenTheNumberIsCorrected) {
+    auto screen = open({{"phone", "11987654321"}, {"mode", "signUp"}}, true);
+    ASSERT_TRUE(screen);
+    enter(*screen, "123456");
+    // While the code is checked, the buyer asks for the dialog; the refusal waits behind it.
+    auto dialog = openDialog(*screen);
+    ASSERT_TRUE(dialog);
+    client_.reply(Reply::body(400, R"({"message":{"description":"Código inválido"}})"));
+    time_.advance(1);
+    EXPECT_EQ(alertMessage(), std::nullopt);
+
+    ASSERT_TRUE(driver_.tap(*dialog->neutralButton()));
+    time_.advance(platform::ui::kModalTransitionDuration +
+                  NavigationController::kTransitionDuration + 10);
+    EXPECT_EQ(alertMessage(), std::nullopt) << "its screen has gone";
+    EXPECT_FALSE(driver_.find<MessageView>());
+    ASSERT_EQ(navigation_->viewControllers().size(), 1u);
+    EXPECT_EQ(navigation_->viewControllers()[0], screens_.lastScreen()->rootViewController());
+}
+
 } // namespace
 } // namespace tessaline::sheettest
