@@ -505,6 +505,10 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
          {"dismisses on its result", "answer", "abort alert", "ok", "sheet gone"},
          {"failure"},
          Answer::abort},
+        // The host's own presentation holds no result: the host may wait for it to go.
+        {"the host's own alert over the sheet while it authorizes: the result still comes",
+         {"answer", "host alert", "authorized", "result under the host's alert"},
+         {"authorize tok-1", "success"}},
         // The host makes the next controller while it authorizes this sheet's payment.
         {"the host makes the next controller, then authorizes: this sheet's result names it",
          {"answer", "host dismisses", "next controller", "authorized", "this sheet's result"},
@@ -638,6 +642,21 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
                 host_->answer(PaymentAuthorizationResult::failure(
                     PaymentAuthorizationError("Saldo insuficiente")));
                 kit_.time().advance(10);
+            } else if (move == "host alert") {
+                auto alert = platform::ui::AlertController::create(
+                    std::nullopt, "Confirmando com o banco",
+                    platform::ui::AlertController::Style::alert);
+                alert->addAction(platform::ui::AlertAction::create(
+                    kHostAlertButton, platform::ui::AlertAction::Style::defaultStyle, nullptr));
+                sheet_->present(alert, true);
+                kit_.time().advance(kModalTransitionDuration);
+                ASSERT_TRUE(driver_.visibleAlert()) << driver_.dump();
+            } else if (move == "result under the host's alert") {
+                kit_.time().advance(10);
+                ASSERT_FALSE(host_->calls.empty());
+                EXPECT_EQ(host_->calls.back(), "success");
+                ASSERT_TRUE(driver_.tapAlertAction(kHostAlertButton));
+                kit_.time().advance(kModalTransitionDuration);
             } else if (move == "this sheet's result") {
                 kit_.time().advance(10);
                 ASSERT_FALSE(host_->finished.empty());

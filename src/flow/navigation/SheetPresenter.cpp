@@ -34,6 +34,12 @@ bool SheetPresenter::isCovered() const {
     return sheet && sheet->presentedViewController();
 }
 
+bool SheetPresenter::isCoveredByTheKit() const {
+    auto* sheet = this->sheet();
+    const auto covering = sheet ? sheet->presentedViewController() : nullptr;
+    return covering && covering == shown_.lock();
+}
+
 SheetPresenter::SheetState SheetPresenter::sheetState() const {
     auto* sheet = this->sheet();
     if (sheet && sheet->isBeingDismissed())
@@ -84,9 +90,13 @@ bool SheetPresenter::isDropped(const Waiting& waiting, SheetState state) const {
 
 bool SheetPresenter::canGo(const Waiting& waiting, SheetState state) const {
     // Nothing goes on while the host takes the sheet down: not inside the host's own call.
-    if (state == SheetState::leaving || isCovered())
+    if (state == SheetState::leaving)
         return false;
-    if (waiting.kind != Kind::presentation)
+    if (waiting.kind == Kind::result)
+        return !isCoveredByTheKit();
+    if (isCovered())
+        return false;
+    if (waiting.kind == Kind::step)
         return true;
     return state == SheetState::up && !sheet()->transitionCoordinator() &&
            placeOf(waiting) == Place::front;
@@ -211,6 +221,7 @@ void SheetPresenter::show(Waiting waiting) {
     const auto& coordinator = waiting.presentable.coordinator();
     auto controller = coordinator ? coordinator->rootViewController()
                                   : waiting.presentable.viewController();
+    shown_ = controller;
     if (!from) {
         sheet()->present(std::move(controller), true, std::move(waiting.action));
         return;

@@ -21,7 +21,8 @@ class Coordinator;
 /// once the cover has gone (its dismissal has ended). A screen's presentation goes up only while
 /// that screen is in front (the top of the stack, appeared) and is dropped once the screen has
 /// left the flow. Every coordinator of the flow hears when the sheet becomes covered or
-/// uncovered and when the buyer leaves; after that only results for the host wait. Once the host
+/// uncovered and when the buyer leaves; after that only results for the host wait, and those only
+/// for what the kit presented. Once the host
 /// takes the sheet down nothing more goes up: what waits to be presented is dropped, and steps
 /// and results go on after the dismissal has ended. The root of a flow's coordinator tree keeps
 /// it. Main thread only.
@@ -47,9 +48,10 @@ public:
     /// Runs `step` at once when nothing covers the sheet, else once the cover has gone, in turn
     /// with what waits; it is dropped when the buyer leaves or `from` (when given) has gone.
     void whenUncovered(const std::shared_ptr<Coordinator>& from, std::function<void()> step);
-    /// Runs `result`, which tells the host how the flow ended, at once when nothing covers the
-    /// sheet, else once the cover has gone (so that the host may take the sheet down from it);
-    /// the buyer leaving does not drop it.
+    /// Runs `result`, which tells the host how the flow ended, at once when nothing of the kit
+    /// covers the sheet, else once that has gone (so that the host may take the sheet down from
+    /// it); the buyer leaving does not drop it. The host's own presentation does not hold it: the
+    /// host may be waiting for it to take that down.
     void report(std::function<void()> result);
     /// Gives up the dialogs `from` asked for that wait to be presented.
     void withdrawDialogs(const Coordinator& from);
@@ -81,6 +83,8 @@ private:
     /// The controller everything of the flow is presented over: the sheet, or the stack itself
     /// when nothing embeds it.
     platform::ui::ViewController* sheet() const;
+    /// Whether what covers the sheet is what this presenter put up last.
+    bool isCoveredByTheKit() const;
     SheetState sheetState() const;
     Place placeOf(const Waiting& waiting) const;
     /// Whether `waiting` may go on now, the sheet being in `state`.
@@ -104,6 +108,8 @@ private:
     bool updateAgain_ = false;
     // Whether the sheet was seen up: a sheet out of the window after that has been taken down.
     mutable bool seenUp_ = false;
+    // What this presenter put up last: one presentation covers the sheet at a time.
+    std::weak_ptr<platform::ui::ViewController> shown_;
     platform::NotificationCenter::Observation presentations_;
 };
 
