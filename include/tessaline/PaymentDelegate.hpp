@@ -17,8 +17,10 @@ class TESSALINE_EXPORT PaymentDelegate {
 public:
     virtual ~PaymentDelegate() = default;
 
-    /// The flow's final outcome, called once per controller. The host dismisses the controller;
-    /// the kit never does.
+    /// The flow's final outcome, called once per controller whatever the host has made or
+    /// presented since, and only once nothing the kit presented covers the sheet, so that
+    /// dismissing the controller from here takes the sheet down. The host dismisses the
+    /// controller; the kit never does.
     virtual void paymentViewControllerDidFinishWith(PaymentViewController& controller,
                                                     const PaymentCompletionResult& result) = 0;
 

@@ -23,7 +23,9 @@ namespace tessaline {
 ///   and reports nothing for it to the PaymentDelegate. A refused controller is spent: present
 ///   a new one once the sheet that is up has been dismissed.
 /// - After a sheet's result, dismiss it before presenting the next one; a new controller may be
-///   made before or after that dismissal.
+///   made before or after that dismissal. A sheet dismissed while its payment is being
+///   authorized still reports its result, naming it, once the completion is called, whatever
+///   controller the host has made or presented since.
 class TESSALINE_EXPORT PaymentViewController : public platform::ui::ViewController {
 public:
     /// `shouldShowLoading`: the loading state shows on every layout until the first screen is
