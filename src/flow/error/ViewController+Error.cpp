@@ -68,13 +68,13 @@ namespace {
 /// After "OK": the server error's step to `navigate` (when it names one), then the completion.
 std::function<void()> afterAPIError(const APIError& error, std::function<void()> completion,
                                     std::function<void(const Step&)> navigate) {
-    return [next = error.next(), completion = std::move(completion),
-            navigate = std::move(navigate)] {
-        if (next && navigate)
-            navigate(*next);
-        if (completion)
-            completion();
-    };
+    return
+        [next = error.next(), completion = std::move(completion), navigate = std::move(navigate)] {
+            if (next && navigate)
+                navigate(*next);
+            if (completion)
+                completion();
+        };
 }
 
 /// The running flow's step navigator, when there is one, shows the step as asked by no screen.
@@ -123,9 +123,8 @@ void presentError(platform::ui::ViewController& controller, ErrorPtr error,
 
 void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
                      std::function<void()> completion) {
-    controller.present(messageAlert(error.description(),
-                                    afterAPIError(error, std::move(completion),
-                                                  navigateInRunningFlow)),
+    controller.present(messageAlert(error.description(), afterAPIError(error, std::move(completion),
+                                                                       navigateInRunningFlow)),
                        true, nullptr);
 }
 

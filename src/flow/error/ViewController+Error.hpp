@@ -25,8 +25,7 @@ void presentError(platform::ui::ViewController& controller, ErrorPtr error,
 /// The alert presentError() shows, not yet presented: none for an error that shows nothing.
 /// After "OK" a server error's step goes to `next` (when it names one), then the completion runs.
 std::shared_ptr<platform::ui::AlertController>
-errorAlert(ErrorPtr error, std::function<void()> completion,
-           std::function<void(const Step&)> next);
+errorAlert(ErrorPtr error, std::function<void()> completion, std::function<void(const Step&)> next);
 
 /// The text the error's alert shows: a server error's description, a transport or internal
 /// error's text; none for any other error, which shows no alert.

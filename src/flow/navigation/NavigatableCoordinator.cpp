@@ -66,9 +66,9 @@ void NavigatableCoordinatorBase::closeButtonTouched() {
         if (auto self = std::static_pointer_cast<NavigatableCoordinatorBase>(weakSelf.lock()))
             self->answerLeaveDialog(leave);
     };
-    auto dialog = MessageCoordinator::create(std::make_shared<CancelMessageViewConfiguration>(),
-                                             [answer] { answer(false); },
-                                             [answer] { answer(true); });
+    auto dialog = MessageCoordinator::create(
+        std::make_shared<CancelMessageViewConfiguration>(), [answer] { answer(false); },
+        [answer] { answer(true); });
     // Closing the dialog is staying: whatever waits for the answer must go on.
     std::weak_ptr<MessageCoordinator> weakDialog = dialog;
     if (auto page = dialog->messageViewController())

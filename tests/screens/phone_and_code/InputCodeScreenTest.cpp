@@ -583,7 +583,8 @@ TEST_P(InputCodeEditNumberTest, EditNumberGoesBackToTheScreenBelowEvenUntitledIn
 INSTANTIATE_TEST_SUITE_P(Modes, InputCodeEditNumberTest, ::testing::Values("signIn", "reset"),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST_F(InputCodeScreenTest, ARefusalWaitingBehindTheDialogGoesWithTheScreenWhenTheNumberIsCorrected) {
+TEST_F(InputCodeScreenTest,
+       ARefusalWaitingBehindTheDialogGoesWithTheScreenWhenTheNumberIsCorrected) {
     auto screen = open({{"phone", "11987654321"}, {"mode", "signUp"}}, true);
     ASSERT_TRUE(screen);
     enter(*screen, "123456");
