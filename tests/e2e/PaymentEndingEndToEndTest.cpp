@@ -100,6 +100,8 @@ enum class Answer {
 };
 
 constexpr const char* kAbortMessage = "Compra cancelada pela loja";
+/// The button of the host's own alert.
+constexpr const char* kHostAlertButton = "Entendi";
 
 /// The one-click step as the server sends it: a 2.5 s countdown.
 Step oneClick() {
@@ -264,6 +266,17 @@ protected:
         ASSERT_TRUE(oneClick_ ? driver_.find<OneClickView>() != nullptr
                               : driver_.find<FinalizeConfirmationView>() != nullptr);
     }
+    /// The host's own alert over the sheet, as an application shows one over whatever is on
+    /// screen, up.
+    void presentHostAlert(const std::string& message) {
+        auto alert = platform::ui::AlertController::create(
+            std::nullopt, message, platform::ui::AlertController::Style::alert);
+        alert->addAction(platform::ui::AlertAction::create(
+            kHostAlertButton, platform::ui::AlertAction::Style::defaultStyle, nullptr));
+        sheet_->present(alert, true);
+        kit_.time().advance(kModalTransitionDuration);
+        ASSERT_TRUE(driver_.visibleAlert()) << driver_.dump();
+    }
     /// The host closes the sheet and lets it go.
     void dismiss() {
         host_->answer = nullptr;
@@ -312,8 +325,6 @@ struct Interruption {
 
 class OneClickCountdownTest : public PaymentEndingTest {};
 
-/// The host's own alert, as an application shows one over whatever is on screen.
-constexpr const char* kHostAlertButton = "Entendi";
 
 TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRest) {
     const std::vector<Interruption> cases{
@@ -362,17 +373,9 @@ TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRe
         case Cover::leaveDialog:
             ASSERT_TRUE(close());
             break;
-        case Cover::hostAlert: {
-            auto alert = platform::ui::AlertController::create(
-                std::nullopt, "Sua sessão no app expira em breve",
-                platform::ui::AlertController::Style::alert);
-            alert->addAction(platform::ui::AlertAction::create(
-                kHostAlertButton, platform::ui::AlertAction::Style::defaultStyle, nullptr));
-            sheet_->present(alert, true);
-            kit_.time().advance(kModalTransitionDuration);
-            ASSERT_TRUE(driver_.visibleAlert()) << driver_.dump();
+        case Cover::hostAlert:
+            presentHostAlert("Sua sessão no app expira em breve");
             break;
-        }
         case Cover::leaveDialogBelow:
             break;
         }
@@ -643,14 +646,7 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
                     PaymentAuthorizationError("Saldo insuficiente")));
                 kit_.time().advance(10);
             } else if (move == "host alert") {
-                auto alert = platform::ui::AlertController::create(
-                    std::nullopt, "Confirmando com o banco",
-                    platform::ui::AlertController::Style::alert);
-                alert->addAction(platform::ui::AlertAction::create(
-                    kHostAlertButton, platform::ui::AlertAction::Style::defaultStyle, nullptr));
-                sheet_->present(alert, true);
-                kit_.time().advance(kModalTransitionDuration);
-                ASSERT_TRUE(driver_.visibleAlert()) << driver_.dump();
+                presentHostAlert("Confirmando com o banco");
             } else if (move == "result under the host's alert") {
                 kit_.time().advance(10);
                 ASSERT_FALSE(host_->calls.empty());
