@@ -80,6 +80,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -542,9 +543,11 @@ protected:
     }
 
     /// Whether the text holds the secret as a value of its own: not inside a longer run of
-    /// letters or digits (a short code may well be part of an identifier).
-    static bool holds(const std::string& text, const std::string& secret) {
+    /// letters or digits, nor inside a random identifier (a short code may well be part of one).
+    static bool holds(const std::string& raw, const std::string& secret) {
         static const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)); };
+        static const std::regex uuid("[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}");
+        const auto text = std::regex_replace(raw, uuid, "<id>");
         for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 1)) {
             const bool startsAlone = at == 0 || !word(text[at - 1]);
             const auto end = at + secret.size();
