@@ -167,6 +167,13 @@ class FlowTest : public SheetTest {
 protected:
     void SetUp() override {
         delegate_ = std::make_shared<RecordingDelegate>();
+        startFlowInSlot();
+        platform::ui::Application::shared().setRootViewController(navigation_);
+        time_.runUntilIdle();
+    }
+
+    /// A new flow reporting to the delegate, in the slot; its stack is not yet shown.
+    void startFlowInSlot() {
         auto navigator =
             std::make_shared<RecordingNavigator>(delegate_, std::make_shared<DependencyInjector>());
         navigator_ = navigator;
@@ -174,8 +181,6 @@ protected:
         navigation_ =
             std::static_pointer_cast<SlidableNavigationController>(root_->navigationController());
         Core::setNavigator(std::move(navigator));
-        platform::ui::Application::shared().setRootViewController(navigation_);
-        time_.runUntilIdle();
     }
 
     RecordingNavigator& navigator() const { return *navigator_.lock(); }

@@ -101,13 +101,7 @@ protected:
         events_.clear();
         hostRoot_ = ViewController::create();
         platform::ui::Application::shared().setRootViewController(hostRoot_);
-        auto navigator =
-            std::make_shared<RecordingNavigator>(delegate_, std::make_shared<DependencyInjector>());
-        navigator_ = navigator;
-        root_ = navigator->navigationCoordinator();
-        navigation_ =
-            std::static_pointer_cast<SlidableNavigationController>(root_->navigationController());
-        Core::setNavigator(std::move(navigator));
+        startFlowInSlot();
         sheet_ = ViewController::create();
         sheet_->addChild(navigation_);
         sheet_->view()->addSubview(navigation_->view());
