@@ -131,34 +131,30 @@ class PaymentEndingTest : public ::testing::Test {
 protected:
     PaymentEndingTest() {
         kit_.server().on("GET", "offer", FakeServer::Answer{.body = "null"});
-        kit_.server().on("POST", "payment",
-                         [gate = gate_, answer = answer_,
-                          toOneClick = toOneClick_](const FakeServer::RecordedRequest&) {
-                             gate->wait();
-                             auto withStep = [](const Step& next) {
-                                 return FakeServer::Answer{
-                                     .body = nlohmann::json{{"next", StepParser::deParse(next)},
-                                                            {"payload", {{"payment", "tok-1"}}}}
-                                                 .dump()};
-                             };
-                             if (*answer == Answer::refusal)
-                                 return FakeServer::Answer{
-                                     .status = 422,
-                                     .body = R"({"message":{"description":"Senha incorreta"}})"};
-                             if (*answer == Answer::clearTop)
-                                 return withStep(
-                                     Step(Module::card, "list", {{"clearTop", "true"}}));
-                             if (*answer == Answer::abort)
-                                 return withStep(Step(Module::abort, std::nullopt,
-                                                      {{"message", kAbortMessage}}));
-                             if (std::exchange(*toOneClick, false))
-                                 return FakeServer::Answer{
-                                     .body = nlohmann::json{{"next", StepParser::deParse(oneClick())},
-                                                            {"payload", {{"payment", "tok-0"}}}}
-                                                 .dump()};
-                             return FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
-                                                               R"("payload":{"payment":"tok-1"}})"};
-                         });
+        kit_.server().on(
+            "POST", "payment",
+            [gate = gate_, answer = answer_,
+             toOneClick = toOneClick_](const FakeServer::RecordedRequest&) {
+                gate->wait();
+                auto withStep = [](const Step& next, const char* payment = "tok-1") {
+                    return FakeServer::Answer{
+                        .body = nlohmann::json{{"next", StepParser::deParse(next)},
+                                               {"payload", {{"payment", payment}}}}
+                                    .dump()};
+                };
+                if (*answer == Answer::refusal)
+                    return FakeServer::Answer{
+                        .status = 422, .body = R"({"message":{"description":"Senha incorreta"}})"};
+                if (*answer == Answer::clearTop)
+                    return withStep(Step(Module::card, "list", {{"clearTop", "true"}}));
+                if (*answer == Answer::abort)
+                    return withStep(
+                        Step(Module::abort, std::nullopt, {{"message", kAbortMessage}}));
+                if (std::exchange(*toOneClick, false))
+                    return withStep(oneClick(), "tok-0");
+                return FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
+                                                  R"("payload":{"payment":"tok-1"}})"};
+            });
         platform::ui::Application::shared().setRootViewController(root_);
         kit_.start();
         ZembrioPay::setupPayment(std::make_shared<PaymentRequest>(1990), host_);
@@ -325,7 +321,6 @@ struct Interruption {
 
 class OneClickCountdownTest : public PaymentEndingTest {};
 
-
 TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRest) {
     const std::vector<Interruption> cases{
         {"the help page, then back", Cover::helpPage, std::nullopt, 0, true},
@@ -395,7 +390,8 @@ TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRe
         if (c.cover == Cover::leaveDialogBelow) {
             // The screen comes once the dialog has gone; its countdown runs as it slides in.
             kit_.time().advance(NavigationController::kTransitionDuration);
-            EXPECT_EQ(driver_.find<OneClickView>() != nullptr, c.answer == stay()) << driver_.dump();
+            EXPECT_EQ(driver_.find<OneClickView>() != nullptr, c.answer == stay())
+                << driver_.dump();
             rest -= NavigationController::kTransitionDuration;
         }
         if (c.cover == Cover::hostAlert)
@@ -605,7 +601,9 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
                 kit_.time().advance(NavigationController::kTransitionDuration);
                 ASSERT_EQ(screens_.builds().size(), built_ + 1);
                 EXPECT_EQ(screens_.builds().back().step.module, Module::card);
-                EXPECT_EQ(Core::navigator()->navigationCoordinator()->navigationController()
+                EXPECT_EQ(Core::navigator()
+                              ->navigationCoordinator()
+                              ->navigationController()
                               ->viewControllers()
                               .size(),
                           1u);
@@ -630,8 +628,9 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
                 EXPECT_TRUE(host_->calls.empty()) << "the host hears of it after \"OK\"";
             } else if (move == "next controller" || move == "next controller presented") {
                 kit_.server().on("POST", "checkout",
-                                 FakeServer::Answer{.body = R"({"next":"zembriopague://card/list",)"
-                                                            R"("payload":{"checkoutToken":"ct-2"}})"});
+                                 FakeServer::Answer{.body =
+                                                        R"({"next":"zembriopague://card/list",)"
+                                                        R"("payload":{"checkoutToken":"ct-2"}})"});
                 next = PaymentViewController::create();
                 if (move == "next controller presented") {
                     root_->present(next, false);
