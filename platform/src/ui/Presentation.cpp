@@ -122,12 +122,21 @@ struct ModalTransition {
             context->transitionCoordinator_) {
             // What is presented there is on its way out: present once it has gone (and its
             // dismissal's own completion has run), as a dismissal asked meanwhile waits.
+            // Meanwhile it is pending, so that nobody else takes its turn.
+            ++context->pendingPresentations_;
+            postPresentationsDidChange();
             context->transitionCoordinator_->animateAlongsideTransition(
-                nullptr, [weakSource = source.weak_from_this(), presented, animated,
+                nullptr, [weakContext = std::weak_ptr<ViewController>(contextPtr),
+                          weakSource = source.weak_from_this(), presented, animated,
                           completion = std::move(completion)](TransitionCoordinator&) {
-                    MainLoop::main().async([weakSource, presented, animated, completion] {
+                    MainLoop::main().async([weakContext, weakSource, presented, animated,
+                                            completion] {
+                        if (auto context = weakContext.lock())
+                            --context->pendingPresentations_;
                         if (auto again = weakSource.lock())
                             ModalTransition::present(*again, presented, animated, completion);
+                        // Also when it was refused after all: it no longer waits.
+                        postPresentationsDidChange();
                     });
                 });
             return;

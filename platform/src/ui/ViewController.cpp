@@ -184,6 +184,13 @@ std::shared_ptr<ViewController> ViewController::presentedViewController() const 
     return nullptr;
 }
 
+bool ViewController::hasPendingPresentation() const {
+    for (const ViewController* c = this; c; c = c->parent_)
+        if (c->pendingPresentations_ > 0)
+            return true;
+    return false;
+}
+
 ViewController* ViewController::presentingViewController() const {
     for (const ViewController* c = this; c; c = c->parent_)
         if (c->presenting_)

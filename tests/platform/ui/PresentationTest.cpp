@@ -218,6 +218,32 @@ TEST_F(PresentationTest, APresentationAskedWhileTheLastSheetSlidesDownStartsWhen
               std::string::npos);
 }
 
+TEST_F(PresentationTest, APresentationAskedDuringADismissalIsPendingAndPostedUntilItBegins) {
+    auto observation = tessaline::platform::NotificationCenter::defaultCenter().addObserver(
+        ViewController::presentationsDidChangeNotification, [this](const auto&) {
+            log_->push_back(std::string("posted: ") +
+                            (host_->hasPendingPresentation() ? "pending" : "not pending"));
+        });
+    auto first = ViewController::create();
+    host_->present(first, false);
+    time_.runUntilIdle();
+    first->dismiss(true);
+    take(log_);
+
+    auto next = ViewController::create();
+    host_->present(next, true);
+    EXPECT_TRUE(host_->hasPendingPresentation());
+    EXPECT_FALSE(first->hasPendingPresentation()) << "the context's, not what it presents";
+    EXPECT_EQ(take(log_), Log{"posted: pending"}) << "observers learn that it waits";
+
+    time_.advance(kModalTransitionDuration);
+    EXPECT_FALSE(host_->hasPendingPresentation());
+    EXPECT_EQ(host_->presentedViewController(), next);
+    const auto log = take(log_);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "posted: not pending");
+}
+
 TEST_F(PresentationTest, WhatAppearsAsAPresentationEndsMayPresentInTurn) {
     // Holds what it must show until it is on screen, as a screen with a pending alert does.
     struct Holding : ViewController {

@@ -91,14 +91,16 @@ public:
     // Presentation.
     /// Posted (main thread, no user info) whenever what a controller presents changes: a
     /// presentation began or ended, or what was presented has gone (its dismissal ended, after
-    /// its completion, or it was taken down with what presented it). Whoever covers a screen,
-    /// the kit or its host, observers learn it here and read the controllers again.
+    /// its completion, or it was taken down with what presented it), or a presentation started
+    /// or stopped waiting for a dismissal to end. Whoever covers a screen, the kit or its host,
+    /// observers learn it here and read the controllers again.
     static constexpr const char* presentationsDidChangeNotification =
         "TessalinePresentationsDidChangeNotification";
     /// Presents the controller modally. Refused (with a console line, no completion) when the
     /// controller is already presented or contained, or the presenting context already presents
     /// or is in a transition. Asked while what the context presents is being dismissed, it
-    /// waits for that dismissal to end and is then asked again on the next main-loop turn. The
+    /// waits for that dismissal to end and is then asked again on the next main-loop turn
+    /// (meanwhile the context has a presentation pending). The
     /// completion runs when the transition has ended: on the clock after the transition's
     /// duration when animated, on the next main-loop turn otherwise.
     void present(std::shared_ptr<ViewController> controller, bool animated,
@@ -112,6 +114,9 @@ public:
     void dismiss(bool animated, std::function<void()> completion = nullptr);
     /// What this controller or the nearest ancestor presents.
     std::shared_ptr<ViewController> presentedViewController() const;
+    /// Whether a presentation asked of this controller or an ancestor waits for a dismissal
+    /// there to end: it is asked again once that has ended.
+    bool hasPendingPresentation() const;
     /// Who presented this controller or its nearest presented ancestor.
     ViewController* presentingViewController() const;
     ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
@@ -169,6 +174,8 @@ private:
     bool definesPresentationContext_ = false;
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
+    // Presentations asked of this context that wait for its dismissal to end.
+    int pendingPresentations_ = 0;
     // Where this controller's view was before a presentation over it took it off screen.
     ViewPtr hiddenFromSuperview_;
     std::size_t hiddenAtIndex_ = 0;
