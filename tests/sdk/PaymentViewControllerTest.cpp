@@ -166,7 +166,7 @@ TEST_F(PaymentViewControllerTest, PresentedItHandsItsSheetTheFlowAndAsksForTheKi
 
 TEST_F(PaymentViewControllerTest, WithoutAFlowTheHostReceivesMissingParameter) {
     auto sheet = PaymentViewController::create();
-    Core::setNavigator(nullptr);
+    PaymentSheet::of(*sheet).core()->setOwnNavigatorForTesting(nullptr);
     sheet->loadViewIfNeeded();
 
     ASSERT_EQ(host_->finishes.size(), 1u);
@@ -393,17 +393,19 @@ TEST_F(PaymentViewControllerTest, EachSheetRunsTheFlowOfItsOwnCore) {
     root_->dismiss(false);
     kit_.time().runUntilIdle();
 
-    // A sheet whose navigator a newer sheet's core replaced has no flow left to run.
+    // A sheet made before a newer one still runs its own flow; the newer one keeps its own.
     auto older = PaymentViewController::create();
     auto newer = PaymentViewController::create();
     host_->finishes.clear();
     present(older);
-    ASSERT_EQ(host_->finishes.size(), 1u);
-    EXPECT_EQ(host_->finishes[0].controller, older.get());
-    EXPECT_TRUE(
-        isInternal(host_->finishes[0].result.error(), InternalError::Kind::missingParameter));
-    EXPECT_TRUE(older->children().empty());
-    EXPECT_EQ(Core::navigator()->navigationCoordinator()->navigationController()->parent(), nullptr)
+    EXPECT_TRUE(host_->finishes.empty());
+    const auto& olderFlow = PaymentSheet::of(*older).navigator();
+    ASSERT_TRUE(olderFlow);
+    EXPECT_EQ(olderFlow->navigationCoordinator()->navigationController()->parent(), older.get());
+    EXPECT_EQ(Core::navigator(), olderFlow);
+    const auto& newerFlow = PaymentSheet::of(*newer).navigator();
+    ASSERT_TRUE(newerFlow);
+    EXPECT_EQ(newerFlow->navigationCoordinator()->navigationController()->parent(), nullptr)
         << "the newer sheet's flow stays its own";
 }
 

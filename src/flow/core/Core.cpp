@@ -28,13 +28,8 @@ std::shared_ptr<Core> Core::create(PaymentContext paymentContext, std::shared_pt
                                    Persistence persistence) {
     auto core = std::make_shared<Core>(Token{}, std::move(paymentContext), std::move(client),
                                        std::move(persistence));
-    auto navigator = std::make_shared<StepNavigator>(core, core->injector_);
-    core->ownNavigator_ = navigator;
-    // The sheet that is up keeps its flow: its screens and close button reach it through the slot.
-    if (slotFlowIsUp())
-        core->waiting_ = std::move(navigator);
-    else
-        setNavigator(std::move(navigator));
+    core->navigator_ = std::make_shared<StepNavigator>(core, core->injector_);
+    core->takeSlot();
     pellorin::ASubspecFile().doSomething();
     return core;
 }
@@ -54,11 +49,8 @@ Core::Core(const Token&, PaymentContext paymentContext, std::shared_ptr<APIClien
 }
 
 Core::~Core() {
-    auto own = ownNavigator_.lock();
-    if (own && own == slot()) {
-        own.reset();
+    if (navigator_ && navigator_ == slot())
         setNavigator(nullptr);
-    }
 }
 
 void Core::clearDataIfNeeded(const PaymentRequest& paymentRequest, const Persistence& persistence) {
@@ -82,24 +74,22 @@ void Core::cancel() {
 }
 
 void Core::finish() {
-    auto ended = std::exchange(awaitingEnd_, nullptr);
     if (auto delegate = delegate_.lock())
         delegate->finish();
 }
 
 void Core::abort(ErrorPtr error) {
-    auto ended = std::exchange(awaitingEnd_, nullptr);
     if (auto delegate = delegate_.lock())
         delegate->abort(std::move(error));
 }
 
 void Core::authorizePayment(const Payment& payment,
                             std::function<void(PaymentAuthorizationResult)> completion) {
-    if (auto delegate = delegate_.lock()) {
-        authorizationAsked_ = true;
-        awaitingEnd_ = ownNavigator();
-        delegate->authorizePayment(payment, std::move(completion));
-    }
+    auto delegate = delegate_.lock();
+    if (!delegate)
+        return;
+    authorizationAsked_ = true;
+    delegate->authorizePayment(payment, std::move(completion));
 }
 
 void Core::startFromStored() {
@@ -119,16 +109,16 @@ void Core::startFromStored() {
 }
 
 void Core::setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator) {
-    ownNavigator_ = navigator;
+    navigator_ = navigator;
     setNavigator(std::move(navigator));
 }
 
 bool Core::takeSlot() {
-    if (auto own = ownNavigator(); own && own == slot())
+    if (navigator_ && navigator_ == slot())
         return true;
-    if (!waiting_ || slotFlowIsUp())
+    if (!navigator_ || slotFlowIsUp())
         return false;
-    setNavigator(std::exchange(waiting_, nullptr));
+    setNavigator(navigator_);
     return true;
 }
 

@@ -16,10 +16,11 @@ class StepNavigator;
 
 /// The per-payment core: the flow's dependencies for its screens (the purchase, the client and
 /// the defaults store), its step navigator, and the relay of the flow's ends to its delegate,
-/// the payment sheet. The navigator lives in a process-wide slot, the only way screens, handlers
-/// and back controls reach it; with the slot empty they do nothing. One flow is up at a time: a
-/// core made while the slot's flow is up keeps its navigator waiting until its sheet takes the
-/// slot. Main thread only.
+/// the payment sheet. The core keeps its navigator, and so everything that waits in the flow,
+/// for its whole life, whatever other cores do: screens, handlers and back controls reach their
+/// own flow through their coordinator tree. A process-wide slot names the flow whose sheet is up
+/// (one at a time): a core made while that flow is up leaves the slot to it until its own sheet
+/// takes it. Main thread only.
 class Core final : public NavigationDelegate, public std::enable_shared_from_this<Core> {
 public:
     /// Custom data under this key reading exactly "true" wipes the kit's stored identity and
@@ -28,9 +29,8 @@ public:
 
     /// Registers the purchase, the flow's own client over `client`'s transport (as
     /// std::shared_ptr<APIClient>) and the store, honours the clear-data switch (the process may
-    /// end here), then makes a new navigator, whose delegate is this core, and puts it in the
-    /// slot in place of the one there; while the slot's flow is up, the new navigator waits in
-    /// this core instead (takeSlot()).
+    /// end here), then makes its navigator, whose delegate is this core, and puts it in the slot
+    /// unless the slot's flow is up (takeSlot()).
     static std::shared_ptr<Core> create(PaymentContext paymentContext,
                                         std::shared_ptr<APIClient> client, Persistence persistence);
     /// Empties the slot only while it holds this core's own navigator: a newer flow's stays.
@@ -47,7 +47,7 @@ public:
 
     // NavigationDelegate: each end goes unchanged to the delegate, or is dropped without one;
     // but once the delegate was asked to authorize a payment, a cancellation is dropped: the
-    // flow's result is that payment's outcome, and the flow's navigator is kept until then.
+    // flow's result is that payment's outcome.
     void cancel() override;
     void finish() override;
     void abort(ErrorPtr error) override;
@@ -56,11 +56,11 @@ public:
     /// False once a payment's authorization was asked for.
     bool canCancel() const override { return !authorizationAsked_; }
 
-    /// The navigator this core made, while it lives: it leaves when a newer core's takes the
-    /// slot. What the sheet embeds and drives, since the slot may hold another flow's.
-    std::shared_ptr<StepNavigator> ownNavigator() const { return ownNavigator_.lock(); }
-    /// Answers whether the slot holds this core's navigator, after putting it there when it
-    /// waits and the slot's flow is no longer up (the navigator there is released).
+    /// The navigator this core made and keeps: what the sheet embeds and drives, since the slot
+    /// may hold another flow's.
+    const std::shared_ptr<StepNavigator>& ownNavigator() const { return navigator_; }
+    /// Answers whether the slot holds this core's navigator, after putting it there when the
+    /// slot's flow is not up.
     bool takeSlot();
     /// Called as the flow starts: from now on its requests carry what the kit has stored for
     /// the flow that follows, whatever another client sets meanwhile: the checkout token (the
@@ -78,8 +78,8 @@ public:
     static std::shared_ptr<StepNavigator> navigator();
     /// Whether the slot's flow is up: its sheet is presented and not on its way out.
     static bool slotFlowIsUp();
-    /// Puts a navigator in the slot (none empties it); the one it replaces is released after
-    /// the slot holds the new one.
+    /// Puts a navigator in the slot (none empties it); the one it replaces is let go after the
+    /// slot holds the new one.
     static void setNavigator(std::shared_ptr<StepNavigator> navigator);
 
     struct Token;
@@ -94,13 +94,8 @@ private:
     std::shared_ptr<Injector> injector_;
     std::weak_ptr<CoreDelegate> delegate_;
     PaymentContext paymentContext_;
-    std::weak_ptr<StepNavigator> ownNavigator_;
+    std::shared_ptr<StepNavigator> navigator_;
     bool authorizationAsked_ = false;
-    // While the host is asked to authorize a payment, the flow stays, in the slot or not, until
-    // it ends: the host may make a newer sheet before it answers.
-    std::shared_ptr<StepNavigator> awaitingEnd_;
-    // Made while another flow was up: kept here, out of that flow's way, until it takes the slot.
-    std::shared_ptr<StepNavigator> waiting_;
 };
 
 } // namespace tessaline

@@ -1,6 +1,6 @@
 #include "flow/error/ViewController+Error.hpp"
 
-#include "flow/core/Core.hpp"
+#include "flow/navigation/Coordinator.hpp"
 #include "flow/navigation/StepNavigator.hpp"
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/networking/HTTPError.hpp"
@@ -77,10 +77,15 @@ std::function<void()> afterAPIError(const APIError& error, std::function<void()>
         };
 }
 
-/// The running flow's step navigator, when there is one, shows the step as asked by no screen.
-void navigateInRunningFlow(const Step& step) {
-    if (auto navigator = Core::navigator())
-        navigator->navigate(step, nullptr, true);
+/// Where a step after an alert over the controller goes: the flow the controller is on, as one
+/// no screen asked for; nowhere outside a flow.
+std::function<void(const Step&)> stepsOf(const platform::ui::ViewController& controller) {
+    auto coordinator = coordinatorOf(controller);
+    std::weak_ptr<StepNavigator> flow = coordinator ? coordinator->navigator() : nullptr;
+    return [flow](const Step& step) {
+        if (auto navigator = flow.lock())
+            navigator->navigate(step, nullptr, true);
+    };
 }
 
 std::shared_ptr<AlertController> messageAlert(std::string message,
@@ -117,14 +122,14 @@ std::shared_ptr<AlertController> errorAlert(ErrorPtr error, std::function<void()
 
 void presentError(platform::ui::ViewController& controller, ErrorPtr error,
                   std::function<void()> completion) {
-    if (auto alert = errorAlert(std::move(error), std::move(completion), navigateInRunningFlow))
+    if (auto alert = errorAlert(std::move(error), std::move(completion), stepsOf(controller)))
         controller.present(alert, true, nullptr);
 }
 
 void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
                      std::function<void()> completion) {
-    controller.present(messageAlert(error.description(), afterAPIError(error, std::move(completion),
-                                                                       navigateInRunningFlow)),
+    controller.present(messageAlert(error.description(),
+                                    afterAPIError(error, std::move(completion), stepsOf(controller))),
                        true, nullptr);
 }
 

@@ -16,7 +16,8 @@
 namespace tessaline {
 
 /// Shows an error as a one-button alert over the controller. A server error shows its own
-/// description and, once confirmed, the flow goes to the step it names; transport and internal
+/// description and, once confirmed, the flow the controller is on goes to the step it names
+/// (coordinatorOf()); transport and internal
 /// errors show the kit's texts; any other error (or none) shows nothing and the completion never
 /// runs. Otherwise the completion runs after the user confirms.
 void presentError(platform::ui::ViewController& controller, ErrorPtr error,
@@ -31,8 +32,8 @@ errorAlert(ErrorPtr error, std::function<void()> completion, std::function<void(
 /// error's text; none for any other error, which shows no alert.
 std::optional<std::string> alertMessage(const ErrorPtr& error);
 
-/// The server-error case: after "OK" the running flow goes to the error's step (when it names
-/// one and a flow is running), then the completion runs.
+/// The server-error case: after "OK" the flow the controller is on goes to the error's step
+/// (when it names one and the controller is on a flow), then the completion runs.
 void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
                      std::function<void()> completion = nullptr);
 

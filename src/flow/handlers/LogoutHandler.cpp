@@ -34,7 +34,8 @@ void LogoutHandler::resetForTesting() {
 }
 
 void LogoutHandler::logout(const Step&, std::shared_ptr<NavigationDelegate> delegate,
-                           const std::shared_ptr<Injector>& injector) {
+                           const std::shared_ptr<Injector>& injector,
+                           std::weak_ptr<StepNavigator> flow) {
     std::expected<ScreenDependencies, ErrorPtr> dependencies =
         std::unexpected(InjectionError::dependencyNotRegistered());
     if (injector)
@@ -46,7 +47,8 @@ void LogoutHandler::logout(const Step&, std::shared_ptr<NavigationDelegate> dele
     }
     auto viewModel = LogoutViewModel::create(std::move(dependencies->client),
                                              std::move(dependencies->persistence),
-                                             std::move(dependencies->paymentContext));
+                                             std::move(dependencies->paymentContext),
+                                             std::move(flow));
     service_ = viewModel;
 
     std::weak_ptr<LogoutViewModel> weakViewModel = viewModel;

@@ -17,12 +17,12 @@ public:
     /// Forgets the last logout (its answer then acts as a replaced one's would).
     void resetForTesting();
 
-    /// Posts the logout and shows the answer's step as the new root of the stack; when the
+    /// Posts the logout and shows the answer's step as the new root of `flow`'s stack; when the
     /// request fails, signs the user out here as well and shows the phone sign-in step instead.
     /// Without the payment's client, store or purchase, the delegate hears
     /// InjectionError::dependencyNotRegistered. The step itself is not read.
     void logout(const Step& step, std::shared_ptr<NavigationDelegate> delegate,
-                const std::shared_ptr<Injector>& injector);
+                const std::shared_ptr<Injector>& injector, std::weak_ptr<StepNavigator> flow);
 
     /// The last logout's view model: kept alive here until a newer logout replaces it. A
     /// replaced logout still forgets the user identifier when it succeeds, but stores no token

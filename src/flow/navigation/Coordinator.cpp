@@ -3,6 +3,8 @@
 #include "flow/base/SlidableViewController.hpp"
 #include "flow/error/ViewController+Error.hpp"
 #include "flow/message/MessageCoordinator.hpp"
+#include "flow/navigation/NavigationCoordinator.hpp"
+#include "flow/navigation/StepNavigator.hpp"
 
 #include <tessaline/platform/ui/BarButtonItem.hpp>
 
@@ -97,13 +99,19 @@ std::shared_ptr<SheetPresenter> Coordinator::sheetPresenter() const {
     return topOf(*this).presenter_;
 }
 
-void Coordinator::makeSheetRoot(std::weak_ptr<NavigationDelegate> flow) {
+void Coordinator::makeSheetRoot(StepNavigator& navigator) {
     presenter_ = std::make_shared<SheetPresenter>(weak_from_this(), stack());
-    flow_ = std::move(flow);
+    navigator_ = &navigator;
+}
+
+std::shared_ptr<StepNavigator> Coordinator::navigator() const {
+    auto* navigator = topOf(*this).navigator_;
+    return navigator ? navigator->weak_from_this().lock() : nullptr;
 }
 
 std::shared_ptr<NavigationDelegate> Coordinator::flow() const {
-    return topOf(*this).flow_.lock();
+    auto navigator = this->navigator();
+    return navigator ? navigator->delegate() : nullptr;
 }
 
 bool Coordinator::isCovered() const {
@@ -175,11 +183,13 @@ void Coordinator::dismiss(std::shared_ptr<Coordinator> coordinator, bool animate
 }
 
 void Coordinator::next(const Step& step, bool animated) {
-    navigateInRunningFlow(step, weak_from_this().lock(), animated);
+    if (auto navigator = this->navigator())
+        navigator->navigate(step, shared_from_this(), animated);
 }
 
 void Coordinator::back() {
-    popLastInRunningFlow();
+    if (auto navigator = this->navigator())
+        navigator->navigationCoordinator()->popLast(true);
 }
 
 void Coordinator::finish() {
@@ -215,10 +225,22 @@ void Coordinator::dismissMessage() {
 }
 
 void Coordinator::presentError(ErrorPtr error, std::function<void()> completion) {
-    // After "OK" a server error's step goes to the flow as one no screen asked for.
-    auto next = [](const Step& step) { navigateInRunningFlow(step, nullptr, true); };
+    // After "OK" a server error's step goes to this screen's flow as one no screen asked for.
+    std::weak_ptr<StepNavigator> flow = navigator();
+    auto next = [flow](const Step& step) {
+        if (auto navigator = flow.lock())
+            navigator->navigate(step, nullptr, true);
+    };
     if (auto alert = errorAlert(std::move(error), std::move(completion), std::move(next)))
         present(Presentable(std::move(alert)), true, nullptr);
+}
+
+std::shared_ptr<Coordinator> coordinatorOf(const ViewController& controller) {
+    if (const auto* own = dynamic_cast<const Coordenable*>(&controller))
+        if (auto coordinator = own->coordinator())
+            return coordinator;
+    const auto* stack = dynamic_cast<const Coordenable*>(controller.navigationController());
+    return stack ? stack->coordinator() : nullptr;
 }
 
 } // namespace tessaline

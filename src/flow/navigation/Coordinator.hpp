@@ -20,12 +20,14 @@
 namespace tessaline {
 
 class SlidableViewController;
+class StepNavigator;
 
 /// Owns one controller of the payment sheet and is a node of the flow's coordinator tree. The
 /// root (a NavigationCoordinator) keeps every pushed screen's coordinator; a coordinator keeps
 /// those it presents modally. Requests about the whole sheet climb the weak parent links to
 /// the root; a coordinator without a parent ignores them. The root of a flow's tree keeps the
-/// sheet's one presenter and knows the flow whose ends its coordinators report. Main thread only.
+/// sheet's one presenter and knows the flow its coordinators' steps and ends go to, whatever
+/// flow another sheet runs. Main thread only.
 class Coordinator : public Navigatable,
                     public Slidable,
                     public Scaler,
@@ -111,17 +113,18 @@ public:
     /// The presenter of the sheet this coordinator belongs to: its tree root's; none outside a
     /// flow's tree (a coordinator not yet pushed or presented, or one that has left).
     std::shared_ptr<SheetPresenter> sheetPresenter() const;
-    /// Makes this coordinator the root of a flow's tree: it keeps the sheet's presenter, and
-    /// its tree reports the flow's ends to `flow` (held weakly).
-    void makeSheetRoot(std::weak_ptr<NavigationDelegate> flow);
-    /// The flow this coordinator's tree belongs to, while it lives: its root's, whichever flow
-    /// holds the process-wide slot by now.
+    /// Makes this coordinator the root of `navigator`'s tree, until that navigator goes: it keeps
+    /// the sheet's presenter, and its tree's steps and ends go to that flow.
+    void makeSheetRoot(StepNavigator& navigator);
+    /// The step navigator of the flow this coordinator's tree belongs to, while it lives; none
+    /// outside a flow's tree.
+    std::shared_ptr<StepNavigator> navigator() const;
+    /// The receiver of that flow's ends, while it lives.
     std::shared_ptr<NavigationDelegate> flow() const;
     /// This coordinator and every coordinator it keeps, and those they keep.
     std::vector<std::shared_ptr<Coordinator>> tree();
 
-    // Navigatable: steps and pops through the running flow's step navigator; the ends to this
-    // coordinator's own flow.
+    // Navigatable: steps, pops and ends go to this coordinator's own flow; nothing outside one.
     void next(const Step& step, bool animated) override;
     void back() override;
     void finish() override;
@@ -155,6 +158,7 @@ protected:
 
 private:
     friend class SheetPresenter;
+    friend class StepNavigator;
 
     Coordinator(std::optional<SlideUpScale> scale, ViewControllerPtr root,
                 Coordenable& coordenable);
@@ -168,9 +172,13 @@ private:
     Registry coordinatorForViewController_;
     // What this coordinator presented last.
     std::weak_ptr<platform::ui::ViewController> presented_;
-    // Kept by the root of a flow's tree alone.
+    // Kept by the root of a flow's tree alone. The navigator unlinks itself as it goes.
     std::shared_ptr<SheetPresenter> presenter_;
-    std::weak_ptr<NavigationDelegate> flow_;
+    StepNavigator* navigator_ = nullptr;
 };
+
+/// The coordinator a view controller of a flow answers to: its own when it has one, else that
+/// of the stack it is on; none outside a flow.
+std::shared_ptr<Coordinator> coordinatorOf(const platform::ui::ViewController& controller);
 
 } // namespace tessaline

@@ -22,20 +22,6 @@ public:
     virtual void push(const Presentable& presentable, bool animated) = 0;
     virtual void present(const Presentable& presentable, bool animated,
                          std::function<void()> completion) = 0;
-
-    /// Reports the cancellation to the running flow's delegate; nothing without a flow or a
-    /// delegate.
-    void cancel();
-
-protected:
-    // What the running flow does for any navigatable; nothing without a flow (or its delegate).
-    /// The step to the step navigator, with `from` as the origin.
-    static void navigateInRunningFlow(const Step& step, std::shared_ptr<Navigatable> from,
-                                      bool animated);
-    /// The sheet's last screen leaves, animated.
-    static void popLastInRunningFlow();
-    static void finishRunningFlow();
-    static void abortRunningFlow(ErrorPtr error);
 };
 
 } // namespace tessaline

@@ -1,8 +1,6 @@
 #include "flow/navigation/SlidableNavigationController.hpp"
 
-#include "flow/core/Core.hpp"
-#include "flow/navigation/NavigationCoordinator.hpp"
-#include "flow/navigation/StepNavigator.hpp"
+#include "flow/navigation/Coordinator.hpp"
 
 namespace tessaline {
 
@@ -10,12 +8,10 @@ using platform::ui::GestureRecognizer;
 using platform::ui::RectEdge;
 using platform::ui::ScreenEdgePanGestureRecognizer;
 
-namespace {
-void popTopScreen() {
-    if (auto navigator = Core::navigator())
-        navigator->navigationCoordinator()->popLast(true);
+void SlidableNavigationController::popTopScreen() {
+    if (auto coordinator = this->coordinator())
+        coordinator->back();
 }
-} // namespace
 
 void SlidableNavigationController::viewDidLoad() {
     NavigationController::viewDidLoad();

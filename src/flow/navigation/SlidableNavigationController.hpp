@@ -11,8 +11,7 @@ namespace tessaline {
 
 /// The navigation controller of the payment sheet and of message dialogs. The platform's
 /// interactive pop is off; a left-edge swipe of its own, attached only while the shown screen
-/// allows it, pops one screen through the running flow's coordinator tree, as the bar's back
-/// request does.
+/// allows it, pops one screen of its coordinator's flow, as the bar's back request does.
 class SlidableNavigationController : public platform::ui::NavigationController, public Coordenable {
 public:
     explicit SlidableNavigationController(
@@ -49,6 +48,8 @@ public:
                                 platform::ui::NavigationItem& item) override;
 
 private:
+    void popTopScreen();
+
     std::weak_ptr<Coordinator> coordinator_;
     std::shared_ptr<platform::ui::ScreenEdgePanGestureRecognizer> swipeBackGesture_;
     bool enableSwipeBackGesture_ = false;

@@ -84,10 +84,12 @@ StepNavigator::StepNavigator(std::weak_ptr<NavigationDelegate> delegate,
                              std::shared_ptr<Injector> injector)
     : navigationCoordinator_(NavigationCoordinator::create(SlidableNavigationController::create())),
       injector_(std::move(injector)), delegate_(std::move(delegate)) {
-    navigationCoordinator_->makeSheetRoot(delegate_);
+    navigationCoordinator_->makeSheetRoot(*this);
 }
 
 StepNavigator::~StepNavigator() {
+    // The tree may outlive its flow for a moment: from now on it reaches none.
+    navigationCoordinator_->navigator_ = nullptr;
     navigationCoordinator_->popToRoot(false);
 }
 
@@ -130,7 +132,7 @@ void StepNavigator::follow(const Step& step, std::shared_ptr<Navigatable> from, 
         AbortHandler::abort(step, delegate(), from ? navigationCoordinator_ : nullptr);
         return;
     case Module::logout:
-        LogoutHandler::shared().logout(step, delegate(), injector_);
+        LogoutHandler::shared().logout(step, delegate(), injector_, weak_from_this());
         return;
     default:
         navigateToDisplayable(step, std::move(from), animated);

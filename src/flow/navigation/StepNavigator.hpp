@@ -13,11 +13,11 @@
 namespace tessaline {
 
 /// The flow engine of one payment: it owns the root of the coordinator tree (around the
-/// sheet's navigation controller), keeps the sheet's presentation controller for the flow and
-/// reports the flow's ends to its delegate. Nothing moves under what covers the sheet: a step
-/// that shows a screen or ends the flow waits for the cover to go, and once the buyer has left
-/// no step goes on. Released, it pops the sheet to its bottom screen. Make it with make_shared.
-/// Main thread only.
+/// sheet's navigation controller), whose coordinators' steps and ends come here, keeps the
+/// sheet's presentation controller for the flow and reports the flow's ends to its delegate.
+/// Nothing moves under what covers the sheet: a step that shows a screen or ends the flow waits
+/// for the cover to go, and once the buyer has left no step goes on. Released, it pops the sheet
+/// to its bottom screen. Make it with make_shared. Main thread only.
 class StepNavigator : public std::enable_shared_from_this<StepNavigator> {
 public:
     /// A new navigation controller wrapped in a new root coordinator; the delegate is held

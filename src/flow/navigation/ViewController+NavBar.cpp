@@ -1,8 +1,6 @@
 #include "flow/navigation/ViewController+NavBar.hpp"
 
-#include "flow/core/Core.hpp"
-#include "flow/navigation/NavigationCoordinator.hpp"
-#include "flow/navigation/StepNavigator.hpp"
+#include "flow/navigation/Coordinator.hpp"
 #include "ui/generated/Asset.hpp"
 #include "ui/navigation/ZembrioNavigationView.hpp"
 #include "ui/style/Palette.hpp"
@@ -85,9 +83,9 @@ void configNavBar(ViewController& controller, NavBarStyle style, std::optional<C
     }
 }
 
-void backNavigation(ViewController& /*controller*/) {
-    if (auto navigator = Core::navigator())
-        navigator->navigationCoordinator()->popLast(true);
+void backNavigation(ViewController& controller) {
+    if (auto coordinator = coordinatorOf(controller))
+        coordinator->back();
 }
 
 } // namespace tessaline

@@ -17,8 +17,8 @@ enum class NavBarStyle { translucent, pink };
 void configNavBar(platform::ui::ViewController& controller, NavBarStyle style,
                   std::optional<platform::ui::Color> tintColor);
 
-/// The back arrow's action: pops the top screen of the running flow's sheet, whichever
-/// controller owns the arrow; nothing without a flow.
+/// The back arrow's action: pops the top screen of the sheet of the flow the controller is on
+/// (coordinatorOf()); nothing outside a flow.
 void backNavigation(platform::ui::ViewController& controller);
 
 } // namespace tessaline

@@ -2,7 +2,6 @@
 
 #include "analytics/Analytics.hpp"
 #include "analytics/events/ScreenInteractionEvents.hpp"
-#include "flow/core/Core.hpp"
 #include "flow/navigation/StepNavigator.hpp"
 
 #include <string>
@@ -16,7 +15,7 @@ void choose(OnboardingCoordinator& coordinator, OnboardingButton button, const s
     Analytics::log(
         OnboardingScreenButtonClickedAnalyticsEvent(button, coordinator.paymentContext()));
     const Step phone(Module::validation, "phone", {{"mode", mode}});
-    if (auto navigator = Core::navigator())
+    if (auto navigator = coordinator.navigator())
         navigator->navigateToDisplayable(phone, coordinator.shared_from_this(), true);
 }
 

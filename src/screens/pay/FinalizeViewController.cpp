@@ -5,6 +5,7 @@
 #include "analytics/events/ScreenInteractionEvents.hpp"
 #include "flow/error/ViewController+Error.hpp"
 #include "flow/navigation/Coordinator.hpp"
+#include "flow/navigation/StepNavigator.hpp"
 #include "foundation/errors/InternalError.hpp"
 #include "foundation/persistence/Persistence.hpp"
 #include "screens/pay/LogoutMessageViewConfiguration.hpp"
@@ -210,19 +211,24 @@ void FinalizeViewController::handle(const PaymentAuthorizationResult& authorizat
 }
 
 void FinalizeViewController::next(const Step& step, bool animated) {
-    navigateInRunningFlow(step, weakSelf().lock(), animated);
+    auto coordinator = this->coordinator();
+    if (auto navigator = coordinator ? coordinator->navigator() : nullptr)
+        navigator->navigate(step, weakSelf().lock(), animated);
 }
 
 void FinalizeViewController::back() {
-    popLastInRunningFlow();
+    if (auto coordinator = this->coordinator())
+        coordinator->back();
 }
 
 void FinalizeViewController::finish() {
-    finishRunningFlow();
+    if (auto coordinator = this->coordinator())
+        coordinator->finish();
 }
 
 void FinalizeViewController::abort(ErrorPtr error) {
-    abortRunningFlow(std::move(error));
+    if (auto coordinator = this->coordinator())
+        coordinator->abort(std::move(error));
 }
 
 void FinalizeViewController::push(const Presentable& presentable, bool /*animated*/) {

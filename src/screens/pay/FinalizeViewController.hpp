@@ -23,8 +23,8 @@ namespace tessaline {
 /// moves the flow on; the host's authorization then finishes the flow, routes it to the finish
 /// step's follow-up or aborts it. Taps on the card, the installment option and a new card go to
 /// the finalize delegate (the coordinator, held weakly) once a summary is loaded. Its own
-/// navigation goes through the running flow with this controller as origin, so that a screen
-/// the flow pushes from here is shown inside the full layout. Main thread only.
+/// navigation goes through its coordinator's flow with this controller as origin, so that a
+/// screen the flow pushes from here is shown inside the full layout. Main thread only.
 class FinalizeViewController : public InfoDisplayerViewController<FinalizeViewModel>,
                                public CustomViewController<FinalizeView>,
                                public FinalizeViewDataSource,
@@ -65,7 +65,8 @@ public:
     /// The host's answer to the authorization, and the finish step's follow-up step.
     void handle(const PaymentAuthorizationResult& authorizationResult, std::optional<Step> next);
 
-    // Navigatable, through the running flow with this controller as origin.
+    // Navigatable, through its coordinator's flow with this controller as origin; nothing once
+    // the coordinator has gone.
     void next(const Step& step, bool animated) override;
     void back() override;
     void finish() override;

@@ -1,6 +1,6 @@
 #include "screens/web_view/WebViewViewController.hpp"
 
-#include "flow/core/Core.hpp"
+#include "flow/navigation/Coordinator.hpp"
 #include "flow/navigation/StepNavigator.hpp"
 #include "flow/navigation/ViewController+NavBar.hpp"
 #include "foundation/errors/InternalError.hpp"
@@ -100,7 +100,8 @@ bool WebViewViewController::followsStepLink(const platform::web::WebView& webVie
         navigation && navigation->topViewController().get() != this)
         return false;
     // A step the flow has no screen for would end the payment; the page stays instead.
-    const auto navigator = Core::navigator();
+    const auto coordinator = this->coordinator();
+    const auto navigator = coordinator ? coordinator->navigator() : nullptr;
     if (navigator && !navigator->canBuild(step)) {
         kitLog().warning("Did not follow a page's link to a step without a screen: " +
                          link.redactedString());

@@ -3,7 +3,6 @@
 #include "support/ScreenTestSupport.hpp"
 #include "support/SheetTestSupport.hpp"
 
-#include "flow/core/Core.hpp"
 #include "flow/handlers/LogoutHandler.hpp"
 #include "flow/handlers/LogoutRequest.hpp"
 #include "foundation/identifiers/Auth.hpp"
@@ -43,7 +42,7 @@ public:
     std::vector<bool> signedInWhenShown;
 };
 
-/// A started kit whose running flow is a recording navigator, and a purchase of "user-1".
+/// A started kit, a flow whose navigator records its steps, and a purchase of "user-1".
 class LogoutHandlerTest : public ::testing::Test {
 protected:
     LogoutHandlerTest() {
@@ -54,7 +53,6 @@ protected:
         injector_ = makeInjector(core_->client());
         navigator_ = std::make_shared<StepRecorder>(delegate_, injector_);
         navigator_->signedIn = [this] { return storedAuth() || userIdentifier(); };
-        Core::setNavigator(navigator_);
     }
 
     std::shared_ptr<DependencyInjector> makeInjector(std::shared_ptr<APIClient> client) const {
@@ -66,7 +64,7 @@ protected:
     }
 
     void logout(const std::shared_ptr<Injector>& injector) {
-        LogoutHandler::shared().logout(Step(Module::logout), delegate_, injector);
+        LogoutHandler::shared().logout(Step(Module::logout), delegate_, injector, navigator_);
     }
     void logout() { logout(injector_); }
 
@@ -222,7 +220,7 @@ TEST_F(LogoutHandlerTest, MissingDependenciesAbortTheFlow) {
     delegate_->calls.clear();
     logout(nullptr);
     EXPECT_EQ(delegate_->calls, std::vector<std::string>{"abort"}) << "no injector at all";
-    LogoutHandler::shared().logout(Step(Module::logout), nullptr, nullptr);
+    LogoutHandler::shared().logout(Step(Module::logout), nullptr, nullptr, navigator_);
 
     EXPECT_EQ(LogoutHandler::shared().service(), nullptr) << "nothing was sent";
     kit_.time().runUntilIdle();

@@ -211,13 +211,15 @@ TEST_F(MainHandlerTest, AMainStepNotAskedByTheSheetAbortsWithoutARequest) {
 TEST_F(MainHandlerTest, TheFirstScreenGoesOnlyToTheSheetsOwnFlow) {
     kit_.server().on("POST", "checkout", checkout(R"({"checkoutToken":"ct-1"})"));
     runMain(asking());
-    // A newer sheet's core takes the slot meanwhile, and this sheet's flow goes.
-    std::weak_ptr<StepNavigator> own = navigator_;
+    // A newer sheet is made meanwhile: this sheet keeps its flow.
+    auto own = navigator_;
     auto newer = makeSheet();
-    ASSERT_TRUE(own.expired());
+    ASSERT_NE(navigator_, own);
 
     ASSERT_TRUE(kit_.waitFor([&] { return status(*sheet_) == "success"; }));
     kit_.time().runUntilIdle();
+    ASSERT_EQ(own->requests.size(), 2u) << "the first screen goes to this sheet's flow";
+    EXPECT_EQ(own->requests[1].module, Module::validation);
     EXPECT_TRUE(navigator_->requests.empty()) << "the newer sheet's flow gets no step";
 }
 

@@ -321,38 +321,59 @@ TEST_F(CoordinatorTest, ScreenRequestsGoThroughTheRunningFlow) {
     EXPECT_EQ(stack().size(), 1u);
 }
 
-TEST_F(CoordinatorTest, ScreenRequestsDoNothingWithoutAFlowOrADelegate) {
+TEST_F(CoordinatorTest, ScreenRequestsGoToTheirOwnFlowWhateverTheSlotHoldsAndNowhereWithoutOne) {
     auto a = pushScreen();
     auto b = ScreenCoordinator::make();
     a->push(Presentable(b), false);
     time_.runUntilIdle();
-    const auto shown = stack();
     auto flow = navigator_.lock();
-    auto ask = [&] {
-        b->next(Step(Module::card), false);
-        b->back();
-        b->finish();
-        b->cancel();
-        b->abort(nullptr);
+    auto ask = [&](Coordinator& screen) {
+        screen.next(Step(Module::card), false);
+        screen.finish();
+        screen.cancel();
+        screen.abort(nullptr);
         time_.runUntilIdle();
     };
 
-    // No flow in the slot: nothing is pushed or popped, but the ends still reach the flow the
-    // screen belongs to, whichever flow the slot holds.
-    Core::setNavigator(nullptr);
-    ask();
-    EXPECT_EQ(stack(), shown) << "nothing pushed or popped";
-    EXPECT_TRUE(flow->requests.empty());
-    EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"finish", "cancel", "abort"}));
-
-    // The flow back, its delegate gone: the ends go nowhere, and still nothing moves.
-    Core::setNavigator(flow);
-    delegate_.reset();
-    b->finish();
-    b->cancel();
-    b->abort(nullptr);
+    // A newer sheet's flow in the slot, or none: the screen's steps and ends are its own flow's.
+    auto newer = std::make_shared<RecordingDelegate>();
+    auto newerFlow =
+        std::make_shared<RecordingNavigator>(newer, std::make_shared<DependencyInjector>());
+    for (const auto& slot : {newerFlow, std::shared_ptr<RecordingNavigator>()}) {
+        SCOPED_TRACE(slot ? "a newer flow in the slot" : "an empty slot");
+        Core::setNavigator(slot);
+        flow->requests.clear();
+        delegate_->calls.clear();
+        ask(*b);
+        ASSERT_EQ(flow->requests.size(), 1u);
+        EXPECT_EQ(flow->requests[0].from, b);
+        EXPECT_EQ(delegate_->calls, (std::vector<std::string>{"finish", "cancel", "abort"}));
+        EXPECT_TRUE(newerFlow->requests.empty());
+        EXPECT_TRUE(newer->calls.empty());
+    }
+    b->back();
     time_.runUntilIdle();
-    EXPECT_EQ(stack(), shown);
+    EXPECT_EQ(stack(), std::vector<const platform::ui::ViewController*>{
+                           a->rootViewController().get()})
+        << "its own sheet's top screen popped";
+
+    // A coordinator outside any flow's tree: nothing moves and the ends go nowhere.
+    flow->requests.clear();
+    delegate_->calls.clear();
+    auto loose = ScreenCoordinator::make();
+    ask(*loose);
+    loose->back();
+    EXPECT_EQ(stack().size(), 1u);
+    EXPECT_TRUE(flow->requests.empty());
+    EXPECT_TRUE(delegate_->calls.empty());
+
+    // Its flow's delegate gone: the ends go nowhere, and nothing moves.
+    delegate_.reset();
+    a->finish();
+    a->cancel();
+    a->abort(nullptr);
+    time_.runUntilIdle();
+    EXPECT_EQ(stack().size(), 1u);
     EXPECT_TRUE(flow->requests.empty());
 }
 

@@ -128,6 +128,8 @@ TEST_F(NavigatableCoordinatorTest, AMissingDependencyBuildsNoScreen) {
 TEST_F(NavigatableCoordinatorTest, TheScreenMovesTheFlowOnAnimatedThroughItsCoordinator) {
     auto coordinator = make(Step(Module::profile));
     auto controller = coordinator->viewController();
+    root_->push(coordinator, nullptr, false, {});
+    time_.runUntilIdle();
 
     controller->viewModelNavigateNext(Step(Module::finalize));
     ASSERT_EQ(navigator().requests.size(), 1u);
@@ -137,6 +139,7 @@ TEST_F(NavigatableCoordinatorTest, TheScreenMovesTheFlowOnAnimatedThroughItsCoor
 
     // Once the coordinator is gone the screen's steps are dropped.
     navigator().requests.clear();
+    root_->release(*controller);
     coordinator.reset();
     controller->viewModelNavigateNext(Step(Module::finalize));
     EXPECT_TRUE(navigator().requests.empty());

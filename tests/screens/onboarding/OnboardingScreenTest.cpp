@@ -192,7 +192,8 @@ TEST_P(OnboardingChoiceTest, LogsOneEventThenPushesThePhoneStepInItsMode) {
 TEST_P(OnboardingChoiceTest, WithoutANavigatorTheTapIsLoggedAndTheScreenStays) {
     auto screen = open(Step(Module::login));
     ASSERT_TRUE(screen);
-    Core::setNavigator(nullptr);
+    // Its coordinator, kept here, leaves the flow's tree: it reaches no navigator.
+    navigator_->navigationCoordinator()->release(*screen->viewController());
 
     ASSERT_TRUE(tapChoice());
     time_.advance(NavigationController::kTransitionDuration);
