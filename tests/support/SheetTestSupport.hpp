@@ -86,6 +86,24 @@ inline std::shared_ptr<StepNavigator> startFlow(std::shared_ptr<NavigationDelega
     return navigator;
 }
 
+/// A host's page that embeds the flow's stack, presented by a new root of the application's,
+/// and up: as a payment sheet over the host's screen.
+struct HostsSheet {
+    std::shared_ptr<platform::ui::ViewController> root;
+    std::shared_ptr<platform::ui::ViewController> sheet;
+};
+inline HostsSheet embedInAHostsSheet(const std::shared_ptr<platform::ui::ViewController>& stack,
+                                     bool animated = false) {
+    HostsSheet host{platform::ui::ViewController::create(), platform::ui::ViewController::create()};
+    platform::ui::Application::shared().setRootViewController(host.root);
+    host.sheet->addChild(stack);
+    host.sheet->view()->addSubview(stack->view());
+    stack->didMove(host.sheet.get());
+    host.root->present(host.sheet, animated);
+    platform::MainLoop::main().runUntilIdle();
+    return host;
+}
+
 /// Records the flow's ends as text.
 class RecordingDelegate : public NavigationDelegate {
 public:
@@ -99,6 +117,7 @@ public:
                           std::function<void(PaymentAuthorizationResult)>) override {
         calls.push_back("authorize " + payment.token);
     }
+    void sheetWasTakenDown() override { calls.push_back("sheet taken down"); }
 
     std::vector<std::string> calls;
     ErrorPtr lastError;

@@ -89,7 +89,18 @@ void Core::authorizePayment(const Payment& payment,
     if (!delegate)
         return;
     authorizationAsked_ = true;
-    delegate->authorizePayment(payment, std::move(completion));
+    std::weak_ptr<Core> weakSelf = weak_from_this();
+    delegate->authorizePayment(
+        payment, [weakSelf, completion = std::move(completion)](PaymentAuthorizationResult result) {
+            if (auto self = weakSelf.lock(); self && !self->answer_)
+                self->answer_ = result.kind();
+            completion(std::move(result));
+        });
+}
+
+void Core::sheetWasTakenDown() {
+    if (answer_ == PaymentAuthorizationResult::Kind::success)
+        finish();
 }
 
 void Core::startFromStored() {

@@ -8,6 +8,7 @@
 #include "foundation/records/PaymentContext.hpp"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace tessaline {
@@ -55,6 +56,9 @@ public:
                           std::function<void(PaymentAuthorizationResult)> completion) override;
     /// False once a payment's authorization was asked for.
     bool canCancel() const override { return !authorizationAsked_; }
+    /// A success once the host has authorized the flow's payment; otherwise nothing, as for any
+    /// sheet the host takes down.
+    void sheetWasTakenDown() override;
 
     /// The navigator this core made and keeps: what the sheet embeds and drives, since the slot
     /// may hold another flow's.
@@ -96,6 +100,8 @@ private:
     PaymentContext paymentContext_;
     std::shared_ptr<StepNavigator> navigator_;
     bool authorizationAsked_ = false;
+    // The host's answer to the payment's authorization, once it came: the first one counts.
+    std::optional<PaymentAuthorizationResult::Kind> answer_;
 };
 
 } // namespace tessaline

@@ -19,11 +19,12 @@ AbortArguments AbortArguments::fromStepContext(const StepContext& context) {
 }
 
 void AbortHandler::abort(const Step& step, std::shared_ptr<NavigationDelegate> delegate,
-                         std::shared_ptr<Navigatable> navigatable) {
+                         std::shared_ptr<Coordinator> sheet) {
     if (step.module != Module::abort || !delegate)
         return;
     auto arguments = AbortArguments::fromStepContext(step.context);
-    if (!arguments.message || !navigatable) {
+    auto presenter = sheet ? sheet->sheetPresenter() : nullptr;
+    if (!arguments.message || !presenter) {
         delegate->abort(NavigationError::abort());
         return;
     }
@@ -42,7 +43,10 @@ void AbortHandler::abort(const Step& step, std::shared_ptr<NavigationDelegate> d
                                                  delegate->abort(NavigationError::abort());
                                          }));
     alert->view()->setTintColor(Palette::cerise());
-    navigatable->present(Presentable(std::move(alert)), true, nullptr);
+    presenter->present(sheet, Presentable(std::move(alert)), nullptr, [weakDelegate] {
+        if (auto delegate = weakDelegate.lock())
+            delegate->abort(NavigationError::abort());
+    });
 }
 
 } // namespace tessaline

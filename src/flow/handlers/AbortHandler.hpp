@@ -1,6 +1,6 @@
 #pragma once
 
-#include "flow/navigation/Navigatable.hpp"
+#include "flow/navigation/Coordinator.hpp"
 #include "flow/navigation/NavigationDelegate.hpp"
 #include "foundation/step/Step.hpp"
 
@@ -19,11 +19,13 @@ struct AbortArguments {
 };
 
 /// Ends the flow in failure on the server's abort step, first showing the server's message
-/// when a screen asked. The host always receives NavigationError::abort. Main thread only.
+/// when a screen asked. The host always receives NavigationError::abort, also when the host
+/// takes the sheet down before the message could show. Main thread only.
 struct AbortHandler {
-    /// Acts only on an abort step. `navigatable` is the screen that asked, if any.
+    /// Acts only on an abort step. `sheet`: the coordinator the message shows from, in turn
+    /// with what covers the sheet; none when no screen asked.
     static void abort(const Step& step, std::shared_ptr<NavigationDelegate> delegate,
-                      std::shared_ptr<Navigatable> navigatable);
+                      std::shared_ptr<Coordinator> sheet);
 };
 
 } // namespace tessaline

@@ -25,6 +25,9 @@ public:
     /// Whether the flow may still end as canceled; once not, it ends with the outcome of the
     /// payment under way.
     virtual bool canCancel() const { return true; }
+    /// The host took the sheet down while the flow still had a screen to show: the flow ends
+    /// there, as the delegate sees fit.
+    virtual void sheetWasTakenDown() {}
 };
 
 } // namespace tessaline

@@ -34,6 +34,16 @@ bool SheetPresenter::isCovered() const {
     return sheet && sheet->presentedViewController();
 }
 
+bool SheetPresenter::isTakenDown() const {
+    const auto state = sheetState();
+    return state == SheetState::leaving || state == SheetState::gone;
+}
+
+bool SheetPresenter::holdsSteps() const {
+    return isCovered() || sheetState() == SheetState::leaving;
+}
+
+
 bool SheetPresenter::isCoveredByTheKit() const {
     auto* sheet = this->sheet();
     const auto covering = sheet ? sheet->presentedViewController() : nullptr;
@@ -103,25 +113,25 @@ bool SheetPresenter::canGo(const Waiting& waiting, SheetState state) const {
 }
 
 void SheetPresenter::present(const std::shared_ptr<Coordinator>& from, Presentable presentable,
-                             std::function<void()> completion) {
+                             std::function<void()> completion, std::function<void()> unshown) {
     // The sheet keeps no coordinator of its own: from it, only a plain controller goes up.
     const bool presentsSomething =
         presentable.viewController() || (from && presentable.coordinator());
     if (left_ || !presentsSomething)
         return;
     enqueue({Kind::presentation, from, from != nullptr, std::move(presentable),
-             std::move(completion)});
+             std::move(completion), std::move(unshown)});
 }
 
 void SheetPresenter::whenUncovered(const std::shared_ptr<Coordinator>& from,
                                    std::function<void()> step) {
     if (left_)
         return;
-    enqueue({Kind::step, from, from != nullptr, Presentable(), std::move(step)});
+    enqueue({Kind::step, from, from != nullptr, Presentable(), std::move(step), nullptr});
 }
 
 void SheetPresenter::report(std::function<void()> result) {
-    enqueue({Kind::result, {}, false, Presentable(), std::move(result)});
+    enqueue({Kind::result, {}, false, Presentable(), std::move(result), nullptr});
 }
 
 void SheetPresenter::enqueue(Waiting waiting) {
@@ -195,7 +205,17 @@ void SheetPresenter::update() {
 void SheetPresenter::goOnWithWhatCan() {
     for (;;) {
         const auto state = sheetState();
-        std::erase_if(waiting_, [&](const Waiting& waiting) { return isDropped(waiting, state); });
+        // A message that could not go up before the sheet went still has its say.
+        std::vector<std::function<void()>> unshown;
+        std::erase_if(waiting_, [&](Waiting& waiting) {
+            if (!isDropped(waiting, state))
+                return false;
+            if (waiting.unshown && !left_ && state == SheetState::gone)
+                unshown.push_back(std::move(waiting.unshown));
+            return true;
+        });
+        for (auto& action : unshown)
+            action();
         // What moves the flow goes first: the buyer's answer to a dialog takes them where they
         // asked, and what waits to be presented then goes up over the screen in front.
         auto next = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& waiting) {

@@ -21,11 +21,10 @@ class Coordinator;
 /// once the cover has gone (its dismissal has ended). A screen's presentation goes up only while
 /// that screen is in front (the top of the stack, appeared) and is dropped once the screen has
 /// left the flow. Every coordinator of the flow hears when the sheet becomes covered or
-/// uncovered and when the buyer leaves; after that only results for the host wait, and those only
-/// for what the kit presented. Once the host
-/// takes the sheet down nothing more goes up: what waits to be presented is dropped, and steps
-/// and results go on after the dismissal has ended. The root of a flow's coordinator tree keeps
-/// it. Main thread only.
+/// uncovered and when the buyer leaves; after that only results for the host wait, and those
+/// only for what the kit presented. Once the host takes the sheet down nothing more goes up:
+/// what waits to be presented is dropped, and steps and results go on after the dismissal has
+/// ended. The root of a flow's coordinator tree keeps it. Main thread only.
 class SheetPresenter {
 public:
     /// `root`: the coordinator whose tree is told of cover changes, held weakly. `navigation`:
@@ -39,14 +38,21 @@ public:
     /// presentation's start until its dismissal has ended.
     bool isCovered() const;
     bool buyerLeft() const { return left_; }
+    /// Whether the host is taking the sheet down, or has.
+    bool isTakenDown() const;
+    /// Whether a step that moves the flow must wait: something covers the sheet, or the host is
+    /// taking it down.
+    bool holdsSteps() const;
 
     /// Presents `presentable` from `from`'s controller (a coordinator is kept by `from` until
     /// it is dismissed), always animated, as soon as nothing covers the sheet and `from`'s
     /// screen is in front. Without `from`, from the sheet itself as soon as nothing covers it.
+    /// `unshown` runs instead when the host takes the sheet down before it could go up.
     void present(const std::shared_ptr<Coordinator>& from, Presentable presentable,
-                 std::function<void()> completion);
-    /// Runs `step` at once when nothing covers the sheet, else once the cover has gone, in turn
-    /// with what waits; it is dropped when the buyer leaves or `from` (when given) has gone.
+                 std::function<void()> completion, std::function<void()> unshown = nullptr);
+    /// Runs `step` at once when it need not wait (holdsSteps()), else once the cover has gone or
+    /// the host's dismissal has ended, in turn with what waits; it is dropped when the buyer
+    /// leaves or `from` (when given) has gone.
     void whenUncovered(const std::shared_ptr<Coordinator>& from, std::function<void()> step);
     /// Runs `result`, which tells the host how the flow ended, at once when nothing of the kit
     /// covers the sheet, else once that has gone (so that the host may take the sheet down from
@@ -55,8 +61,9 @@ public:
     void report(std::function<void()> result);
     /// Gives up the dialogs `from` asked for that wait to be presented.
     void withdrawDialogs(const Coordinator& from);
-    /// Takes `presented` down, and nothing else: one still coming up goes once it has come; one
-    /// on its way out is left as it is. The completion runs when it has gone.
+    /// Takes `presented` down, and nothing else: one still coming up goes once it has come. The
+    /// completion runs when it has gone; a second ask while it goes (a double tap) does nothing,
+    /// and its completion never runs.
     void dismiss(const std::shared_ptr<platform::ui::ViewController>& presented, bool animated,
                  std::function<void()> completion);
     /// The buyer left the flow: what waits is dropped but results, nothing more is presented
@@ -74,6 +81,7 @@ private:
         bool hasFrom; // false: the sheet's own
         Presentable presentable;
         std::function<void()> action; // a presentation's completion, or the step or result
+        std::function<void()> unshown; // a presentation's, when the sheet went first
     };
     enum class Place { front, behind, gone };
     /// Where the sheet is: not yet shown, up, being taken down by whoever presented it, or

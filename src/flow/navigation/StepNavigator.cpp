@@ -104,7 +104,7 @@ void StepNavigator::navigate(const Step& step, std::shared_ptr<Navigatable> from
         return;
     // The handlers' other steps send a request or show their message in turn themselves.
     const bool moves = step.module == Module::finish || route(step.module).has_value();
-    if (!moves || !presenter->isCovered()) {
+    if (!moves || !presenter->holdsSteps()) {
         follow(step, std::move(from), animated);
         return;
     }
@@ -120,6 +120,16 @@ void StepNavigator::navigate(const Step& step, std::shared_ptr<Navigatable> from
 }
 
 void StepNavigator::follow(const Step& step, std::shared_ptr<Navigatable> from, bool animated) {
+    auto presenter = navigationCoordinator_->sheetPresenter();
+    const bool takenDown = presenter->isTakenDown();
+    // Nothing of the flow goes on on a sheet the host takes down: a step that needs it (a
+    // screen, or a request that leads to one) is the flow's end.
+    if (takenDown && step.module != Module::finish && step.module != Module::abort) {
+        presenter->buyerDidLeave();
+        if (auto receiver = delegate())
+            receiver->sheetWasTakenDown();
+        return;
+    }
     switch (step.module) {
     case Module::main:
         MainHandler::shared().main(step, std::move(from), injector_, delegate());
@@ -129,7 +139,7 @@ void StepNavigator::follow(const Step& step, std::shared_ptr<Navigatable> from, 
         return;
     case Module::abort:
         // Its message belongs to the sheet, not to the screen that asked, which may leave.
-        AbortHandler::abort(step, delegate(), from ? navigationCoordinator_ : nullptr);
+        AbortHandler::abort(step, delegate(), from && !takenDown ? navigationCoordinator_ : nullptr);
         return;
     case Module::logout:
         LogoutHandler::shared().logout(step, delegate(), injector_, weak_from_this());

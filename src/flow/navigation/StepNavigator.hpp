@@ -16,8 +16,10 @@ namespace tessaline {
 /// sheet's navigation controller), whose coordinators' steps and ends come here, keeps the
 /// sheet's presentation controller for the flow and reports the flow's ends to its delegate.
 /// Nothing moves under what covers the sheet: a step that shows a screen or ends the flow waits
-/// for the cover to go, and once the buyer has left no step goes on. Released, it pops the sheet
-/// to its bottom screen. Make it with make_shared. Main thread only.
+/// for the cover to go, and once the buyer has left no step goes on. Nothing moves on a sheet
+/// the host takes down: such a step waits until the sheet has gone, where a screen's step ends
+/// the flow and a finish or an abort reaches the host. Released, it pops the sheet to its bottom
+/// screen. Make it with make_shared. Main thread only.
 class StepNavigator : public std::enable_shared_from_this<StepNavigator> {
 public:
     /// A new navigation controller wrapped in a new root coordinator; the delegate is held
@@ -45,9 +47,12 @@ public:
 
     /// Follows a step asked for by `from` (none when no screen asks): main, finish, abort and
     /// logout go to their handlers, every other step is shown as a screen. A step that shows a
-    /// screen, and a finish step, wait while anything covers the sheet (dropped if `from`
-    /// leaves the flow meanwhile); every step is dropped once the buyer has left. An abort's
-    /// message belongs to the sheet: it shows over whatever screen is in front.
+    /// screen, and a finish step, wait while anything covers the sheet or the host takes it
+    /// down (dropped if `from` leaves the flow meanwhile); every step is dropped once the buyer
+    /// has left. On a sheet taken down, a step that needs the sheet (a screen, main, logout)
+    /// ends the flow (NavigationDelegate::sheetWasTakenDown()) and nothing goes on after it; an
+    /// abort reaches the delegate without its message. An abort's message belongs to the sheet:
+    /// it shows over whatever screen is in front.
     virtual void navigate(const Step& step, std::shared_ptr<Navigatable> from, bool animated);
 
     /// Shows the step's screen: pushed over the stack (through `from` when it asks over a

@@ -11,6 +11,8 @@
 #include "foundation/identifiers/DeviceIdentifier.hpp"
 #include "foundation/identifiers/UsageStatus.hpp"
 
+#include <tessaline/PaymentAuthorizationError.hpp>
+
 #include <tessaline/testing/TemporaryStores.hpp>
 
 #include <map>
@@ -183,6 +185,39 @@ TEST_F(CoreTest, OnceThePaymentIsUpForAuthorizationTheFlowCannotBeCanceled) {
     core->finish();
     EXPECT_EQ(calls, (std::vector<std::string>{"authorize tok-1", "finish"}))
         << "the flow ends with the payment's outcome";
+}
+
+TEST_F(CoreTest, ASheetTakenDownUnderTheFlowEndsWellOnlyOnceTheHostAuthorizedItsPayment) {
+    struct Case {
+        const char* name;
+        std::optional<PaymentAuthorizationResult> answer; // none: not asked, or no answer yet
+        bool asked;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"no payment", std::nullopt, false, {}},
+        {"a payment the host is still authorizing", std::nullopt, true, {"authorize tok-1"}},
+        {"a payment the host authorized", PaymentAuthorizationResult::success(), true,
+         {"authorize tok-1", "finish"}},
+        {"a payment the host declined",
+         PaymentAuthorizationResult::failure(PaymentAuthorizationError("Saldo insuficiente")),
+         true,
+         {"authorize tok-1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = makeCore();
+        std::vector<std::string> calls;
+        auto delegate = std::make_shared<RecordingCoreDelegate>(calls);
+        core->setDelegate(delegate);
+        if (c.asked)
+            core->authorizePayment(Payment{"tok-1"}, [](PaymentAuthorizationResult) {});
+        if (c.answer)
+            delegate->lastCompletion(*c.answer);
+
+        core->sheetWasTakenDown();
+        EXPECT_EQ(calls, c.heard);
+    }
 }
 
 TEST_F(CoreTest, ReleasingACoreEmptiesTheSlotOnlyWhileItHoldsItsOwnNavigator) {

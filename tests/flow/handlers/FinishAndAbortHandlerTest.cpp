@@ -191,7 +191,7 @@ TEST_F(AbortHandlerTest, WithoutAMessageOrAScreenTheFlowFailsAtOnce) {
     struct Case {
         const char* name;
         StepContext context;
-        std::shared_ptr<Navigatable> asker;
+        std::shared_ptr<Coordinator> asker;
     };
     const Case cases[] = {
         {"no message", {}, screen},

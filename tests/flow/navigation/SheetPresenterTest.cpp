@@ -99,15 +99,10 @@ protected:
     /// A flow whose stack a page of the host embeds; the host's root presents that page.
     void startInAHostsSheet(bool animated = false) {
         events_.clear();
-        hostRoot_ = ViewController::create();
-        platform::ui::Application::shared().setRootViewController(hostRoot_);
         startFlowInSlot();
-        sheet_ = ViewController::create();
-        sheet_->addChild(navigation_);
-        sheet_->view()->addSubview(navigation_->view());
-        navigation_->didMove(sheet_.get());
-        hostRoot_->present(sheet_, animated);
-        time_.runUntilIdle();
+        auto host = embedInAHostsSheet(navigation_, animated);
+        hostRoot_ = host.root;
+        sheet_ = host.sheet;
     }
 
     std::shared_ptr<HearingScreen> pushHearingScreen() {
@@ -609,6 +604,24 @@ TEST_F(SheetPresenterTest, TheHostDismissingTheSheetDropsWhatWaitsToGoUpAndRunsT
         hostRoot_->present(sheet_, false);
         time_.advance(1);
         EXPECT_FALSE(sheet_->presentedViewController());
+    }
+}
+
+TEST_F(SheetPresenterTest, AMessageOfTheSheetThatTheHostTookDownFirstHasItsSayInstead) {
+    for (bool buyerLeft : {false, true}) {
+        SCOPED_TRACE(buyerLeft ? "after the buyer left" : "the buyer on the sheet");
+        startInAHostsSheet();
+        auto a = pushScreen();
+        auto cover = this->cover();
+        presenter().present(root_, Presentable(dialog("message")), nullptr, note("unshown"));
+        if (buyerLeft)
+            presenter().buyerDidLeave();
+
+        hostRoot_->dismiss(true);
+        time_.advance(kModalTransitionDuration / 2);
+        EXPECT_TRUE(events_.empty() || events_ == Events{"cover gone"}) << "not while it slides out";
+        time_.advance(kModalTransitionDuration);
+        EXPECT_EQ(events_, buyerLeft ? Events{"cover gone"} : (Events{"cover gone", "unshown"}));
     }
 }
 

@@ -316,6 +316,54 @@ TEST_F(StepNavigatorTest, StepsWithoutAScreenGoToTheirHandlers) {
     EXPECT_TRUE(screens_.builds().empty());
 }
 
+TEST_F(StepNavigatorTest, OnASheetTheHostTakesDownNothingMovesAndAScreensStepEndsTheFlow) {
+    struct Case {
+        const char* name;
+        Step step;
+        bool whileItSlidesOut; // else once it has gone
+        std::vector<std::string> heard;
+    };
+    const Step token(Module::finish, "", {{"paymentData", "tok-1"}});
+    const Case cases[] = {
+        {"a screen's step while the sheet slides out", Step(Module::profile), true,
+         {"sheet taken down"}},
+        {"a screen's step once it has gone", Step(Module::card, "list"), false,
+         {"sheet taken down"}},
+        {"the opening once it has gone", Step(Module::main), false, {"sheet taken down"}},
+        {"a sign-out once it has gone", Step(Module::logout), false, {"sheet taken down"}},
+        {"a token while the sheet slides out", token, true, {"authorize tok-1"}},
+        {"a token once it has gone", token, false, {"authorize tok-1"}},
+        {"an abort with its message while the sheet slides out",
+         Step(Module::abort, "", {{"message", "Compra cancelada"}}), true, {"abort"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(everything());
+        auto screen = show(Step(Module::profile));
+        auto host = embedInAHostsSheet(navigation_);
+        const auto built = screens_.builds().size();
+        delegate_->calls.clear();
+
+        host.root->dismiss(true);
+        if (!c.whileItSlidesOut)
+            time_.advance(kModalTransitionDuration);
+        navigator().navigate(c.step, screen, true);
+        time_.runUntilIdle();
+        const bool waits = c.whileItSlidesOut && c.step.module != Module::abort;
+        EXPECT_EQ(delegate_->calls.empty(), waits) << "a step waits until the sheet has gone";
+        time_.advance(kModalTransitionDuration + NavigationController::kTransitionDuration);
+
+        EXPECT_EQ(delegate_->calls, c.heard);
+        EXPECT_EQ(screens_.builds().size(), built) << "no screen is built on it";
+        EXPECT_TRUE(server_.session->requests().empty()) << "no request starts";
+        EXPECT_FALSE(driver_.visibleAlert());
+        // A flow that ended there hears nothing more, not even a token.
+        delegate_->calls.clear();
+        go(token, screen);
+        EXPECT_EQ(delegate_->calls.empty(), c.heard == std::vector<std::string>{"sheet taken down"});
+    }
+}
+
 TEST_F(StepNavigatorTest, AStepWhoseScreenCannotBeBuiltAbortsAndLeavesTheSheetAsItWas) {
     auto first = show(Step(Module::profile));
     struct Case {
