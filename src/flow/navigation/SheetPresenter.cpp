@@ -31,7 +31,7 @@ ViewController* SheetPresenter::sheet() const {
 
 bool SheetPresenter::isCovered() const {
     auto* sheet = this->sheet();
-    return sheet && sheet->presentedViewController();
+    return sheet && (sheet->presentedViewController() || sheet->hasPendingPresentation());
 }
 
 bool SheetPresenter::isTakenDown() const {
@@ -195,11 +195,28 @@ void SheetPresenter::update() {
     updating_ = true;
     do {
         updateAgain_ = false;
+        releaseDialogsTakenDown();
         tellCover();
         goOnWithWhatCan();
         tellCover();
     } while (updateAgain_);
     updating_ = false;
+}
+
+void SheetPresenter::releaseDialogsTakenDown() {
+    auto root = root_.lock();
+    if (!root)
+        return;
+    for (const auto& coordinator : root->tree()) {
+        const auto& dialog = coordinator->rootViewController();
+        if (!coordinator->presentedModally() || dialog->presentingViewController() ||
+            dialog->isBeingPresented())
+            continue;
+        // Taken down with what presents it (the host dismissing the sheet under it, or with
+        // nothing but it): the kit let go of it as if its own dismissal had ended.
+        if (auto parent = coordinator->parentCoordinator())
+            parent->release(*dialog);
+    }
 }
 
 void SheetPresenter::goOnWithWhatCan() {

@@ -18,13 +18,15 @@ class Coordinator;
 /// flow, the sheet itself or the host), and over what waits for the sheet to be uncovered. The
 /// sheet shows one presentation at a time, and nothing moves under it: what the flow asks
 /// meanwhile (a presentation, a step, a result for the host) waits here, in order, and goes on
-/// once the cover has gone (its dismissal has ended). A screen's presentation goes up only while
-/// that screen is in front (the top of the stack, appeared) and is dropped once the screen has
-/// left the flow. Every coordinator of the flow hears when the sheet becomes covered or
-/// uncovered and when the buyer leaves; after that only results for the host wait, and those
-/// only for what the kit presented. Once the host takes the sheet down nothing more goes up:
-/// what waits to be presented is dropped, and steps and results go on after the dismissal has
-/// ended. The root of a flow's coordinator tree keeps it. Main thread only.
+/// once the cover has gone (its dismissal has ended); a presentation the host asked for first
+/// goes up first. A screen's presentation goes up only while that screen is in front (the top
+/// of the stack, appeared) and is dropped once the screen has left the flow. Every coordinator
+/// of the flow hears when the sheet becomes covered or uncovered and when the buyer leaves; after
+/// that only results for the host wait, and those only for what the kit presented. Once the host
+/// takes the sheet down nothing more goes up: what waits to be presented is dropped, and steps
+/// and results go on after the dismissal has ended. A dialog of the kit taken down by anyone is
+/// given up as a dismissed one is. The root of a flow's coordinator tree keeps it. Main thread
+/// only.
 class SheetPresenter {
 public:
     /// `root`: the coordinator whose tree is told of cover changes, held weakly. `navigation`:
@@ -35,7 +37,7 @@ public:
     SheetPresenter& operator=(const SheetPresenter&) = delete;
 
     /// Whether anything is presented over the sheet, by the kit or by the host: from the
-    /// presentation's start until its dismissal has ended.
+    /// presentation's start until its dismissal has ended, or while one waits to begin.
     bool isCovered() const;
     bool buyerLeft() const { return left_; }
     /// Whether the host is taking the sheet down, or has.
@@ -69,8 +71,9 @@ public:
     /// The buyer left the flow: what waits is dropped but results, nothing more is presented
     /// and no step goes on, and every coordinator hears of it.
     void buyerDidLeave();
-    /// Reads the sheet again: tells the coordinators of a cover change and lets go on what can
-    /// go on now (after a dismissal, or when another screen came in front).
+    /// Reads the sheet again: gives up the dialogs that are no longer up, tells the coordinators
+    /// of a cover change and lets go on what can go on now (after a dismissal, or when another
+    /// screen came in front).
     void update();
 
 private:
@@ -104,6 +107,8 @@ private:
     void show(Waiting waiting);
     void goOnWithWhatCan();
     void tellCover();
+    /// Gives up the kit's dialogs that whoever took them down left registered.
+    void releaseDialogsTakenDown();
     /// Calls `hook` on every coordinator of the flow's tree.
     void tellTree(void (Coordinator::*hook)());
 

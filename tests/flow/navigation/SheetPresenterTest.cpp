@@ -607,6 +607,83 @@ TEST_F(SheetPresenterTest, TheHostDismissingTheSheetDropsWhatWaitsToGoUpAndRunsT
     }
 }
 
+TEST_F(SheetPresenterTest, ADialogOfTheKitTakenDownByAnyoneIsGivenUpAsADismissedOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> takeDown;
+        bool sheetStays;
+    };
+    const Case cases[] = {
+        // Dismissing a controller that presents takes down what it presents, and only that.
+        {"the host dismissing the sheet's controller over it",
+         [&] { sheet_->dismiss(true); },
+         true},
+        {"the host dismissing the sheet under it", [&] { hostRoot_->dismiss(true); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startInAHostsSheet();
+        auto a = pushHearingScreen();
+        tessaline::testing::UIDriver driver;
+        a->presentMessage(std::make_shared<LeaveMessage>(), nullptr, nullptr);
+        time_.advance(kModalTransitionDuration);
+        ASSERT_EQ(a->coordinatorForViewController().size(), 1u);
+        std::weak_ptr<Coordinator> dialog = a->coordinatorForViewController().begin()->second;
+
+        c.takeDown();
+        time_.advance(kModalTransitionDuration);
+        EXPECT_TRUE(a->coordinatorForViewController().empty());
+        EXPECT_TRUE(dialog.expired());
+        ASSERT_EQ(sheet_->presentingViewController() != nullptr, c.sheetStays);
+        if (c.sheetStays) {
+            a->presentMessage(std::make_shared<LeaveMessage>(), nullptr, nullptr);
+            time_.advance(kModalTransitionDuration);
+            EXPECT_TRUE(driver.findText("Quer mesmo sair?")) << "the screen presents again";
+        }
+    }
+}
+
+TEST_F(SheetPresenterTest, WhatTheHostPresentsAsTheKitsDialogFadesGoesUpBeforeWhatTheKitHasWaiting) {
+    struct Case {
+        const char* name;
+        bool kitWaits;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"the kit's alert waits for the dialog",
+         true,
+         {"the kit's dialog gone", "the host's page up", "the host's page gone",
+          "the kit's alert up", "the kit's alert gone"}},
+        {"nothing of the kit waits",
+         false,
+         {"the kit's dialog gone", "the host's page up", "the host's page gone"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startInAHostsSheet();
+        auto a = pushScreen();
+        auto kitsDialog = dialog("the kit's dialog");
+        presenter().present(a, Presentable(kitsDialog), nullptr);
+        time_.advance(kModalTransitionDuration);
+        if (c.kitWaits)
+            presenter().present(a, Presentable(dialog("the kit's alert")), nullptr);
+        events_.clear();
+
+        presenter().dismiss(kitsDialog, true, nullptr);
+        bool hostsCompletionRan = false;
+        auto hostsPage = dialog("the host's page");
+        sheet_->present(hostsPage, true, [&] { hostsCompletionRan = true; });
+        EXPECT_TRUE(presenter().isCovered()) << "what the host asked for counts as it waits";
+        time_.advance(2 * kModalTransitionDuration);
+        EXPECT_TRUE(hostsCompletionRan);
+        EXPECT_EQ(sheet_->presentedViewController(), hostsPage);
+        sheet_->dismiss(true);
+        takeDownWhatComesUp();
+
+        EXPECT_EQ(events_, c.expected);
+    }
+}
+
 TEST_F(SheetPresenterTest, AMessageOfTheSheetThatTheHostTookDownFirstHasItsSayInstead) {
     for (bool buyerLeft : {false, true}) {
         SCOPED_TRACE(buyerLeft ? "after the buyer left" : "the buyer on the sheet");
