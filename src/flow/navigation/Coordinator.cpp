@@ -119,6 +119,11 @@ bool Coordinator::isCovered() const {
     return presenter && presenter->isCovered();
 }
 
+bool Coordinator::buyerCanAct() const {
+    auto presenter = sheetPresenter();
+    return !presenter || presenter->buyerCanAct();
+}
+
 std::vector<std::shared_ptr<Coordinator>> Coordinator::tree() {
     std::vector<std::shared_ptr<Coordinator>> tree{shared_from_this()};
     for (std::size_t i = 0; i < tree.size(); ++i) {

@@ -121,6 +121,9 @@ public:
     std::shared_ptr<StepNavigator> navigator() const;
     /// The receiver of that flow's ends, while it lives.
     std::shared_ptr<NavigationDelegate> flow() const;
+    /// Whether the buyer may act on the sheet: nothing covers it, the buyer has not left and
+    /// the host is not taking it down. Outside a flow's tree, always.
+    bool buyerCanAct() const;
     /// This coordinator and every coordinator it keeps, and those they keep.
     std::vector<std::shared_ptr<Coordinator>> tree();
 

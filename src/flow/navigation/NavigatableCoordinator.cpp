@@ -57,7 +57,7 @@ void NavigatableCoordinatorBase::closeButtonTouched() {
     // Once the host was asked to authorize, the flow's result is that payment's outcome. Over
     // another presentation this one would wait, and the buyer not see it asked.
     auto flow = this->flow();
-    if (!leaveDialog_.expired() || (flow && !flow->canCancel()) || isCovered())
+    if (!leaveDialog_.expired() || (flow && !flow->canCancel()) || !buyerCanAct())
         return;
     Analytics::log(CloseButtonClickedAnalyticsEvent(step(), paymentContext()));
     // The dialog is kept by this coordinator, so its actions hold it weakly.

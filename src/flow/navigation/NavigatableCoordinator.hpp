@@ -52,8 +52,9 @@ public:
     /// The close button's action: the leave-flow dialog, whose primary button (and its own close
     /// button) stays and whose secondary button tells every coordinator of the flow that the
     /// buyer left, reports the cancellation to this screen's flow and closes the dialog. The
-    /// dialog is answered once. Nothing while anything covers the sheet, nor once the flow may
-    /// no longer end as canceled (the host was asked to authorize a payment).
+    /// dialog is answered once. Nothing while the buyer cannot act (Coordinator::buyerCanAct()),
+    /// nor once the flow may no longer end as canceled (the host was asked to authorize a
+    /// payment).
     void closeButtonTouched();
 
 protected:

@@ -2,6 +2,9 @@
 
 #include "flow/navigation/Coordinator.hpp"
 
+#include <tessaline/platform/dispatch/MainLoop.hpp>
+#include <tessaline/platform/ui/Application.hpp>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -9,6 +12,7 @@
 namespace tessaline {
 
 using platform::NotificationCenter;
+using platform::ui::Application;
 using platform::ui::ViewController;
 
 SheetPresenter::SheetPresenter(std::weak_ptr<Coordinator> root,
@@ -17,6 +21,17 @@ SheetPresenter::SheetPresenter(std::weak_ptr<Coordinator> root,
     // The host's presentations over the sheet cover it as the kit's do.
     presentations_ = NotificationCenter::defaultCenter().addObserver(
         ViewController::presentationsDidChangeNotification, [this](const auto&) { update(); });
+    // A field may take the keyboard while the buyer cannot act (a screen that appears under a
+    // cover): it gives it up again, once the platform is done giving it.
+    keyboard_ = NotificationCenter::defaultCenter().addObserver(
+        Application::keyboardWillShowNotification, [this](const auto&) {
+            if (buyerCanAct())
+                return;
+            platform::MainLoop::main().async([weakSelf = weak_from_this()] {
+                if (auto self = weakSelf.lock())
+                    self->followBuyer();
+            });
+        });
 }
 
 ViewController* SheetPresenter::sheet() const {
@@ -43,6 +58,9 @@ bool SheetPresenter::holdsSteps() const {
     return isCovered() || sheetState() == SheetState::leaving;
 }
 
+bool SheetPresenter::buyerCanAct() const {
+    return !left_ && !isCovered() && !isTakenDown();
+}
 
 bool SheetPresenter::isCoveredByTheKit() const {
     auto* sheet = this->sheet();
@@ -199,6 +217,7 @@ void SheetPresenter::update() {
         tellCover();
         goOnWithWhatCan();
         tellCover();
+        followBuyer();
     } while (updateAgain_);
     updating_ = false;
 }
@@ -270,6 +289,37 @@ void SheetPresenter::show(Waiting waiting) {
     from->presented_ = controller;
     // Modal presentations of the sheet are always animated.
     from->rootViewController()->present(std::move(controller), true, std::move(waiting.action));
+}
+
+void SheetPresenter::followBuyer() {
+    auto navigation = navigation_.lock();
+    if (!navigation)
+        return;
+    const bool canAct = buyerCanAct();
+    const bool couldAct = std::exchange(buyerCouldAct_, canAct);
+    const auto& stack = navigation->viewControllers();
+    for (const auto& screen : stack)
+        if (const auto& view = screen->viewIfLoaded())
+            view->setUserInteractionEnabled(canAct);
+    navigation->navigationBar().setUserInteractionEnabled(canAct);
+    const auto& sheetView = navigation->viewIfLoaded();
+    if (!canAct) {
+        auto responder = Application::shared().firstResponder();
+        if (responder && sheetView && responder->isDescendant(*sheetView)) {
+            focus_ = responder;
+            sheetView->endEditing(true);
+        }
+        return;
+    }
+    if (couldAct)
+        return;
+    // The field gets the keyboard back only where the buyer left it: on the screen in front.
+    auto field = std::exchange(focus_, {}).lock();
+    const auto& top = stack.empty() ? nullptr : stack.back();
+    const auto& topView = top ? top->viewIfLoaded() : nullptr;
+    if (field && topView && field->window() && field->isDescendant(*topView) &&
+        top->appearance() == ViewController::Appearance::appeared)
+        field->becomeFirstResponder();
 }
 
 void SheetPresenter::tellCover() {

@@ -25,9 +25,13 @@ class Coordinator;
 /// that only results for the host wait, and those only for what the kit presented. Once the host
 /// takes the sheet down nothing more goes up: what waits to be presented is dropped, and steps
 /// and results go on after the dismissal has ended. A dialog of the kit taken down by anyone is
-/// given up as a dismissed one is. The root of a flow's coordinator tree keeps it. Main thread
-/// only.
-class SheetPresenter {
+/// given up as a dismissed one is.
+///
+/// The buyer acts on the sheet only while nothing covers it, the buyer has not left and the host
+/// is not taking it down: otherwise its screens take no touches, and a field of theirs gives up
+/// the keyboard, to get it back once the buyer can act again and its screen is still in front.
+/// The root of a flow's coordinator tree keeps it. Main thread only.
+class SheetPresenter : public std::enable_shared_from_this<SheetPresenter> {
 public:
     /// `root`: the coordinator whose tree is told of cover changes, held weakly. `navigation`:
     /// the sheet's stack, whose top screen is the one in front (none: every screen is).
@@ -45,6 +49,9 @@ public:
     /// Whether a step that moves the flow must wait: something covers the sheet, or the host is
     /// taking it down.
     bool holdsSteps() const;
+    /// Whether the buyer may act on the sheet: nothing covers it, the buyer has not left and
+    /// the host is not taking it down (a sheet not yet shown counts as up).
+    bool buyerCanAct() const;
 
     /// Presents `presentable` from `from`'s controller (a coordinator is kept by `from` until
     /// it is dismissed), always animated, as soon as nothing covers the sheet and `from`'s
@@ -72,8 +79,8 @@ public:
     /// and no step goes on, and every coordinator hears of it.
     void buyerDidLeave();
     /// Reads the sheet again: gives up the dialogs that are no longer up, tells the coordinators
-    /// of a cover change and lets go on what can go on now (after a dismissal, or when another
-    /// screen came in front).
+    /// of a cover change, lets go on what can go on now (after a dismissal, or when another
+    /// screen came in front) and lets the buyer act, or not.
     void update();
 
 private:
@@ -109,6 +116,8 @@ private:
     void tellCover();
     /// Gives up the kit's dialogs that whoever took them down left registered.
     void releaseDialogsTakenDown();
+    /// Lets the sheet's screens take touches and typing only while the buyer can act.
+    void followBuyer();
     /// Calls `hook` on every coordinator of the flow's tree.
     void tellTree(void (Coordinator::*hook)());
 
@@ -123,7 +132,11 @@ private:
     mutable bool seenUp_ = false;
     // What this presenter put up last: one presentation covers the sheet at a time.
     std::weak_ptr<platform::ui::ViewController> shown_;
+    bool buyerCouldAct_ = true;
+    // The field that gave up the keyboard when the buyer could no longer act.
+    std::weak_ptr<platform::ui::View> focus_;
     platform::NotificationCenter::Observation presentations_;
+    platform::NotificationCenter::Observation keyboard_;
 };
 
 } // namespace tessaline

@@ -19,6 +19,14 @@ void SlidableNavigationController::viewDidLoad() {
     setupBackGesture(*view());
 }
 
+void SlidableNavigationController::viewWillDisappear(bool animated) {
+    NavigationController::viewWillDisappear(animated);
+    // The sheet may be on its way out: its presenter stops the buyer's input at once.
+    if (auto coordinator = this->coordinator())
+        if (auto presenter = coordinator->sheetPresenter())
+            presenter->update();
+}
+
 void SlidableNavigationController::setupBackGesture(platform::ui::View& /*view*/) {
     swipeBackGesture_ = ScreenEdgePanGestureRecognizer::create(RectEdge::left);
     auto self = std::static_pointer_cast<SlidableNavigationController>(weak_from_this().lock());

@@ -36,6 +36,8 @@ public:
     }
 
     void viewDidLoad() override;
+    /// Lets the sheet's presenter read the sheet again: it may be leaving.
+    void viewWillDisappear(bool animated) override;
     void willMove(platform::ui::ViewController* parent) override;
     void didMove(platform::ui::ViewController* parent) override;
 

@@ -60,8 +60,8 @@ void OneClickViewController::viewDidLoad() {
         return;
     }
     model->startCountdown();
-    // Opened under a dialog or an alert, it waits for it to go.
-    if (auto coordinator = this->coordinator(); coordinator && coordinator->isCovered())
+    // Opened under a dialog or an alert, or on a sheet on its way out, it waits.
+    if (auto coordinator = this->coordinator(); coordinator && !coordinator->buyerCanAct())
         model->pauseCountdown();
 }
 
@@ -85,7 +85,7 @@ void OneClickViewController::buyerDidLeave() {
 
 void OneClickViewController::followCover() {
     auto coordinator = this->coordinator();
-    if (appearance() == Appearance::appeared && !(coordinator && coordinator->isCovered()))
+    if (appearance() == Appearance::appeared && (!coordinator || coordinator->buyerCanAct()))
         viewModel()->resumeCountdown();
     else
         viewModel()->pauseCountdown();

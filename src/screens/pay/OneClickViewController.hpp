@@ -30,11 +30,12 @@ public:
     ~OneClickViewController() override;
 
     void loadView() override;
-    /// Shows the countdown and starts it; without arguments shows the error and its alert.
+    /// Shows the countdown and starts it, paused while the buyer cannot act on the sheet (it is
+    /// covered or on its way out); without arguments shows the error and its alert.
     void viewDidLoad() override;
     /// Pauses the countdown: no payment for a screen that does not show.
     void viewWillDisappear(bool animated) override;
-    /// Goes on with a paused countdown, unless something covers the sheet.
+    /// Goes on with a paused countdown while the buyer can act on the sheet.
     void viewDidAppear(bool animated) override;
 
     /// Something came over the sheet, or went: the countdown pauses, or goes on when the screen

@@ -9,6 +9,7 @@
 #include <tessaline/platform/ui/Label.hpp>
 #include <tessaline/platform/ui/NavigationController.hpp>
 #include <tessaline/platform/ui/PresentationController.hpp>
+#include <tessaline/platform/ui/TextField.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -699,6 +700,93 @@ TEST_F(SheetPresenterTest, AMessageOfTheSheetThatTheHostTookDownFirstHasItsSayIn
         EXPECT_TRUE(events_.empty() || events_ == Events{"cover gone"}) << "not while it slides out";
         time_.advance(kModalTransitionDuration);
         EXPECT_EQ(events_, buyerLeft ? Events{"cover gone"} : (Events{"cover gone", "unshown"}));
+    }
+}
+
+TEST_F(SheetPresenterTest, TheBuyerTypesAndTapsOnTheSheetOnlyWhileNothingCoversItAndNeverAfterLeaving) {
+    struct Case {
+        const char* name;
+        // Covers the sheet over A's field; answers how it goes again.
+        std::function<std::function<void()>(HearingScreen& a)> cover;
+        bool buyerActsAgain;
+    };
+    // Dialogs and alerts fade in over the sheet, which stays in the window under them.
+    auto kitsDialog = [&](HearingScreen& a) {
+        a.presentMessage(std::make_shared<LeaveMessage>(), nullptr, nullptr);
+        time_.advance(kModalTransitionDuration);
+    };
+    auto itGoes = [&](HearingScreen& a) {
+        a.dismissMessage();
+        time_.advance(kModalTransitionDuration);
+    };
+    const Case cases[] = {
+        {"a dialog of the kit",
+         [&](HearingScreen& a) {
+             kitsDialog(a);
+             return [&] { itGoes(a); };
+         },
+         true},
+        {"the host's alert over the sheet",
+         [&](HearingScreen&) {
+             auto alert = platform::ui::AlertController::create("Sessão", std::nullopt);
+             alert->addAction(platform::ui::AlertAction::create("OK"));
+             navigation_->present(alert, true);
+             time_.advance(kModalTransitionDuration);
+             return [this] {
+                 navigation_->dismiss(true);
+                 time_.advance(kModalTransitionDuration);
+             };
+         },
+         true},
+        {"a dialog of the kit, the buyer leaving",
+         [&](HearingScreen& a) {
+             kitsDialog(a);
+             return [&] {
+                 presenter().buyerDidLeave();
+                 itGoes(a);
+             };
+         },
+         false},
+        {"a dialog of the kit, a step pushing the next screen once it has gone",
+         [&](HearingScreen& a) {
+             kitsDialog(a);
+             presenter().whenUncovered(a.shared_from_this(), [this] {
+                 root_->push(HearingScreen::make(), nullptr, true, {});
+             });
+             return [&] {
+                 itGoes(a);
+                 time_.advance(NavigationController::kTransitionDuration);
+             };
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain();
+        auto a = pushHearingScreen();
+        auto field = platform::ui::TextField::create({0, 0, 200, 40});
+        a->rootViewController()->view()->addSubview(field);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        tessaline::testing::UIDriver driver;
+        ASSERT_TRUE(driver.type("12"));
+
+        auto goesAgain = c.cover(*a);
+        ASSERT_TRUE(field->window()) << "the screen stays in sight under what covers it";
+        EXPECT_FALSE(field->isFirstResponder()) << "the keyboard went with the cover";
+        EXPECT_FALSE(driver.type("3"));
+        EXPECT_FALSE(a->rootViewController()->view()->isUserInteractionEnabled());
+        EXPECT_FALSE(navigation_->navigationBar().isUserInteractionEnabled());
+        // A field that takes the keyboard meanwhile gives it up again.
+        field->becomeFirstResponder();
+        time_.runUntilIdle();
+        EXPECT_FALSE(field->isFirstResponder());
+
+        goesAgain();
+        EXPECT_EQ(field->isFirstResponder(), c.buyerActsAgain);
+        EXPECT_EQ(driver.type("3"), c.buyerActsAgain);
+        EXPECT_EQ(field->text(), c.buyerActsAgain ? "123" : "12");
+        EXPECT_EQ(navigation_->navigationBar().isUserInteractionEnabled(),
+                  !presenter().buyerLeft());
     }
 }
 
