@@ -18,9 +18,10 @@ public:
     virtual ~PaymentDelegate() = default;
 
     /// The flow's final outcome, called once per controller whatever the host has made or
-    /// presented since, and only once nothing the kit presented covers the sheet, so that
-    /// dismissing the controller from here takes the sheet down. The host dismisses the
-    /// controller; the kit never does.
+    /// presented since, and only once nothing the kit presented covers the sheet and no
+    /// dismissal of the sheet is under way, so that dismissing the controller from here takes
+    /// the sheet down. A sheet the host dismissed may still report (see PaymentViewController),
+    /// or, with nothing under way, never. The host dismisses the controller; the kit never does.
     virtual void paymentViewControllerDidFinishWith(PaymentViewController& controller,
                                                     const PaymentCompletionResult& result) = 0;
 
