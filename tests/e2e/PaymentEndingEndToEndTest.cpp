@@ -77,15 +77,17 @@ public:
             sheet.dismiss(true);
     }
     void paymentViewControllerDidRequestAuthorizationFor(
-        PaymentViewController&, const Payment& payment,
+        PaymentViewController& sheet, const Payment& payment,
         std::function<void(PaymentAuthorizationResult)> completion) override {
         calls.push_back("authorize " + payment.token);
+        asked.push_back(&sheet);
         answer = std::move(completion);
     }
 
     std::vector<std::string> calls;
     std::function<void(PaymentAuthorizationResult)> answer;
     std::vector<const PaymentViewController*> finished; // whose result each was
+    std::vector<const PaymentViewController*> asked;    // whose payment each authorization was
     bool dismissesOnResult = false;
 };
 
@@ -102,6 +104,7 @@ enum class Answer {
 constexpr const char* kAbortMessage = "Compra cancelada pela loja";
 /// The button of the host's own alert.
 constexpr const char* kHostAlertButton = "Entendi";
+constexpr const char* kHostAlertMessage = "Sua sessão no app expira em breve";
 
 /// The one-click step as the server sends it: a 2.5 s countdown.
 Step oneClick() {
@@ -265,13 +268,17 @@ protected:
     /// The host's own alert over the sheet, as an application shows one over whatever is on
     /// screen, up.
     void presentHostAlert(const std::string& message) {
+        askForHostAlert(message);
+        kit_.time().advance(kModalTransitionDuration);
+        ASSERT_TRUE(driver_.visibleAlert()) << driver_.dump();
+    }
+    /// The host asks for its own alert over the sheet; `shown` runs once it is up.
+    void askForHostAlert(const std::string& message, std::function<void()> shown = nullptr) {
         auto alert = platform::ui::AlertController::create(
             std::nullopt, message, platform::ui::AlertController::Style::alert);
         alert->addAction(platform::ui::AlertAction::create(
             kHostAlertButton, platform::ui::AlertAction::Style::defaultStyle, nullptr));
-        sheet_->present(alert, true);
-        kit_.time().advance(kModalTransitionDuration);
-        ASSERT_TRUE(driver_.visibleAlert()) << driver_.dump();
+        sheet_->present(alert, true, std::move(shown));
     }
     /// The host closes the sheet and lets it go.
     void dismiss() {
@@ -369,7 +376,7 @@ TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRe
             ASSERT_TRUE(close());
             break;
         case Cover::hostAlert:
-            presentHostAlert("Sua sessão no app expira em breve");
+            presentHostAlert(kHostAlertMessage);
             break;
         case Cover::leaveDialogBelow:
             break;
@@ -516,148 +523,241 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
          {"answer", "host dismisses", "next controller presented", "declined",
           "this sheet's result"},
          {"authorize tok-1", "failure"}},
+        // A result that waits for the sheet outlives the next controller the host makes.
+        {"a success waits behind the help dialog; the host dismisses and makes the next "
+         "controller in one turn",
+         {"answer", "help", "authorized", "host dismisses animated and makes the next controller",
+          "this sheet's result"},
+         {"authorize tok-1", "success"}},
+        {"the host authorizes, then dismisses and makes the next controller before the result",
+         {"answer", "authorized, the result still to come",
+          "host dismisses animated and makes the next controller", "this sheet's result"},
+         {"authorize tok-1", "success"}},
+        {"the buyer leaves, and during the question's fade the host dismisses and makes the next "
+         "controller",
+         {"close", "leave, the question fading",
+          "host dismisses animated and makes the next controller", "answer",
+          "this sheet's result"},
+         {"canceled"}},
+        {"the host dismisses and presents the next controller while the payment is under way: "
+         "its token still reaches the host",
+         {"host dismisses", "next controller presented", "answer", "asked for this sheet",
+          "authorized", "this sheet's result"},
+         {"authorize tok-1", "success"}},
+        // A dialog of the kit that the host takes down is let go as answered.
+        {"the host dismisses the controller over the leave question: the sheet closes again",
+         {"close", "host dismisses the controller", "close", "leave", "answer"},
+         {"canceled"}},
+        {"the host dismisses the controller over the help dialog: the sheet closes again",
+         {"help", "host dismisses the controller", "close", "leave", "answer"},
+         {"canceled"}},
+        {"an abort's message waits under the help dialog; the host dismisses the sheet",
+         {"help", "answer", "host dismisses", "nothing over the host"},
+         {"failure"},
+         Answer::abort},
+        // The host's presentation, asked while a dialog of the kit fades, goes up first.
+        {"a refusal waits under the help dialog; the host presents its alert during the fade",
+         {"help", "answer", "voltar", "host alert during the fade", "host's alert up",
+          "host's alert taken down", "alert", "ok", "next step"},
+         {},
+         Answer::refusal},
+        {"nothing waits under the help dialog; the host presents its alert during the fade",
+         {"help", "voltar", "host alert during the fade", "host's alert up",
+          "host's alert taken down", "answer", "alert", "ok", "next step"},
+         {},
+         Answer::refusal},
     };
     for (const auto& race : races) {
         SCOPED_TRACE(race.name);
         host_->calls.clear();
         host_->finished.clear();
+        host_->asked.clear();
         *answer_ = race.answer;
         host_->dismissesOnResult = false;
         std::shared_ptr<PaymentViewController> next;
+        auto makeNext = [&] {
+            kit_.server().on("POST", "checkout",
+                             FakeServer::Answer{.body = R"({"next":"zembriopague://card/list",)"
+                                                        R"("payload":{"checkoutToken":"ct-2"}})"});
+            next = PaymentViewController::create();
+        };
+        bool hostAlertShown = false;
         open(screen());
         const auto before = platform::Console::captured().size();
         pay();
-        for (const auto& move : race.moves) {
-            SCOPED_TRACE(move);
-            if (move == "close") {
-                ASSERT_TRUE(close());
-                EXPECT_TRUE(host_->calls.empty());
-            } else if (move == "close (nothing)") {
-                EXPECT_FALSE(close()) << "no leave dialog";
-            } else if (move == "answer") {
-                answer();
-                kit_.time().advance(1);
-            } else if (move == "stay" || move == "leave") {
-                choose(move == "stay" ? stay() : leave());
-                kit_.time().advance(NavigationController::kTransitionDuration);
-            } else if (move == "authorized") {
-                ASSERT_TRUE(host_->answer);
-                host_->answer(PaymentAuthorizationResult::success());
-                kit_.time().advance(1);
-            } else if (move == "help" || move == "help (fading in)") {
-                openHelpDialog(move != "help");
-            } else if (move == "refusal at once") {
-                gate_->open();
-                testsupport::handleEveryAnswer(kit_);
-            } else if (move == "voltar" || move == "voltar twice") {
-                for (int tap = 0; tap < (move == "voltar" ? 1 : 2); ++tap)
-                    ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalSecondaryButtonTitle()))
-                        << driver_.dump();
-                if (move == "voltar twice")
+        // A move that cannot go on ends its race, not the table.
+        [&] {
+            for (const auto& move : race.moves) {
+                SCOPED_TRACE(move);
+                if (move == "close") {
+                    ASSERT_TRUE(close());
+                    EXPECT_TRUE(host_->calls.empty());
+                } else if (move == "close (nothing)") {
+                    EXPECT_FALSE(close()) << "no leave dialog";
+                } else if (move == "answer") {
+                    answer();
+                    kit_.time().advance(1);
+                } else if (move == "stay" || move == "leave") {
+                    choose(move == "stay" ? stay() : leave());
+                    kit_.time().advance(NavigationController::kTransitionDuration);
+                } else if (move == "authorized") {
+                    ASSERT_TRUE(host_->answer);
+                    host_->answer(PaymentAuthorizationResult::success());
+                    kit_.time().advance(1);
+                } else if (move == "help" || move == "help (fading in)") {
+                    openHelpDialog(move != "help");
+                } else if (move == "refusal at once") {
+                    gate_->open();
+                    testsupport::handleEveryAnswer(kit_);
+                } else if (move == "voltar" || move == "voltar twice") {
+                    for (int tap = 0; tap < (move == "voltar" ? 1 : 2); ++tap)
+                        ASSERT_TRUE(
+                            driver_.tap(Localization::infoDisplayerModalSecondaryButtonTitle()))
+                            << driver_.dump();
+                    if (move == "voltar twice")
+                        kit_.time().advance(kModalTransitionDuration);
+                } else if (move == "settle") {
+                    kit_.time().advance(2 * kModalTransitionDuration);
+                } else if (move == "help page (double tap)") {
+                    for (int tap = 0; tap < 2; ++tap)
+                        ASSERT_TRUE(
+                            driver_.tap(Localization::infoDisplayerModalPrimaryButtonTitle()));
+                    kit_.time().advance(NavigationController::kTransitionDuration +
+                                        kModalTransitionDuration);
+                    ASSERT_EQ(screens_.builds().size(), built_ + 1) << "one help page";
+                    EXPECT_EQ(screens_.builds().back().step.module, Module::help);
+                    built_ = screens_.builds().size();
+                } else if (move == "back") {
+                    goBack();
+                } else if (move == "no alert") {
                     kit_.time().advance(kModalTransitionDuration);
-            } else if (move == "settle") {
-                kit_.time().advance(2 * kModalTransitionDuration);
-            } else if (move == "help page (double tap)") {
-                for (int tap = 0; tap < 2; ++tap)
-                    ASSERT_TRUE(driver_.tap(Localization::infoDisplayerModalPrimaryButtonTitle()));
-                kit_.time().advance(NavigationController::kTransitionDuration +
-                                    kModalTransitionDuration);
-                ASSERT_EQ(screens_.builds().size(), built_ + 1) << "one help page";
-                EXPECT_EQ(screens_.builds().back().step.module, Module::help);
-                built_ = screens_.builds().size();
-            } else if (move == "back") {
-                goBack();
-            } else if (move == "no alert") {
-                kit_.time().advance(kModalTransitionDuration);
-                EXPECT_FALSE(driver_.visibleAlert()) << driver_.dump();
-            } else if (move == "alert") {
-                kit_.time().advance(kModalTransitionDuration);
-                auto alert = driver_.visibleAlert();
-                ASSERT_TRUE(alert) << driver_.dump();
-                EXPECT_EQ(alert->message(), "Senha incorreta");
-                EXPECT_FALSE(driver_.find<MessageView>()) << "the leave dialog has gone";
-                EXPECT_EQ(screens_.builds().size(), built_) << "nothing moves before its OK";
-            } else if (move == "ok") {
-                ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
-                kit_.time().advance(kModalTransitionDuration +
-                                    NavigationController::kTransitionDuration);
-                EXPECT_FALSE(driver_.visibleAlert());
-            } else if (move == "next step") {
-                // The one-click screen goes to its "errorNext"; the password confirmation lets
-                // the buyer type again.
-                if (GetParam()) {
+                    EXPECT_FALSE(driver_.visibleAlert()) << driver_.dump();
+                } else if (move == "alert") {
+                    kit_.time().advance(kModalTransitionDuration);
+                    auto alert = driver_.visibleAlert();
+                    ASSERT_TRUE(alert) << driver_.dump();
+                    EXPECT_EQ(alert->message(), "Senha incorreta");
+                    EXPECT_FALSE(driver_.find<MessageView>()) << "the leave dialog has gone";
+                    EXPECT_EQ(screens_.builds().size(), built_) << "nothing moves before its OK";
+                } else if (move == "ok") {
+                    ASSERT_TRUE(driver_.tapAlertAction(Localization::ok()));
+                    kit_.time().advance(kModalTransitionDuration +
+                                        NavigationController::kTransitionDuration);
+                    EXPECT_FALSE(driver_.visibleAlert());
+                } else if (move == "next step") {
+                    // The one-click screen goes to its "errorNext"; the password confirmation lets
+                    // the buyer type again.
+                    if (GetParam()) {
+                        ASSERT_EQ(screens_.builds().size(), built_ + 1);
+                        EXPECT_EQ(screens_.builds().back().step.module, Module::card);
+                        EXPECT_EQ(screens_.builds().back().step.endpoint, "list");
+                    } else {
+                        EXPECT_EQ(screens_.builds().size(), built_);
+                        EXPECT_TRUE(driver_.find<FinalizeConfirmationView>()) << driver_.dump();
+                    }
+                } else if (move == "no step") {
+                    kit_.time().advance(10);
+                    EXPECT_FALSE(driver_.visibleAlert());
+                    EXPECT_EQ(screens_.builds().size(), built_);
+                } else if (move == "cleared") {
+                    kit_.time().advance(NavigationController::kTransitionDuration);
                     ASSERT_EQ(screens_.builds().size(), built_ + 1);
                     EXPECT_EQ(screens_.builds().back().step.module, Module::card);
-                    EXPECT_EQ(screens_.builds().back().step.endpoint, "list");
-                } else {
-                    EXPECT_EQ(screens_.builds().size(), built_);
-                    EXPECT_TRUE(driver_.find<FinalizeConfirmationView>()) << driver_.dump();
-                }
-            } else if (move == "no step") {
-                kit_.time().advance(10);
-                EXPECT_FALSE(driver_.visibleAlert());
-                EXPECT_EQ(screens_.builds().size(), built_);
-            } else if (move == "cleared") {
-                kit_.time().advance(NavigationController::kTransitionDuration);
-                ASSERT_EQ(screens_.builds().size(), built_ + 1);
-                EXPECT_EQ(screens_.builds().back().step.module, Module::card);
-                EXPECT_EQ(Core::navigator()
-                              ->navigationCoordinator()
-                              ->navigationController()
-                              ->viewControllers()
-                              .size(),
-                          1u);
-                built_ = screens_.builds().size();
-            } else if (move == "host dismisses") {
-                const auto heard = host_->calls.size();
-                root_->dismiss(false);
-                EXPECT_EQ(host_->calls.size(), heard) << "nothing inside the host's own call";
-                kit_.time().advance(kModalTransitionDuration);
-            } else if (move == "nothing over the host" || move == "sheet gone") {
-                kit_.time().advance(10);
-                EXPECT_FALSE(root_->presentedViewController()) << driver_.dump();
-                EXPECT_FALSE(driver_.visibleAlert());
-            } else if (move == "dismisses on its result") {
-                host_->dismissesOnResult = true;
-            } else if (move == "abort alert") {
-                kit_.time().advance(NavigationController::kTransitionDuration +
-                                    kModalTransitionDuration);
-                auto alert = driver_.visibleAlert();
-                ASSERT_TRUE(alert) << driver_.dump();
-                EXPECT_EQ(alert->message(), kAbortMessage);
-                EXPECT_TRUE(host_->calls.empty()) << "the host hears of it after \"OK\"";
-            } else if (move == "next controller" || move == "next controller presented") {
-                kit_.server().on("POST", "checkout",
-                                 FakeServer::Answer{.body =
-                                                        R"({"next":"zembriopague://card/list",)"
-                                                        R"("payload":{"checkoutToken":"ct-2"}})"});
-                next = PaymentViewController::create();
-                if (move == "next controller presented") {
-                    root_->present(next, false);
-                    testsupport::handleEveryAnswer(kit_);
-                    kit_.time().advance(1);
-                    ASSERT_EQ(screens_.builds().size(), built_ + 1) << "the next sheet runs";
+                    EXPECT_EQ(Core::navigator()
+                                  ->navigationCoordinator()
+                                  ->navigationController()
+                                  ->viewControllers()
+                                  .size(),
+                              1u);
                     built_ = screens_.builds().size();
+                } else if (move == "host dismisses") {
+                    const auto heard = host_->calls.size();
+                    root_->dismiss(false);
+                    EXPECT_EQ(host_->calls.size(), heard) << "nothing inside the host's own call";
+                    kit_.time().advance(kModalTransitionDuration);
+                } else if (move == "nothing over the host" || move == "sheet gone") {
+                    kit_.time().advance(10);
+                    EXPECT_FALSE(root_->presentedViewController()) << driver_.dump();
+                    EXPECT_FALSE(driver_.visibleAlert());
+                } else if (move == "dismisses on its result") {
+                    host_->dismissesOnResult = true;
+                } else if (move == "abort alert") {
+                    kit_.time().advance(NavigationController::kTransitionDuration +
+                                        kModalTransitionDuration);
+                    auto alert = driver_.visibleAlert();
+                    ASSERT_TRUE(alert) << driver_.dump();
+                    EXPECT_EQ(alert->message(), kAbortMessage);
+                    EXPECT_TRUE(host_->calls.empty()) << "the host hears of it after \"OK\"";
+                } else if (move == "next controller" || move == "next controller presented") {
+                    makeNext();
+                    if (move == "next controller presented") {
+                        root_->present(next, false);
+                        // This sheet's payment may still be under way.
+                        ASSERT_TRUE(kit_.waitFor([&] {
+                            return screens_.builds().size() == built_ + 1;
+                        })) << driver_.dump();
+                        kit_.time().advance(1);
+                        ASSERT_EQ(screens_.builds().size(), built_ + 1) << "the next sheet runs";
+                        built_ = screens_.builds().size();
+                    }
+                } else if (move == "declined") {
+                    ASSERT_TRUE(host_->answer);
+                    host_->answer(PaymentAuthorizationResult::failure(
+                        PaymentAuthorizationError("Saldo insuficiente")));
+                    kit_.time().advance(10);
+                } else if (move == "host alert") {
+                    presentHostAlert("Confirmando com o banco");
+                } else if (move == "result under the host's alert") {
+                    kit_.time().advance(10);
+                    ASSERT_FALSE(host_->calls.empty());
+                    EXPECT_EQ(host_->calls.back(), "success");
+                    ASSERT_TRUE(driver_.tapAlertAction(kHostAlertButton));
+                    kit_.time().advance(kModalTransitionDuration);
+                } else if (move == "this sheet's result") {
+                    kit_.time().advance(10);
+                    ASSERT_FALSE(host_->finished.empty());
+                    EXPECT_EQ(host_->finished.back(), sheet_.get());
+                } else if (move == "authorized, the result still to come") {
+                    ASSERT_TRUE(host_->answer);
+                    host_->answer(PaymentAuthorizationResult::success());
+                    // The screen shows its success for half a second first.
+                    kit_.time().advance(0.2);
+                    EXPECT_TRUE(host_->finished.empty());
+                } else if (move == "host dismisses animated and makes the next controller") {
+                    root_->dismiss(true);
+                    makeNext();
+                } else if (move == "leave, the question fading") {
+                    ASSERT_TRUE(driver_.tap(leave())) << driver_.dump();
+                    kit_.time().advance(kModalTransitionDuration / 3);
+                } else if (move == "asked for this sheet") {
+                    ASSERT_FALSE(host_->asked.empty())
+                        << "the host is asked to authorize the token";
+                    EXPECT_EQ(host_->asked.back(), sheet_.get());
+                } else if (move == "host dismisses the controller") {
+                    // Dismissing a controller that presents takes down what it presents.
+                    sheet_->dismiss(true);
+                    kit_.time().advance(kModalTransitionDuration);
+                    EXPECT_EQ(root_->presentedViewController(), sheet_) << "the sheet stays";
+                    EXPECT_FALSE(driver_.find<MessageView>()) << driver_.dump();
+                } else if (move == "host alert during the fade") {
+                    kit_.time().advance(kModalTransitionDuration / 3);
+                    askForHostAlert(kHostAlertMessage,
+                                    [&hostAlertShown] { hostAlertShown = true; });
+                } else if (move == "host's alert up") {
+                    kit_.time().advance(3 * kModalTransitionDuration);
+                    EXPECT_TRUE(hostAlertShown) << "its completion ran";
+                    auto alert = driver_.visibleAlert();
+                    ASSERT_TRUE(alert) << driver_.dump();
+                    EXPECT_EQ(alert->message(), std::string(kHostAlertMessage));
+                } else if (move == "host's alert taken down") {
+                    ASSERT_TRUE(driver_.tapAlertAction(kHostAlertButton)) << driver_.dump();
+                } else {
+                    FAIL() << "no such move";
                 }
-            } else if (move == "declined") {
-                ASSERT_TRUE(host_->answer);
-                host_->answer(PaymentAuthorizationResult::failure(
-                    PaymentAuthorizationError("Saldo insuficiente")));
-                kit_.time().advance(10);
-            } else if (move == "host alert") {
-                presentHostAlert("Confirmando com o banco");
-            } else if (move == "result under the host's alert") {
-                kit_.time().advance(10);
-                ASSERT_FALSE(host_->calls.empty());
-                EXPECT_EQ(host_->calls.back(), "success");
-                ASSERT_TRUE(driver_.tapAlertAction(kHostAlertButton));
-                kit_.time().advance(kModalTransitionDuration);
-            } else if (move == "this sheet's result") {
-                kit_.time().advance(10);
-                ASSERT_FALSE(host_->finished.empty());
-                EXPECT_EQ(host_->finished.back(), sheet_.get());
             }
-        }
+        }();
+        // Whatever the race left waiting, the server answers now.
+        gate_->open();
         kit_.time().advance(10);
         testsupport::handleEveryAnswer(kit_);
         EXPECT_EQ(host_->calls, race.hostHears);
