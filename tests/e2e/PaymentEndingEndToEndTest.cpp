@@ -11,6 +11,7 @@
 #include "ui/components/KeypadTestSupport.hpp"
 
 #include "flow/navigation/NavigationCoordinator.hpp"
+#include "flow/navigation/ScreenRegistry.hpp"
 #include "flow/navigation/StepNavigator.hpp"
 #include "foundation/records/PaymentInfo.hpp"
 #include "foundation/step/StepContextualizable.hpp"
@@ -27,6 +28,7 @@
 #include <tessaline/testing/UIDriver.hpp>
 
 #include <tessaline/platform/Console.hpp>
+#include <tessaline/platform/net/HTTPHeaderFields.hpp>
 #include <tessaline/platform/ui/AlertController.hpp>
 #include <tessaline/platform/ui/Application.hpp>
 #include <tessaline/platform/ui/NavigationBar.hpp>
@@ -36,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -164,6 +167,7 @@ protected:
     }
     ~PaymentEndingTest() override {
         gate_->open();
+        openingGate_->open();
         host_->answer = nullptr; // it holds the flow
     }
 
@@ -280,6 +284,32 @@ protected:
             kHostAlertButton, platform::ui::AlertAction::Style::defaultStyle, nullptr));
         sheet_->present(alert, true, std::move(shown));
     }
+    /// From now on the opening (checkout) answers with `screen` and the checkout `token`; when
+    /// `held`, only once the test opens openingGate_.
+    void answerOpeningWith(const Step& screen, const std::string& token, bool held) {
+        openingGate_->close();
+        if (!held)
+            openingGate_->open();
+        kit_.server().on("POST", "checkout",
+                         [gate = openingGate_, body = nlohmann::json{
+                                                   {"next", StepParser::deParse(screen)},
+                                                   {"payload", {{"checkoutToken", token}}}}
+                                                   .dump()](const FakeServer::RecordedRequest&) {
+                             gate->wait();
+                             return FakeServer::Answer{.body = body};
+                         });
+    }
+    /// The requests the server received on `path`, from the `from`th on.
+    std::vector<FakeServer::RecordedRequest> requestsTo(const std::string& path,
+                                                        std::size_t from = 0) {
+        std::vector<FakeServer::RecordedRequest> found;
+        for (auto& request : kit_.server().requests())
+            if (request.path == path)
+                found.push_back(std::move(request));
+        found.erase(found.begin(),
+                    found.begin() + static_cast<std::ptrdiff_t>(std::min(from, found.size())));
+        return found;
+    }
     /// The host closes the sheet and lets it go.
     void dismiss() {
         host_->answer = nullptr;
@@ -295,6 +325,8 @@ protected:
     std::shared_ptr<platform::ui::ViewController> root_ = platform::ui::ViewController::create();
     std::shared_ptr<Host> host_ = std::make_shared<Host>();
     std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    // Holds the opening's answer back where a test asks (answerOpeningWith()).
+    std::shared_ptr<Gate> openingGate_ = std::make_shared<Gate>();
     // How the server answers the payment; set before the payment is sent.
     std::shared_ptr<Answer> answer_ = std::make_shared<Answer>(Answer::token);
     // Whether the next payment is answered with the one-click step; set before it is sent.
@@ -417,6 +449,99 @@ TEST_F(OneClickCountdownTest, APageOrADialogPausesItAndComingBackGoesOnWithTheRe
             EXPECT_EQ(paid(), paidBefore) << "no payment after leaving";
             EXPECT_EQ(host_->calls, std::vector<std::string>{"canceled"});
         }
+        dismiss();
+    }
+}
+
+/// How the host takes the sheet down around the step that opens the one-click screen.
+struct Departure {
+    const char* name;
+    bool fromPassword;         // the password payment's answer names it; else the opening's
+    bool animated;             // the host's dismissal
+    bool answeredWhileLeaving; // the answer is handled before the dismissal has ended
+};
+
+TEST_F(OneClickCountdownTest, ItNeverRunsOnASheetTheHostTakesDownAndARetrySheetPaysOnce) {
+    const std::vector<Departure> cases{
+        {"the opening's answer names it while the sheet slides out", false, true, true},
+        {"the password payment's answer names it while the sheet slides out", true, true, true},
+        {"the opening's answer, the sheet dismissed without animation", false, false, false},
+        {"the password payment's answer, handled once the sheet has gone", true, true, false},
+    };
+    // The one-click screens built, and how many of them have their view (and countdown).
+    std::vector<std::weak_ptr<platform::ui::ViewController>> oneClicks;
+    const auto loaded = [&oneClicks] {
+        return std::count_if(oneClicks.begin(), oneClicks.end(), [](const auto& screen) {
+            auto controller = screen.lock();
+            return controller && controller->isViewLoaded();
+        });
+    };
+    testing::ScreenRegistration watching(
+        ScreenKind::oneClick, [&oneClicks, real = ScreenRegistry::builder(ScreenKind::oneClick)](
+                                  const Step& step, const Injector& injector,
+                                  std::optional<SlideUpScale> scale) {
+            auto built = real(step, injector, scale);
+            if (built)
+                oneClicks.push_back((*built)->rootViewController());
+            return built;
+        });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_->calls.clear();
+        host_->asked.clear();
+        oneClicks.clear();
+        const auto paymentsBefore = payments() + (c.fromPassword ? 1 : 0);
+        std::shared_ptr<PaymentViewController> retry;
+        [&] {
+            if (c.fromPassword) {
+                *toOneClick_ = true;
+                open(confirmation());
+                pay();
+            } else {
+                // The buyer taps the pay widget.
+                answerOpeningWith(oneClick(), "ct-1", true);
+                const auto opened = requestsTo("/checkout").size();
+                sheet_ = PaymentViewController::create();
+                root_->present(sheet_, false);
+                kit_.time().runUntilIdle();
+                ASSERT_TRUE(kit_.waitFor([&] { return requestsTo("/checkout").size() > opened; }));
+            }
+            // The host takes the sheet down at once (its own timeout, a deep link, a gesture).
+            root_->dismiss(c.animated);
+            kit_.time().advance(c.answeredWhileLeaving ? 0.1 : 1);
+            ASSERT_EQ(sheet_->isBeingDismissed(), c.answeredWhileLeaving);
+            // The answer comes; from now on the server answers every payment at once.
+            openingGate_->open();
+            gate_->open();
+            testsupport::handleEveryAnswer(kit_);
+            kit_.time().advance(1);
+            ASSERT_FALSE(root_->presentedViewController()) << "the sheet has gone";
+            EXPECT_EQ(loaded(), 0) << "no screen on a sheet the host takes down";
+            kit_.time().advance(10);
+            testsupport::handleEveryAnswer(kit_);
+            kit_.time().advance(1);
+            EXPECT_EQ(payments(), paymentsBefore) << "nothing pays, however long the clock runs";
+            EXPECT_TRUE(host_->asked.empty());
+
+            // The host opens a new sheet for a retry: it pays, and only it.
+            answerOpeningWith(oneClick(), "ct-2", false);
+            retry = PaymentViewController::create();
+            root_->present(retry, false);
+            ASSERT_TRUE(kit_.waitFor([&] {
+                kit_.time().advance(kStep);
+                return driver_.find<OneClickView>() != nullptr;
+            })) << driver_.dump();
+            kit_.time().advance(10);
+            testsupport::handleEveryAnswer(kit_);
+            kit_.time().advance(1);
+        }();
+        // The checkout of each payment the one-click screens made.
+        std::vector<std::string> paidFor;
+        for (const auto& payment : requestsTo("/payment", paymentsBefore))
+            paidFor.push_back(
+                platform::net::headerValue(payment.headers, "Checkout-Token").value_or("none"));
+        EXPECT_EQ(paidFor, std::vector<std::string>{"ct-2"}) << "the retry's payment only";
+        EXPECT_EQ(host_->asked, std::vector<const PaymentViewController*>{retry.get()});
         dismiss();
     }
 }
