@@ -17,6 +17,7 @@
 #include "foundation/step/StepContextualizable.hpp"
 #include "foundation/step/StepParser.hpp"
 #include "screens/pay/FinalizeConfirmationView.hpp"
+#include "screens/pay/FinalizeView.hpp"
 #include "screens/pay/OneClickView.hpp"
 #include "ui/generated/Localization.hpp"
 #include "ui/message/MessageView.hpp"
@@ -102,9 +103,13 @@ enum class Answer {
     clearTop,
     // The flow's end in failure, after the server's message.
     abort,
+    // The token, and a step the screen goes to once the host has authorized it.
+    followUp,
 };
 
 constexpr const char* kAbortMessage = "Compra cancelada pela loja";
+/// The step a payment's answer names for after its authorization.
+constexpr const char* kFollowUp = "zembriopague://profile/edit";
 /// The button of the host's own alert.
 constexpr const char* kHostAlertButton = "Entendi";
 constexpr const char* kHostAlertMessage = "Sua sessão no app expira em breve";
@@ -156,6 +161,8 @@ protected:
                 if (*answer == Answer::abort)
                     return withStep(
                         Step(Module::abort, std::nullopt, {{"message", kAbortMessage}}));
+                if (*answer == Answer::followUp)
+                    return withStep(Step(Module::finish, std::nullopt, {{"next", kFollowUp}}));
                 if (std::exchange(*toOneClick, false))
                     return withStep(oneClick(), "tok-0");
                 return FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
@@ -183,14 +190,16 @@ protected:
                                                       {"payload", {{"checkoutToken", "ct-1"}}}}
                                            .dump()});
         oneClick_ = screen.endpoint == "oneclick";
+        summary_ = screen.module == Module::finalize && screen.endpoint.value_or("").empty();
         sheet_ = PaymentViewController::create();
         root_->present(sheet_, false);
         // The sheet may first change its height: the clock moves on until the screen shows.
         bool shows = false;
         for (int step = 0; step < 200 && !shows; ++step) {
             testsupport::handleEveryAnswer(kit_);
-            shows = oneClick_ ? driver_.find<OneClickView>() != nullptr
-                              : driver_.find<FinalizeConfirmationView>() != nullptr;
+            shows = oneClick_  ? driver_.find<OneClickView>() != nullptr
+                    : summary_ ? purchaseButton() != nullptr
+                               : driver_.find<FinalizeConfirmationView>() != nullptr;
             if (!shows)
                 kit_.time().advance(kStep);
         }
@@ -198,10 +207,26 @@ protected:
         shownAt_ = kit_.time().now();
         kit_.time().advance(NavigationController::kTransitionDuration);
     }
-    /// What pays: the countdown running out, or the fourth digit of the password.
+    /// The checkout summary's purchase button, once the summary is drawn (its greeting shows).
+    std::shared_ptr<Button> purchaseButton() {
+        auto view = driver_.find<FinalizeView>();
+        auto button = view ? view->button() : nullptr;
+        if (!button || !button->isEnabled() ||
+            !driver_.findText(Localization::finalizeUserHeaderTitle("Ana")))
+            return nullptr;
+        return button;
+    }
+    /// What pays: the countdown running out, the summary's purchase button, or the fourth digit
+    /// of the password.
     void pay() {
         if (oneClick_) {
             kit_.time().advance(kCountdown);
+            return;
+        }
+        if (summary_) {
+            auto button = purchaseButton();
+            ASSERT_TRUE(button) << driver_.dump();
+            ASSERT_TRUE(driver_.tap(*button));
             return;
         }
         auto input = driver_.find<FinalizeConfirmationView>()->passwordInput();
@@ -333,6 +358,7 @@ protected:
     std::shared_ptr<bool> toOneClick_ = std::make_shared<bool>(false);
     std::shared_ptr<PaymentViewController> sheet_;
     bool oneClick_ = false;
+    bool summary_ = false;  // the checkout summary
     double shownAt_ = 0;    // when the screen open() waited for came, to within kStep
     std::size_t paid_ = 0;  // payments before open()
     std::size_t built_ = 0; // test screens built before open()
@@ -919,6 +945,83 @@ TEST_P(PaymentScreenEndingTest, AHostThatAnswersTwiceEndsTheSheetOnceWithItsFirs
                            "first call counts.",
                            before),
               2);
+}
+
+// --- A step for after the payment, on a sheet the host took down ---
+
+/// The real checkout summary, whose payment's answer names a step for after its authorization.
+class CheckoutSummaryEndingTest : public PaymentEndingTest {
+protected:
+    CheckoutSummaryEndingTest() {
+        kit_.server().on(
+            "GET", "user/info",
+            FakeServer::Answer{.body = R"({"payload":{"firstName":"Ana","deviceTrusted":false}})"});
+        kit_.server().on(
+            "GET", "checkout",
+            FakeServer::Answer{
+                .body = R"({"payload":{"items":[{"label":"Tênis","amount":"R$ 19,90"}],)"
+                        R"("totalAmount":"R$ 19,90","installmentOffer":"Sem juros","installments":)"
+                        R"([{"id":4,"text":"3x","numberOfInstallments":3,"selected":true}],)"
+                        R"("selectedCard":{"id":"c-7","holderName":"ANA","expMonth":3,)"
+                        R"("expYear":2031,"lastFourDigits":"1234","type":"CREDIT"}}})"});
+        *answer_ = Answer::followUp;
+    }
+
+    testing::ScreenRegistration realSummary_{ScreenKind::finalize,
+                                             builtInScreenBuilders().at(ScreenKind::finalize)};
+};
+
+TEST_F(CheckoutSummaryEndingTest, ItEndsWithTheHostsAnswerWhenTheHostTookTheSheetDown) {
+    struct Case {
+        const char* name;
+        bool makesNext; // the host makes the next controller while it authorizes
+    };
+    const std::vector<Case> cases{
+        {"the host dismisses the sheet while it authorizes", false},
+        {"the host dismisses the sheet and makes the next controller while it authorizes", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_->calls.clear();
+        host_->finished.clear();
+        std::shared_ptr<PaymentViewController> next;
+        [&] {
+            open(Step(Module::finalize));
+            pay();
+            answer();
+            ASSERT_TRUE(host_->answer) << driver_.dump();
+            root_->dismiss(false);
+            kit_.time().advance(kModalTransitionDuration);
+            if (c.makesNext) {
+                answerOpeningWith(Step(Module::card, "list"), "ct-2", false);
+                next = PaymentViewController::create();
+            }
+            host_->answer(PaymentAuthorizationResult::success());
+            kit_.time().advance(10);
+            EXPECT_EQ(screens_.builds().size(), built_)
+                << "no screen for a sheet that has gone, such as "
+                << toString(screens_.builds().back().step.module);
+            if (!next)
+                return;
+            // The next sheet opens on its own first screen, with nothing of this purchase.
+            root_->present(next, false);
+            ASSERT_TRUE(kit_.waitFor([&] {
+                kit_.time().advance(kStep);
+                return screens_.builds().size() > built_ &&
+                       screens_.builds().back().step.module == Module::card;
+            }));
+            kit_.time().advance(1);
+            std::shared_ptr<NavigationController> stack;
+            for (const auto& child : next->children())
+                if (auto navigation = std::dynamic_pointer_cast<NavigationController>(child))
+                    stack = navigation;
+            ASSERT_TRUE(stack);
+            EXPECT_EQ(stack->viewControllers().size(), 1u) << "its own first screen only";
+        }();
+        EXPECT_EQ(host_->calls, (std::vector<std::string>{"authorize tok-1", "success"}));
+        EXPECT_EQ(host_->finished, std::vector<const PaymentViewController*>{sheet_.get()});
+        dismiss();
+    }
 }
 
 } // namespace
