@@ -578,6 +578,53 @@ TEST_F(ASheetThatIsUpTest, ControllersMadeMeanwhileLeaveItItsFlowAndRunTheirOwnO
     EXPECT_TRUE(errors_->lines.empty());
 }
 
+TEST_F(ASheetThatIsUpTest, AControllerKeptForLaterLeavesItItsFlowWheneverItIsMade) {
+    struct Case {
+        const char* name;
+        bool spareFirst; // the spare is made before the sheet is presented
+    };
+    const std::vector<Case> cases{
+        {"made before the sheet is presented", true},
+        {"made once the sheet is up", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_->finishes.clear();
+        errors_->lines.clear();
+        const auto opened = checkouts();
+        auto first = PaymentViewController::create();
+        std::shared_ptr<PaymentViewController> spare;
+        [&] {
+            if (c.spareFirst)
+                spare = PaymentViewController::create();
+            present(first);
+            ASSERT_TRUE(host_->finishes.empty())
+                << "it opens on its flow, not on the failure: "
+                << host_->finishes[0].result.error()->description();
+            ASSERT_TRUE(waitForScreenIn(*first)) << driver_.dump();
+            if (!spare)
+                spare = PaymentViewController::create();
+            kit_.time().runUntilIdle();
+            EXPECT_TRUE(host_->finishes.empty());
+            leave();
+            EXPECT_EQ(finishes(), (std::vector<Finish>{{first.get(), Canceled}}));
+
+            // Presented once the first has gone, the spare runs a flow of its own.
+            root_->dismiss(false);
+            kit_.time().runUntilIdle();
+            present(spare);
+            ASSERT_TRUE(waitForScreenIn(*spare)) << driver_.dump();
+            EXPECT_EQ(checkouts(), opened + 2);
+            leave();
+            EXPECT_EQ(finishes(),
+                      (std::vector<Finish>{{first.get(), Canceled}, {spare.get(), Canceled}}));
+            EXPECT_TRUE(errors_->lines.empty());
+        }();
+        root_->dismiss(false);
+        kit_.time().runUntilIdle();
+    }
+}
+
 TEST_F(ASheetThatIsUpTest, AControllerPresentedOnTopOfItIsRefusedAndTakenOffScreen) {
     // One made before the first (whose creation took its navigator), one while the first is up.
     auto before = PaymentViewController::create();
