@@ -315,14 +315,14 @@ protected:
         openingGate_->close();
         if (!held)
             openingGate_->open();
-        kit_.server().on("POST", "checkout",
-                         [gate = openingGate_, body = nlohmann::json{
-                                                   {"next", StepParser::deParse(screen)},
-                                                   {"payload", {{"checkoutToken", token}}}}
-                                                   .dump()](const FakeServer::RecordedRequest&) {
-                             gate->wait();
-                             return FakeServer::Answer{.body = body};
-                         });
+        kit_.server().on(
+            "POST", "checkout",
+            [gate = openingGate_, body = nlohmann::json{{"next", StepParser::deParse(screen)},
+                                                        {"payload", {{"checkoutToken", token}}}}
+                                             .dump()](const FakeServer::RecordedRequest&) {
+                gate->wait();
+                return FakeServer::Answer{.body = body};
+            });
     }
     /// The requests the server received on `path`, from the `from`th on.
     std::vector<FakeServer::RecordedRequest> requestsTo(const std::string& path,
@@ -503,9 +503,9 @@ TEST_F(OneClickCountdownTest, ItNeverRunsOnASheetTheHostTakesDownAndARetrySheetP
         });
     };
     testing::ScreenRegistration watching(
-        ScreenKind::oneClick, [&oneClicks, real = ScreenRegistry::builder(ScreenKind::oneClick)](
-                                  const Step& step, const Injector& injector,
-                                  std::optional<SlideUpScale> scale) {
+        ScreenKind::oneClick,
+        [&oneClicks, real = ScreenRegistry::builder(ScreenKind::oneClick)](
+            const Step& step, const Injector& injector, std::optional<SlideUpScale> scale) {
             auto built = real(step, injector, scale);
             if (built)
                 oneClicks.push_back((*built)->rootViewController());
@@ -687,8 +687,7 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
         {"the buyer leaves, and during the question's fade the host dismisses and makes the next "
          "controller",
          {"close", "leave, the question fading",
-          "host dismisses animated and makes the next controller", "answer",
-          "this sheet's result"},
+          "host dismisses animated and makes the next controller", "answer", "this sheet's result"},
          {"canceled"}},
         {"the host dismisses and presents the next controller while the payment is under way: "
          "its token still reaches the host",
@@ -953,17 +952,7 @@ TEST_P(PaymentScreenEndingTest, AHostThatAnswersTwiceEndsTheSheetOnceWithItsFirs
 class CheckoutSummaryEndingTest : public PaymentEndingTest {
 protected:
     CheckoutSummaryEndingTest() {
-        kit_.server().on(
-            "GET", "user/info",
-            FakeServer::Answer{.body = R"({"payload":{"firstName":"Ana","deviceTrusted":false}})"});
-        kit_.server().on(
-            "GET", "checkout",
-            FakeServer::Answer{
-                .body = R"({"payload":{"items":[{"label":"Tênis","amount":"R$ 19,90"}],)"
-                        R"("totalAmount":"R$ 19,90","installmentOffer":"Sem juros","installments":)"
-                        R"([{"id":4,"text":"3x","numberOfInstallments":3,"selected":true}],)"
-                        R"("selectedCard":{"id":"c-7","holderName":"ANA","expMonth":3,)"
-                        R"("expYear":2031,"lastFourDigits":"1234","type":"CREDIT"}}})"});
+        testsupport::answerTheSummary(kit_.server());
         *answer_ = Answer::followUp;
     }
 

@@ -6,6 +6,7 @@
 
 #include "sdk/PaymentFlowFixture.hpp"
 #include "support/JsonFields.hpp"
+#include "support/KitAnswers.hpp"
 
 #include "flow/base/ViewController.hpp"
 #include "flow/base/ViewModelDelegate.hpp"
@@ -149,17 +150,7 @@ TEST_F(PaymentSubmissionEndToEndTest, ThePaymentTokenReachesTheHostAndItsAnswerT
 }
 
 TEST_F(PaymentSubmissionEndToEndTest, TheBuyerPaysFromTheCheckoutSummaryAndTheHostGetsSuccess) {
-    kit_.server().on(
-        "GET", "user/info",
-        FakeServer::Answer{.body = R"({"payload":{"firstName":"Ana","deviceTrusted":false}})"});
-    kit_.server().on(
-        "GET", "checkout",
-        FakeServer::Answer{
-            .body = R"({"payload":{"items":[{"label":"Tênis","amount":"R$ 19,90"}],)"
-                    R"("totalAmount":"R$ 19,90","installmentOffer":"Sem juros","installments":)"
-                    R"([{"id":4,"text":"3x","numberOfInstallments":3,"selected":true}],)"
-                    R"("selectedCard":{"id":"c-7","holderName":"ANA","expMonth":3,)"
-                    R"("expYear":2031,"lastFourDigits":"1234","type":"CREDIT"}}})"});
+    testsupport::answerTheSummary(kit_.server());
     kit_.server().on("POST", "payment",
                      FakeServer::Answer{.body = R"({"next":"zembriopague://finish",)"
                                                 R"("payload":{"payment":"tok-9"}})"});

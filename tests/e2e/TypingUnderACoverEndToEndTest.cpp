@@ -392,33 +392,10 @@ TEST_P(TypingUnderACoverTest, NothingTypedReachesTheScreenUnderACoverOrAfterTheB
     }
 }
 
-std::shared_ptr<BasicInput> confirmationInput(const UIDriver& driver) {
-    auto view = driver.find<FinalizeConfirmationView>();
-    return view ? view->passwordInput() : nullptr;
-}
-std::shared_ptr<BasicInput> passwordInput(const UIDriver& driver) {
-    auto view = driver.find<PasswordView>();
-    return view ? view->passwordInput() : nullptr;
-}
-std::shared_ptr<BasicInput> codeInput(const UIDriver& driver) {
-    auto view = driver.find<InputCodeView>();
-    return view ? view->codeInput() : nullptr;
-}
-std::shared_ptr<BasicInput> phoneInput(const UIDriver& driver) {
-    auto view = driver.find<InputPhoneView>();
-    return view ? view->phoneInput() : nullptr;
-}
-std::shared_ptr<BasicInput> cpfCheckInput(const UIDriver& driver) {
-    auto view = driver.find<ResetInputVerificationView>();
-    return view ? view->cpfInput() : nullptr;
-}
-std::shared_ptr<BasicInput> cardCvvInput(const UIDriver& driver) {
-    auto view = driver.find<AddCardView>();
-    return view ? view->cardCvvInput() : nullptr;
-}
-std::shared_ptr<BasicInput> profileCpfInput(const UIDriver& driver) {
-    auto view = driver.find<ProfileView>();
-    return view ? view->cpfInput() : nullptr;
+/// The input `input` answers on the screen whose view is a V, when it shows.
+template <class V, auto input> std::shared_ptr<BasicInput> inputOf(const UIDriver& driver) {
+    auto view = driver.find<V>();
+    return view ? std::shared_ptr<BasicInput>(((*view).*input)()) : nullptr;
 }
 
 Step paymentConfirmation() {
@@ -439,24 +416,30 @@ std::vector<Screen> screens() {
     for (bool reduced : {false, true}) {
         const std::string height = reduced ? "Reduced" : "Full";
         all.push_back({"PaymentPassword" + height, paymentConfirmation(), "POST", "payment",
-                       reduced, &confirmationInput, nullptr, "481", '7', false,
-                       R"("password":"4817")"});
+                       reduced,
+                       &inputOf<FinalizeConfirmationView, &FinalizeConfirmationView::passwordInput>,
+                       nullptr, "481", '7', false, R"("password":"4817")"});
         all.push_back({"NewPassword" + height, newPassword, "POST", "reset/password", reduced,
-                       &passwordInput, &T::enterNewPassword, "481", '7', false,
-                       R"("passwordConfirmation":"4817")"});
-        all.push_back({"SmsCode" + height, code, "POST", "login/auth", reduced, &codeInput, nullptr,
-                       "12345", '6', false, R"("123456")"});
+                       &inputOf<PasswordView, &PasswordView::passwordInput>, &T::enterNewPassword,
+                       "481", '7', false, R"("passwordConfirmation":"4817")"});
+        all.push_back({"SmsCode" + height, code, "POST", "login/auth", reduced,
+                       &inputOf<InputCodeView, &InputCodeView::codeInput>, nullptr, "12345", '6',
+                       false, R"("123456")"});
         all.push_back({"Phone" + height, Step(Module::validation, "phone"), "GET", "login/info",
-                       reduced, &phoneInput, nullptr, "1198765432", '1', false, "5511987654321"});
+                       reduced, &inputOf<InputPhoneView, &InputPhoneView::phoneInput>, nullptr,
+                       "1198765432", '1', false, "5511987654321"});
         all.push_back({"CpfCheck" + height, Step(Module::reset), "POST", "reset/verification",
-                       reduced, &cpfCheckInput, nullptr, "1234567890", '9', false,
-                       "123.456.789-09"});
+                       reduced,
+                       &inputOf<ResetInputVerificationView, &ResetInputVerificationView::cpfInput>,
+                       nullptr, "1234567890", '9', false, "123.456.789-09"});
     }
     // The forms take the whole height.
     all.push_back({"NewCardFull", Step(Module::card, "add", {{"insertion", "true"}}), "POST",
-                   "cards", false, &cardCvvInput, &T::fillCard, "12", '3', true, R"("cvv":"123")"});
-    all.push_back({"ProfileFull", Step(Module::profile), "POST", "signup", false, &profileCpfInput,
-                   &T::fillNameAndEmail, "1234567890", '9', false, "12345678909"});
+                   "cards", false, &inputOf<AddCardView, &AddCardView::cardCvvInput>, &T::fillCard,
+                   "12", '3', true, R"("cvv":"123")"});
+    all.push_back({"ProfileFull", Step(Module::profile), "POST", "signup", false,
+                   &inputOf<ProfileView, &ProfileView::cpfInput>, &T::fillNameAndEmail,
+                   "1234567890", '9', false, "12345678909"});
     return all;
 }
 
