@@ -129,15 +129,15 @@ struct ModalTransition {
                 nullptr, [weakContext = std::weak_ptr<ViewController>(contextPtr),
                           weakSource = source.weak_from_this(), presented, animated,
                           completion = std::move(completion)](TransitionCoordinator&) {
-                    MainLoop::main().async([weakContext, weakSource, presented, animated,
-                                            completion] {
-                        if (auto context = weakContext.lock())
-                            --context->pendingPresentations_;
-                        if (auto again = weakSource.lock())
-                            ModalTransition::present(*again, presented, animated, completion);
-                        // Also when it was refused after all: it no longer waits.
-                        postPresentationsDidChange();
-                    });
+                    MainLoop::main().async(
+                        [weakContext, weakSource, presented, animated, completion] {
+                            if (auto context = weakContext.lock())
+                                --context->pendingPresentations_;
+                            if (auto again = weakSource.lock())
+                                ModalTransition::present(*again, presented, animated, completion);
+                            // Also when it was refused after all: it no longer waits.
+                            postPresentationsDidChange();
+                        });
                 });
             return;
         }

@@ -128,8 +128,8 @@ void presentError(platform::ui::ViewController& controller, ErrorPtr error,
 
 void presentAPIError(platform::ui::ViewController& controller, const APIError& error,
                      std::function<void()> completion) {
-    controller.present(messageAlert(error.description(),
-                                    afterAPIError(error, std::move(completion), stepsOf(controller))),
+    controller.present(messageAlert(error.description(), afterAPIError(error, std::move(completion),
+                                                                       stepsOf(controller))),
                        true, nullptr);
 }
 

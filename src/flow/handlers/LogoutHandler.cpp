@@ -45,10 +45,9 @@ void LogoutHandler::logout(const Step&, std::shared_ptr<NavigationDelegate> dele
             delegate->abort(dependencies.error());
         return;
     }
-    auto viewModel = LogoutViewModel::create(std::move(dependencies->client),
-                                             std::move(dependencies->persistence),
-                                             std::move(dependencies->paymentContext),
-                                             std::move(flow));
+    auto viewModel = LogoutViewModel::create(
+        std::move(dependencies->client), std::move(dependencies->persistence),
+        std::move(dependencies->paymentContext), std::move(flow));
     service_ = viewModel;
 
     std::weak_ptr<LogoutViewModel> weakViewModel = viewModel;

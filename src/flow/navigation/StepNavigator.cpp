@@ -139,7 +139,8 @@ void StepNavigator::follow(const Step& step, std::shared_ptr<Navigatable> from, 
         return;
     case Module::abort:
         // Its message belongs to the sheet, not to the screen that asked, which may leave.
-        AbortHandler::abort(step, delegate(), from && !takenDown ? navigationCoordinator_ : nullptr);
+        AbortHandler::abort(step, delegate(),
+                            from && !takenDown ? navigationCoordinator_ : nullptr);
         return;
     case Module::logout:
         LogoutHandler::shared().logout(step, delegate(), injector_, weak_from_this());

@@ -197,7 +197,9 @@ TEST_F(CoreTest, ASheetTakenDownUnderTheFlowEndsWellOnlyOnceTheHostAuthorizedIts
     const Case cases[] = {
         {"no payment", std::nullopt, false, {}},
         {"a payment the host is still authorizing", std::nullopt, true, {"authorize tok-1"}},
-        {"a payment the host authorized", PaymentAuthorizationResult::success(), true,
+        {"a payment the host authorized",
+         PaymentAuthorizationResult::success(),
+         true,
          {"authorize tok-1", "finish"}},
         {"a payment the host declined",
          PaymentAuthorizationResult::failure(PaymentAuthorizationError("Saldo insuficiente")),

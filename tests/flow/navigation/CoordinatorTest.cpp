@@ -353,8 +353,8 @@ TEST_F(CoordinatorTest, ScreenRequestsGoToTheirOwnFlowWhateverTheSlotHoldsAndNow
     }
     b->back();
     time_.runUntilIdle();
-    EXPECT_EQ(stack(), std::vector<const platform::ui::ViewController*>{
-                           a->rootViewController().get()})
+    EXPECT_EQ(stack(),
+              std::vector<const platform::ui::ViewController*>{a->rootViewController().get()})
         << "its own sheet's top screen popped";
 
     // A coordinator outside any flow's tree: nothing moves and the ends go nowhere.

@@ -616,8 +616,7 @@ TEST_F(SheetPresenterTest, ADialogOfTheKitTakenDownByAnyoneIsGivenUpAsADismissed
     };
     const Case cases[] = {
         // Dismissing a controller that presents takes down what it presents, and only that.
-        {"the host dismissing the sheet's controller over it",
-         [&] { sheet_->dismiss(true); },
+        {"the host dismissing the sheet's controller over it", [&] { sheet_->dismiss(true); },
          true},
         {"the host dismissing the sheet under it", [&] { hostRoot_->dismiss(true); }, false},
     };
@@ -644,7 +643,8 @@ TEST_F(SheetPresenterTest, ADialogOfTheKitTakenDownByAnyoneIsGivenUpAsADismissed
     }
 }
 
-TEST_F(SheetPresenterTest, WhatTheHostPresentsAsTheKitsDialogFadesGoesUpBeforeWhatTheKitHasWaiting) {
+TEST_F(SheetPresenterTest,
+       WhatTheHostPresentsAsTheKitsDialogFadesGoesUpBeforeWhatTheKitHasWaiting) {
     struct Case {
         const char* name;
         bool kitWaits;
@@ -697,13 +697,14 @@ TEST_F(SheetPresenterTest, AMessageOfTheSheetThatTheHostTookDownFirstHasItsSayIn
 
         hostRoot_->dismiss(true);
         time_.advance(kModalTransitionDuration / 2);
-        EXPECT_TRUE(events_.empty() || events_ == Events{"cover gone"}) << "not while it slides out";
+        EXPECT_EQ(events_, Events{"cover gone"}) << "nothing while it slides out";
         time_.advance(kModalTransitionDuration);
         EXPECT_EQ(events_, buyerLeft ? Events{"cover gone"} : (Events{"cover gone", "unshown"}));
     }
 }
 
-TEST_F(SheetPresenterTest, TheBuyerTypesAndTapsOnTheSheetOnlyWhileNothingCoversItAndNeverAfterLeaving) {
+TEST_F(SheetPresenterTest,
+       TheBuyerTypesAndTapsOnTheSheetOnlyWhileNothingCoversItAndNeverAfterLeaving) {
     struct Case {
         const char* name;
         // Covers the sheet over A's field; answers how it goes again.

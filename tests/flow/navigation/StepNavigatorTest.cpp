@@ -325,16 +325,22 @@ TEST_F(StepNavigatorTest, OnASheetTheHostTakesDownNothingMovesAndAScreensStepEnd
     };
     const Step token(Module::finish, "", {{"paymentData", "tok-1"}});
     const Case cases[] = {
-        {"a screen's step while the sheet slides out", Step(Module::profile), true,
+        {"a screen's step while the sheet slides out",
+         Step(Module::profile),
+         true,
          {"sheet taken down"}},
-        {"a screen's step once it has gone", Step(Module::card, "list"), false,
+        {"a screen's step once it has gone",
+         Step(Module::card, "list"),
+         false,
          {"sheet taken down"}},
         {"the opening once it has gone", Step(Module::main), false, {"sheet taken down"}},
         {"a sign-out once it has gone", Step(Module::logout), false, {"sheet taken down"}},
         {"a token while the sheet slides out", token, true, {"authorize tok-1"}},
         {"a token once it has gone", token, false, {"authorize tok-1"}},
         {"an abort with its message while the sheet slides out",
-         Step(Module::abort, "", {{"message", "Compra cancelada"}}), true, {"abort"}},
+         Step(Module::abort, "", {{"message", "Compra cancelada"}}),
+         true,
+         {"abort"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,7 +366,8 @@ TEST_F(StepNavigatorTest, OnASheetTheHostTakesDownNothingMovesAndAScreensStepEnd
         // A flow that ended there hears nothing more, not even a token.
         delegate_->calls.clear();
         go(token, screen);
-        EXPECT_EQ(delegate_->calls.empty(), c.heard == std::vector<std::string>{"sheet taken down"});
+        EXPECT_EQ(delegate_->calls.empty(),
+                  c.heard == std::vector<std::string>{"sheet taken down"});
     }
 }
 
