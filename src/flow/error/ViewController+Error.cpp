@@ -77,17 +77,6 @@ std::function<void()> afterAPIError(const APIError& error, std::function<void()>
         };
 }
 
-/// Where a step after an alert over the controller goes: the flow the controller is on, as one
-/// no screen asked for; nowhere outside a flow.
-std::function<void(const Step&)> stepsOf(const platform::ui::ViewController& controller) {
-    auto coordinator = coordinatorOf(controller);
-    std::weak_ptr<StepNavigator> flow = coordinator ? coordinator->navigator() : nullptr;
-    return [flow](const Step& step) {
-        if (auto navigator = flow.lock())
-            navigator->navigate(step, nullptr, true);
-    };
-}
-
 std::shared_ptr<AlertController> messageAlert(std::string message,
                                               std::function<void()> completion) {
     auto alert =
@@ -108,6 +97,15 @@ std::shared_ptr<AlertController> messageAlert(std::string message,
 }
 
 } // namespace
+
+std::function<void(const Step&)> stepsOf(const platform::ui::ViewController& controller) {
+    auto coordinator = coordinatorOf(controller);
+    std::weak_ptr<StepNavigator> flow = coordinator ? coordinator->navigator() : nullptr;
+    return [flow](const Step& step) {
+        if (auto navigator = flow.lock())
+            navigator->navigate(step, nullptr, true);
+    };
+}
 
 std::shared_ptr<AlertController> errorAlert(ErrorPtr error, std::function<void()> completion,
                                             std::function<void(const Step&)> next) {

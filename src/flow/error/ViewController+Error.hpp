@@ -23,6 +23,10 @@ namespace tessaline {
 void presentError(platform::ui::ViewController& controller, ErrorPtr error,
                   std::function<void()> completion = nullptr);
 
+/// Where the step an alert over the controller names goes once confirmed: to the flow the
+/// controller is on (coordinatorOf()), as one no screen asked for; nowhere outside a flow.
+std::function<void(const Step&)> stepsOf(const platform::ui::ViewController& controller);
+
 /// The alert presentError() shows, not yet presented: none for an error that shows nothing.
 /// After "OK" a server error's step goes to `next` (when it names one), then the completion runs.
 std::shared_ptr<platform::ui::AlertController>

@@ -230,13 +230,8 @@ void Coordinator::dismissMessage() {
 }
 
 void Coordinator::presentError(ErrorPtr error, std::function<void()> completion) {
-    // After "OK" a server error's step goes to this screen's flow as one no screen asked for.
-    std::weak_ptr<StepNavigator> flow = navigator();
-    auto next = [flow](const Step& step) {
-        if (auto navigator = flow.lock())
-            navigator->navigate(step, nullptr, true);
-    };
-    if (auto alert = errorAlert(std::move(error), std::move(completion), std::move(next)))
+    if (auto alert =
+            errorAlert(std::move(error), std::move(completion), stepsOf(*rootViewController())))
         present(Presentable(std::move(alert)), true, nullptr);
 }
 
