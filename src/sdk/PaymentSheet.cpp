@@ -78,8 +78,8 @@ void PaymentSheet::viewDidLoad() {
     auto controller = controller_.lock();
     if (!controller)
         return;
-    // A flow whose navigator is not in the slot runs only once the sheet that is up has gone:
-    // on top of it, it would take the slot from that sheet's screens and close button.
+    // A flow runs only once the sheet that is up has gone: one sheet shows at a time, and the
+    // slot names it.
     if (core_ && !core_->takeSlot() && Core::slotFlowIsUp()) {
         kitLog().error("Payment sheet refused: another payment sheet is up. Present a new "
                        "PaymentViewController once that sheet has been dismissed.");

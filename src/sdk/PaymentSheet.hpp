@@ -69,8 +69,8 @@ public:
 
     /// This flow's core; none once the controller was released.
     const std::shared_ptr<Core>& core() const { return core_; }
-    /// This flow's navigator, while it lives (a newer sheet's core releases it); never the
-    /// slot's, which may belong to another sheet.
+    /// This flow's navigator, which its core keeps; never the slot's, which may belong to
+    /// another sheet. None once the controller was released.
     std::shared_ptr<StepNavigator> navigator() const override;
     const std::shared_ptr<ZembrioPayCore>& zembrioPayCore() const { return zembrioPayCore_; }
     /// The host's delegate, while it lives.

@@ -78,7 +78,8 @@ public:
     /// flow's navigator).
     void setOwnNavigatorForTesting(std::shared_ptr<StepNavigator> navigator);
 
-    /// The running flow's navigator, or none.
+    /// The slot's navigator: the flow whose sheet is up, else the last one put there, or none.
+    /// It routes nothing: screens reach their own flow.
     static std::shared_ptr<StepNavigator> navigator();
     /// Whether the slot's flow is up: its sheet is presented and not on its way out.
     static bool slotFlowIsUp();

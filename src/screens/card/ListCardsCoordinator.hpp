@@ -9,7 +9,7 @@ namespace tessaline {
 
 /// The card list's coordinator: the screen keeps the sheet's height and can be left backwards.
 /// A chosen card returns to the checkout summary with it; the add button opens the add-card
-/// step. Both leave animated through the running flow (nothing without one). Make it through
+/// step. Both leave animated through the screen's flow (nothing outside one). Make it through
 /// create(); the builder makes it the controller's list delegate.
 class ListCardsCoordinator
     : public NavigatableCoordinator<ListCardsViewController, ListCardsViewModel>,

@@ -9,7 +9,7 @@ namespace tessaline {
 
 /// The onboarding screen's coordinator: the screen takes the full-screen height and is left
 /// only through the close button. Either choice logs "Onboarding Screen - Button Clicked" and
-/// then pushes the phone-number step in that choice's mode through the running flow; without a
+/// then pushes the phone-number step in that choice's mode through the screen's flow; outside a
 /// flow the event is still logged and the screen stays. Make it through create(); the builder
 /// makes it the controller's onboarding delegate.
 class OnboardingCoordinator

@@ -21,7 +21,7 @@ public:
 
     /// Opens the checkout summary, animated, with "cardId" (when the step had one), the option
     /// under "installment", "shouldAnimateback" as the step's "animateBackWhenLeaving" asked,
-    /// and "clearTop" "false"; nothing without a running flow.
+    /// and "clearTop" "false"; nothing outside a flow.
     void didSelectInstallment(const Installment& installment) override;
 };
 
