@@ -33,20 +33,20 @@ void AbortHandler::abort(const Step& step, std::shared_ptr<NavigationDelegate> d
                                          AlertController::Style::alert);
     // The alert keeps its action, and may outlive the flow: both are held weakly.
     std::weak_ptr<AlertController> weakAlert = alert;
-    std::weak_ptr<NavigationDelegate> weakDelegate = delegate;
+    auto fail = [weakDelegate = std::weak_ptr<NavigationDelegate>(delegate)] {
+        if (auto delegate = weakDelegate.lock())
+            delegate->abort(NavigationError::abort());
+    };
     alert->addAction(AlertAction::create(Localization::ok(), AlertAction::Style::defaultStyle,
-                                         [weakAlert, weakDelegate](AlertAction&) {
+                                         [weakAlert, fail](AlertAction&) {
                                              if (auto shown = weakAlert.lock();
                                                  shown && shown->presentingViewController())
                                                  shown->dismiss(true);
-                                             if (auto delegate = weakDelegate.lock())
-                                                 delegate->abort(NavigationError::abort());
+                                             fail();
                                          }));
     alert->view()->setTintColor(Palette::cerise());
-    presenter->present(sheet, Presentable(std::move(alert)), nullptr, [weakDelegate] {
-        if (auto delegate = weakDelegate.lock())
-            delegate->abort(NavigationError::abort());
-    });
+    // Taken down before the message could show, the sheet still fails.
+    presenter->present(sheet, Presentable(std::move(alert)), nullptr, fail);
 }
 
 } // namespace tessaline
