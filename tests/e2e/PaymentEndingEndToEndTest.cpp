@@ -184,11 +184,7 @@ protected:
         gate_->close();
         paid_ = payments();
         built_ = screens_.builds().size();
-        kit_.server().on(
-            "POST", "checkout",
-            FakeServer::Answer{.body = nlohmann::json{{"next", StepParser::deParse(screen)},
-                                                      {"payload", {{"checkoutToken", "ct-1"}}}}
-                                           .dump()});
+        answerOpeningWith(screen, "ct-1", false);
         oneClick_ = screen.endpoint == "oneclick";
         summary_ = screen.module == Module::finalize && screen.endpoint.value_or("").empty();
         sheet_ = PaymentViewController::create();
@@ -261,12 +257,7 @@ protected:
         kit_.time().advance(kModalTransitionDuration);
     }
     /// The payments the server received.
-    std::size_t payments() {
-        std::size_t count = 0;
-        for (const auto& request : kit_.server().requests())
-            count += request.path == "/payment";
-        return count;
-    }
+    std::size_t payments() { return requestsTo("/payment").size(); }
     /// The payments the server received for the sheet open() showed.
     std::size_t paid() { return payments() - paid_; }
     /// Touches the help button; the help dialog comes up unless `fadingIn`.
@@ -726,9 +717,7 @@ TEST_P(PaymentScreenEndingTest, ATokenReachesTheHostOnlyWhenTheBuyerStaysAndThen
         host_->dismissesOnResult = false;
         std::shared_ptr<PaymentViewController> next;
         auto makeNext = [&] {
-            kit_.server().on("POST", "checkout",
-                             FakeServer::Answer{.body = R"({"next":"zembriopague://card/list",)"
-                                                        R"("payload":{"checkoutToken":"ct-2"}})"});
+            answerOpeningWith(Step(Module::card, "list"), "ct-2", false);
             next = PaymentViewController::create();
         };
         bool hostAlertShown = false;
